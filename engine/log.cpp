@@ -1,0 +1,60 @@
+#include "engine/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+namespace engine::log {
+namespace {
+
+std::atomic<int> g_errors{0};
+std::shared_ptr<spdlog::sinks::sink> g_stderr_sink;
+
+std::shared_ptr<spdlog::logger>& instance() {
+  static std::shared_ptr<spdlog::logger> logger = [] {
+    g_stderr_sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    auto l = std::make_shared<spdlog::logger>("holdout", g_stderr_sink);
+    l->set_pattern("[%H:%M:%S.%e] [%l] %v");
+    l->set_level(spdlog::level::info);
+    return l;
+  }();
+  return logger;
+}
+
+}  // namespace
+
+spdlog::logger& logger() { return *instance(); }
+
+void open(const std::string& data_dir) {
+  auto& l = instance();
+  std::vector<spdlog::sink_ptr> sinks{g_stderr_sink};
+  if (!data_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir, ec);
+    try {
+      auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(data_dir + "/holdout.log", true);
+      file->set_level(spdlog::level::info);
+      sinks.push_back(file);
+    } catch (const spdlog::spdlog_ex& e) {
+      l->warn("cannot open the log file in {}: {}", data_dir, e.what());
+    }
+  }
+  auto next = std::make_shared<spdlog::logger>("holdout", sinks.begin(), sinks.end());
+  next->set_pattern("[%H:%M:%S.%e] [%l] %v");
+  next->set_level(spdlog::level::info);
+  next->flush_on(spdlog::level::warn);
+  l = next;
+}
+
+void set_quiet(bool quiet) {
+  instance();
+  g_stderr_sink->set_level(quiet ? spdlog::level::warn : spdlog::level::trace);
+}
+
+int error_count() { return g_errors.load(); }
+void note_error() { ++g_errors; }
+
+}  // namespace engine::log

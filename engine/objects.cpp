@@ -1,0 +1,190 @@
+#include "engine/objects.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/world.h"
+
+namespace engine {
+
+World& Component::world() const { return object_->world(); }
+
+bool Component::active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->active_in_hierarchy();
+}
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!object_ || destroyed_ || !object_->active_in_hierarchy() || !awoken_) return;
+  if (enabled && !enable_sent_) {
+    enable_sent_ = true;
+    on_enable();
+  } else if (!enabled && enable_sent_) {
+    enable_sent_ = false;
+    on_disable();
+  }
+}
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), id_(0), name_(std::move(name)), life_(std::make_shared<char>(0)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::active_in_hierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (!o->active_) return false;
+  }
+  return true;
+}
+
+void GameObject::set_active(bool active) {
+  if (active_ == active) return;
+  bool was = active_in_hierarchy();
+  active_ = active;
+  bool now = active_in_hierarchy();
+  if (was != now) deliver_enable(now);
+}
+
+void GameObject::deliver_enable(bool now_active) {
+  if (destroyed_) return;
+  // Copy: callbacks may add components.
+  auto comps = components_;
+  for (auto& c : comps) {
+    if (c->destroyed_) continue;
+    if (now_active) {
+      if (!c->awoken_) {
+        world_->deliver_awake(*c);
+      } else if (c->enabled_ && !c->enable_sent_) {
+        c->enable_sent_ = true;
+        c->on_enable();
+      }
+    } else if (c->enable_sent_) {
+      c->enable_sent_ = false;
+      c->on_disable();
+    }
+  }
+  auto kids = children_;
+  for (GameObject* child : kids) {
+    if (child->active_) child->deliver_enable(now_active);
+  }
+}
+
+Component& GameObject::add_component_ptr(std::shared_ptr<Component> component) {
+  Component& ref = *component;
+  ref.object_ = this;
+  ref.life_ = std::make_shared<char>(0);
+  components_.push_back(std::move(component));
+  world_->register_component(ref);
+  return ref;
+}
+
+void GameObject::set_parent(GameObject* parent) {
+  if (parent == parent_ || parent == this) return;
+  for (GameObject* p = parent; p; p = p->parent_) {
+    if (p == this) return;  // would make a cycle
+  }
+  bool was = active_in_hierarchy();
+  GameObject* old = parent_;
+  parent_ = parent;
+  world_->reparent(*this, old, parent);
+  bool now = active_in_hierarchy();
+  if (was != now) deliver_enable(now);
+}
+
+GameObject* GameObject::find_child(std::string_view path) const {
+  const GameObject* at = this;
+  while (!path.empty() && at) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (GameObject* c : at->children_) {
+      if (!c->destroyed_ && c->name_ == part) {
+        next = c;
+        break;
+      }
+    }
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(at == this ? nullptr : at);
+}
+
+GameObject* GameObject::find_descendant(std::string_view name) const {
+  for (GameObject* c : children_) {
+    if (c->destroyed_) continue;
+    if (c->name_ == name) return c;
+    if (GameObject* d = c->find_descendant(name)) return d;
+  }
+  return nullptr;
+}
+
+namespace {
+std::vector<GameObject*>& siblings_of(GameObject& o, std::vector<GameObject*>& roots) {
+  return o.parent() ? const_cast<std::vector<GameObject*>&>(o.parent()->children()) : roots;
+}
+}  // namespace
+
+int GameObject::sibling_index() const {
+  const auto& list = parent_ ? parent_->children_ : world_->roots();
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::set_sibling_index(int index) {
+  auto& list = siblings_of(*this, const_cast<std::vector<GameObject*>&>(world_->roots()));
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void GameObject::set_as_last_sibling() { set_sibling_index(1 << 30); }
+void GameObject::set_as_first_sibling() { set_sibling_index(0); }
+
+glm::mat4 GameObject::local_matrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), transform_.position);
+  m *= glm::mat4_cast(transform_.rotation);
+  return glm::scale(m, transform_.scale);
+}
+
+glm::mat4 GameObject::world_matrix() const {
+  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+}
+
+glm::vec3 GameObject::world_position() const {
+  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(transform_.position, 1.0f)) : transform_.position;
+}
+
+glm::quat GameObject::world_rotation() const {
+  return parent_ ? parent_->world_rotation() * transform_.rotation : transform_.rotation;
+}
+
+void GameObject::set_world_position(const glm::vec3& position) {
+  transform_.position =
+      parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(position, 1.0f)) : position;
+}
+
+void GameObject::set_world_rotation(const glm::quat& rotation) {
+  transform_.rotation = parent_ ? glm::inverse(parent_->world_rotation()) * rotation : rotation;
+}
+
+// +Z is forward, +Y up, +X right, as in the game's scenes.
+glm::vec3 GameObject::forward() const { return world_rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 GameObject::right() const { return world_rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 GameObject::up() const { return world_rotation() * glm::vec3(0, 1, 0); }
+
+void GameObject::look_at(const glm::vec3& target, const glm::vec3& up) {
+  glm::vec3 dir = target - world_position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  dir = glm::normalize(dir);
+  glm::vec3 u = std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f ? glm::vec3(0, 0, 1) : up;
+  set_world_rotation(glm::quatLookAtLH(dir, u));
+}
+
+void GameObject::destroy() { world_->destroy(this); }
+
+}  // namespace engine

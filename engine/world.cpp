@@ -1,0 +1,216 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace engine {
+
+World::World(const Clock* clock) : time_(clock), routines_(time_) {}
+
+World::~World() {
+  // Tear down without callbacks into half-destroyed state: routines first,
+  // then objects in reverse creation order.
+  routines_.clear();
+  components_.clear();
+  roots_.clear();
+  while (!all_objects_.empty()) all_objects_.pop_back();
+}
+
+GameObject& World::create(std::string name, GameObject* parent) {
+  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  object->id_ = next_object_id_++;
+  GameObject& ref = *object;
+  all_objects_.push_back(std::move(object));
+  if (parent && !parent->destroyed()) {
+    ref.parent_ = parent;
+    parent->children_.push_back(&ref);
+  } else {
+    roots_.push_back(&ref);
+  }
+  return ref;
+}
+
+GameObject* World::find(std::string_view name) const {
+  for (const auto& o : all_objects_) {
+    if (!o->destroyed_ && o->name_ == name && o->active_in_hierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+  for (const auto& o : all_objects_) {
+    if (!o->destroyed_ && o->tag_ == tag && o->active_in_hierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+void World::register_component(Component& component) {
+  component.order_ = next_component_order_++;
+  components_.push_back(&component);
+  if (component.object().active_in_hierarchy()) {
+    if (awake_holds_ > 0) {
+      pending_awake_.push_back(&component);
+    } else {
+      deliver_awake(component);
+    }
+  }
+}
+
+void World::deliver_awake(Component& c) {
+  if (c.awoken_ || c.destroyed_) return;
+  c.awoken_ = true;
+  c.awake();
+  if (!c.destroyed_ && c.enabled_ && c.object().active_in_hierarchy() && !c.enable_sent_) {
+    c.enable_sent_ = true;
+    c.on_enable();
+  }
+}
+
+World::AwakeHold::AwakeHold(World& world) : world_(world) { ++world_.awake_holds_; }
+
+World::AwakeHold::~AwakeHold() {
+  if (--world_.awake_holds_ > 0) return;
+  // Deliver in creation order; awakes may add more components.
+  for (size_t i = 0; i < world_.pending_awake_.size(); ++i) {
+    Component* c = world_.pending_awake_[i];
+    if (!c->destroyed_ && c->object().active_in_hierarchy()) world_.deliver_awake(*c);
+  }
+  world_.pending_awake_.clear();
+}
+
+void World::reparent(GameObject& object, GameObject* old_parent, GameObject* new_parent) {
+  auto& from = old_parent ? old_parent->children_ : roots_;
+  from.erase(std::remove(from.begin(), from.end(), &object), from.end());
+  auto& to = new_parent ? new_parent->children_ : roots_;
+  to.push_back(&object);
+  if (new_parent) object.survives_ = false;
+}
+
+void World::collect_for_destroy(GameObject* object, std::vector<GameObject*>& out) {
+  object->destroyed_ = true;
+  out.push_back(object);
+  for (GameObject* child : object->children_) {
+    if (!child->destroyed_) collect_for_destroy(child, out);
+  }
+}
+
+void World::destroy(GameObject* object) {
+  if (!object || object->destroyed_) return;
+  collect_for_destroy(object, pending_destroy_);
+}
+
+void World::destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  component->destroyed_ = true;
+  pending_component_destroy_.push_back(component);
+}
+
+void World::keep_across_scenes(GameObject* object) {
+  if (!object) return;
+  GameObject* root = object;
+  while (root->parent_) root = root->parent_;
+  root->survives_ = true;
+}
+
+bool World::survives_scenes(const GameObject* object) const {
+  const GameObject* root = object;
+  while (root && root->parent_) root = root->parent_;
+  return root && root->survives_;
+}
+
+void World::destroy_scene_objects() {
+  auto roots = roots_;
+  for (GameObject* root : roots) {
+    if (!root->survives_) destroy(root);
+  }
+}
+
+void World::fixed_update() {
+  time_.fixed_step();
+  size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c->started_ && c->awoken_ && c->active_and_enabled()) {
+      c->started_ = true;
+      c->start();
+    }
+  }
+  count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->active_and_enabled()) c->update();
+  }
+  routines_.tick();
+}
+
+void World::late_update() {
+  size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->active_and_enabled()) c->late_update();
+  }
+}
+
+void World::flush_destroyed() {
+  // Destroy callbacks may destroy more; keep going until nothing is pending.
+  while (!pending_destroy_.empty() || !pending_component_destroy_.empty()) {
+    auto components = std::move(pending_component_destroy_);
+    pending_component_destroy_.clear();
+    for (Component* c : components) {
+      if (c->enable_sent_) {
+        c->enable_sent_ = false;
+        c->on_disable();
+      }
+      if (c->awoken_) c->on_destroy();
+    }
+    auto objects = std::move(pending_destroy_);
+    pending_destroy_.clear();
+    for (GameObject* o : objects) {
+      for (auto& c : o->components_) {
+        c->destroyed_ = true;
+        if (c->enable_sent_) {
+          c->enable_sent_ = false;
+          c->on_disable();
+        }
+      }
+    }
+    for (GameObject* o : objects) {
+      for (auto& c : o->components_) {
+        if (c->awoken_) c->on_destroy();
+      }
+      routines_.stop_owned_by(*o);
+    }
+    // Unlink and free. Components first, so no list holds a dangling pointer.
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](Component* c) { return c->destroyed_; }),
+                      components_.end());
+    pending_awake_.erase(std::remove_if(pending_awake_.begin(), pending_awake_.end(),
+                                        [](Component* c) { return c->destroyed_; }),
+                         pending_awake_.end());
+    for (Component* c : components) {
+      auto& list = c->object_->components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    }
+    for (GameObject* o : objects) {
+      if (o->parent_ && !o->parent_->destroyed_) {
+        auto& kids = o->parent_->children_;
+        kids.erase(std::remove(kids.begin(), kids.end(), o), kids.end());
+      }
+    }
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->destroyed_; }),
+                 roots_.end());
+    all_objects_.erase(std::remove_if(all_objects_.begin(), all_objects_.end(),
+                                      [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
+                       all_objects_.end());
+  }
+}
+
+void World::step_frame(int steps) {
+  for (int i = 0; i < steps; ++i) fixed_update();
+  late_update();
+  flush_destroyed();
+  time_.end_frame();
+}
+
+}  // namespace engine
