@@ -1,10 +1,215 @@
 #include "app/app.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/frontend.h"
+#include "app/game_hooks.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "core/service.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/scenes.h"
+#include "engine/world.h"
 
 namespace app {
-int run(int, char**) {
-  std::puts("holdout");
-  return 0;
+namespace {
+
+// Folds every object's name and transform into a running hash, once per
+// frame, so two runs can be compared frame for frame by one number.
+uint64_t fold_world(uint64_t h, const engine::World& world) {
+  auto mix = [&h](uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  };
+  auto mix_float = [&](float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    mix(bits);
+  };
+  std::function<void(const engine::GameObject&)> visit = [&](const engine::GameObject& o) {
+    mix(std::hash<std::string>{}(o.name()));
+    mix(o.active_self());
+    const auto& t = o.transform();
+    for (int i = 0; i < 3; ++i) mix_float(t.position[i]);
+    for (int i = 0; i < 4; ++i) mix_float(t.rotation[i]);
+    for (const auto* c : o.children()) visit(*c);
+  };
+  for (const auto* root : world.roots()) visit(*root);
+  return h;
 }
+
+std::string hex(uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+class Runner {
+ public:
+  explicit Runner(const Options& o) : options_(o) {}
+  int run();
+
+ private:
+  bool limits_reached() const;
+  void wire_script_target();
+
+  const Options& options_;
+  engine::ManualClock manual_clock_;
+  engine::SteadyClock steady_clock_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::SceneManager> scenes_;
+  std::unique_ptr<Frontend> frontend_;
+  std::optional<Script> script_;
+  ScriptTarget target_;
+  uint64_t checksum_ = 0xcbf29ce484222325ULL;
+};
+
+bool Runner::limits_reached() const {
+  const auto& t = world_->time();
+  if (options_.frames && t.frame_count() >= *options_.frames) return true;
+  if (options_.seconds && t.unscaled_time() + 1e-9 >= *options_.seconds) return true;
+  return false;
+}
+
+void Runner::wire_script_target() {
+  target_.scene = [this] { return scenes_->active_scene(); };
+  target_.screenshot = [this](const std::string& path) { frontend_->request_screenshot(path); };
+  target_.touch = [this](int phase, float x, float y) { frontend_->inject_touch(phase, x, y); };
+  target_.key = [this](const std::string& key) { return frontend_->inject_key(key); };
+  game_hooks().wire_script(target_);
+}
+
+int Runner::run() {
+  std::error_code ec;
+  std::filesystem::create_directories(options_.data_dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "holdout: cannot create the data folder %s: %s\n", options_.data_dir.c_str(), ec.message().c_str());
+    return 2;
+  }
+  engine::log::open(options_.data_dir);
+  engine::random().reseed(options_.seed);
+
+  if (!options_.script.empty()) {
+    std::string error;
+    script_ = Script::load(options_.script, error);
+    if (!script_) {
+      std::fprintf(stderr, "holdout: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  frontend_ = options_.headless ? make_headless_frontend() : make_window_frontend(options_);
+  if (!frontend_) {
+    std::fprintf(stderr,
+                 "holdout: no display to open a window on; run headless instead: "
+                 "./play --headless --seconds 10 --data-dir /tmp/holdout\n");
+    return 1;
+  }
+  const bool exact_steps = options_.headless;
+  world_ = std::make_unique<engine::World>(exact_steps ? static_cast<engine::Clock*>(&manual_clock_) : &steady_clock_);
+  core::set_world(world_.get());
+  scenes_ = std::make_unique<engine::SceneManager>(*world_);
+  frontend_->attach(*world_, *scenes_);
+  wire_script_target();
+
+  GameContext context{options_, *world_, *scenes_, *frontend_};
+  if (!game_hooks().start(context)) {
+    core::set_world(nullptr);
+    return 1;
+  }
+
+  auto wall_start = std::chrono::steady_clock::now();
+  int exit_code = 0;
+  bool script_done_logged = false;
+  while (true) {
+    if (!frontend_->begin_frame()) break;  // the window was closed
+    int steps = world_->time().begin_frame(exact_steps);
+    for (int s = 0; s < steps; ++s) {
+      if (script_ && !script_->step(world_->time().unscaled_time(), target_)) {
+        std::fprintf(stderr, "holdout: %s\n", script_->error().c_str());
+        exit_code = 1;
+        break;
+      }
+      world_->fixed_update();
+      game_hooks().after_step(context);
+    }
+    if (exit_code) break;
+    scenes_->update();
+    world_->late_update();
+    world_->flush_destroyed();
+    frontend_->render();
+    world_->time().end_frame();
+    if (exact_steps) {
+      checksum_ = fold_world(checksum_, *world_);
+      manual_clock_.advance(engine::Time::kFixedStep);
+      if (!options_.fast) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    if (limits_reached() || game_hooks().quit_requested()) break;
+    if (script_ && script_->finished() && !script_done_logged) {
+      script_done_logged = true;
+      if (options_.headless && !options_.frames && !options_.seconds) break;
+    }
+  }
+  if (!options_.screenshot.empty()) {
+    if (!frontend_->screenshot_now(options_.screenshot)) {
+      std::fprintf(stderr, "holdout: no screenshot written: %s\n",
+                   options_.headless ? "headless runs draw nothing" : "the frame could not be read");
+      if (!exit_code) exit_code = 1;
+    }
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  if (options_.headless) {
+    engine::OrderedJson summary;
+    summary["scene"] = scenes_->active_scene();
+    game_hooks().summarise(context, summary);
+    summary["frames"] = world_->time().frame_count();
+    summary["sim_seconds"] = std::round(world_->time().unscaled_time() * 1000.0) / 1000.0;
+    summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
+    summary["seed"] = options_.seed;
+    summary["checksum"] = hex(checksum_);
+    if (exit_code) summary["error"] = true;
+    std::fflush(stderr);
+    std::cout << summary.dump() << std::endl;
+  }
+  game_hooks().stop(context);
+  scenes_.reset();
+  world_.reset();
+  core::set_world(nullptr);
+  frontend_.reset();
+  return exit_code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = parse_options(args, error);
+  if (!options) {
+    std::fprintf(stderr, "holdout: %s\n", error.c_str());
+    return 2;
+  }
+  switch (options->command) {
+    case Command::Help:
+      std::fputs(usage(), stdout);
+      return 0;
+    case Command::SaveDump:
+    case Command::TablesCheck:
+    case Command::GenerateKey:
+      return game_hooks().command(*options);
+    case Command::Play:
+      break;
+  }
+  Runner runner(*options);
+  return runner.run();
+}
+
 }  // namespace app

@@ -12,7 +12,7 @@ namespace engine {
 World& Component::world() const { return object_->world(); }
 
 bool Component::active_and_enabled() const {
-  return enabled_ && !destroyed_ && object_ && object_->active_in_hierarchy();
+  return enabled_ && !destroyed_ && object_ && !object_->destroyed() && object_->active_in_hierarchy();
 }
 
 void Component::set_enabled(bool enabled) {

@@ -1,0 +1,45 @@
+// Where the game meets the app's frame loop: what to start, what to add to
+// the headless summary, the game's own commands (save dump, tables check).
+#pragma once
+
+#include "engine/json.h"
+
+namespace engine {
+class World;
+class SceneManager;
+}  // namespace engine
+
+namespace app {
+
+struct Options;
+struct ScriptTarget;
+class Frontend;
+
+struct GameContext {
+  const Options& options;
+  engine::World& world;
+  engine::SceneManager& scenes;
+  Frontend& frontend;
+};
+
+class GameHooks {
+ public:
+  // Loads the first scene and starts the game's services. False: cannot run.
+  bool start(GameContext& context);
+  void after_step(GameContext& context);
+  void summarise(GameContext& context, engine::OrderedJson& summary);
+  void stop(GameContext& context);
+  bool quit_requested() const { return quit_; }
+  void request_quit() { quit_ = true; }
+  // Connects the script's interface commands (tap, press, expect text).
+  void wire_script(ScriptTarget& target);
+  // `holdout save dump`, `holdout tables check`, `holdout generate-key`.
+  int command(const Options& options);
+
+ private:
+  bool quit_ = false;
+};
+
+GameHooks& game_hooks();
+
+}  // namespace app

@@ -1,0 +1,193 @@
+#include "app/options.h"
+
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool parse_number(const std::string& text, double& out) {
+  try {
+    size_t pos = 0;
+    out = std::stod(text, &pos);
+    return pos == text.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool parse_integer(const std::string& text, int64_t& out) {
+  try {
+    size_t pos = 0;
+    out = std::stoll(text, &pos);
+    return pos == text.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::optional<StageChoice> parse_stage(const std::string& text) {
+  StageChoice c;
+  size_t a = text.find(':');
+  size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+  if (b == std::string::npos) return std::nullopt;
+  c.mode = text.substr(0, a);
+  int64_t n = 0;
+  if (!parse_integer(text.substr(a + 1, b - a - 1), n)) return std::nullopt;
+  c.stage = static_cast<int>(n);
+  c.difficulty = text.substr(b + 1);
+  bool mode_ok = c.mode == "scenario" || c.mode == "defense" || c.mode == "bonus";
+  bool diff_ok = c.difficulty == "EASY" || c.difficulty == "NORMAL" || c.difficulty == "HARD" || c.difficulty == "HELL";
+  int most = c.mode == "scenario" ? 35 : c.mode == "defense" ? 25 : 1;
+  if (!mode_ok || !diff_ok || c.stage < 1 || c.stage > most) return std::nullopt;
+  return c;
+}
+
+}  // namespace
+
+std::string default_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/holdout";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/holdout";
+  return ".holdout";
+}
+
+const char* usage() {
+  return "usage: holdout [options]\n"
+         "       holdout save dump [--data-dir DIR]\n"
+         "       holdout tables check\n"
+         "options:\n"
+         "  --headless                 no window and no sound; ends with its script or run time\n"
+         "  --data-dir DIR             save, preferences, logs and service files (default ~/.local/share/holdout)\n"
+         "  --seed N                   seed of the game's random source\n"
+         "  --script FILE              drive the game from a script of timed input\n"
+         "  --autoplay                 a built-in player aims and fires whenever a stage runs\n"
+         "  --stage MODE:N:DIFFICULTY  go straight into a stage, e.g. scenario:7:EASY\n"
+         "  --seconds S | --frames N   stop after that much game time\n"
+         "  --fast                     headless only: do not wait for the clock\n"
+         "  --screenshot PATH          write the last frame as PNG before exiting\n"
+         "  --size WxH                 window size (default 1280x720)\n"
+         "  --scene NAME               start in that scene (development)\n";
+}
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  size_t i = 0;
+  if (!args.empty() && args[0] == "save") {
+    if (args.size() < 2 || args[1] != "dump") {
+      error = "unknown save command; use: holdout save dump [--data-dir DIR]";
+      return std::nullopt;
+    }
+    o.command = Command::SaveDump;
+    i = 2;
+  } else if (!args.empty() && args[0] == "tables") {
+    if (args.size() < 2 || args[1] != "check") {
+      error = "unknown tables command; use: holdout tables check";
+      return std::nullopt;
+    }
+    o.command = Command::TablesCheck;
+    i = 2;
+  } else if (!args.empty() && args[0] == "generate-key") {
+    o.command = Command::GenerateKey;
+    i = 1;
+  }
+  auto value = [&](const std::string& flag) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      error = flag + " needs a value";
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool play = o.command == Command::Play;
+    if (a == "--help" || a == "-h") {
+      o.command = Command::Help;
+    } else if (a == "--data-dir") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      o.data_dir = *v;
+    } else if (!play) {
+      error = "unknown option '" + a + "' for this command";
+      return std::nullopt;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fast") {
+      o.fast = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--seed") {
+      auto v = value(a);
+      int64_t n = 0;
+      if (!v) return std::nullopt;
+      if (!parse_integer(*v, n) || n < 0) {
+        error = "--seed needs a whole number >= 0, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint64_t>(n);
+      o.seed_given = true;
+    } else if (a == "--script") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.script = *v;
+    } else if (a == "--stage") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.stage = parse_stage(*v);
+      if (!o.stage) {
+        error = "--stage needs MODE:N:DIFFICULTY (scenario 1-35, defense 1-25, bonus 1; EASY NORMAL HARD HELL), not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seconds") {
+      auto v = value(a);
+      double s = 0;
+      if (!v) return std::nullopt;
+      if (!parse_number(*v, s) || !(s > 0)) {
+        error = "--seconds needs a number > 0, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (a == "--frames") {
+      auto v = value(a);
+      int64_t n = 0;
+      if (!v) return std::nullopt;
+      if (!parse_integer(*v, n) || n <= 0) {
+        error = "--frames needs a whole number > 0, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--screenshot") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else if (a == "--scene") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.scene = *v;
+    } else if (a == "--size") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      int w = 0, h = 0;
+      char x = 0;
+      if (std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 7680 || h > 4320) {
+        error = "--size needs WIDTHxHEIGHT, e.g. 1280x720, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+    } else {
+      error = "unknown option '" + a + "' (see holdout --help)";
+      return std::nullopt;
+    }
+  }
+  if (o.fast && !o.headless && o.command == Command::Play) {
+    error = "--fast works only with --headless";
+    return std::nullopt;
+  }
+  if (o.data_dir.empty()) o.data_dir = default_data_dir();
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// The command line of the holdout program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Command { Play, SaveDump, TablesCheck, GenerateKey, Help };
+
+struct StageChoice {
+  std::string mode;        // "scenario", "defense", "bonus"
+  int stage = 1;
+  std::string difficulty;  // "EASY", "NORMAL", "HARD", "HELL"
+};
+
+struct Options {
+  Command command = Command::Play;
+  bool headless = false;
+  bool fast = false;
+  bool autoplay = false;
+  std::string data_dir;  // resolved: never empty after parse
+  uint64_t seed = 1;
+  bool seed_given = false;
+  std::string script;
+  std::optional<StageChoice> stage;
+  std::optional<double> seconds;
+  std::optional<int64_t> frames;
+  std::string screenshot;
+  std::string scene;  // developer: start in this scene instead of the first one
+  int width = 1280, height = 720;
+};
+
+// Parses argv. On bad input returns nullopt and sets `error` to one line.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+std::string default_data_dir();
+const char* usage();
+
+}  // namespace app

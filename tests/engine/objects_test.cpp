@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace {
+
+using engine::Component;
+using engine::GameObject;
+using engine::ManualClock;
+using engine::World;
+
+// Records every lifecycle call into a shared journal.
+struct Journal : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  void note(const char* what) { log->push_back(id + ":" + what); }
+  void awake() override { note("awake"); }
+  void on_enable() override { note("enable"); }
+  void start() override { note("start"); }
+  void update() override { note("update"); }
+  void late_update() override { note("late"); }
+  void on_disable() override { note("disable"); }
+  void on_destroy() override { note("destroy"); }
+};
+
+Journal& add_journal(GameObject& o, std::vector<std::string>& log, std::string id) {
+  World::AwakeHold hold(o.world());
+  auto& j = o.add_component<Journal>();
+  j.log = &log;
+  j.id = std::move(id);
+  return j;
+}
+
+TEST(Objects, LifecycleRunsInOrderAndDestroyIsDeferred) {
+  ManualClock clock;
+  World world(&clock);
+  std::vector<std::string> log;
+  GameObject& o = world.create("A");
+  add_journal(o, log, "a");
+  EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable"}));
+  world.step_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update", "a:late"}));
+  log.clear();
+  world.destroy(&o);
+  world.destroy(&o);  // idempotent
+  EXPECT_TRUE(log.empty()) << "destroy waits for the end of the frame";
+  EXPECT_EQ(world.find("A"), nullptr) << "a destroyed object is no longer found";
+  world.step_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:disable", "a:destroy"}));
+  EXPECT_EQ(world.object_count(), 0u);
+}
+
+TEST(Objects, InactiveObjectsWaitForAwakeAndSkipUpdates) {
+  ManualClock clock;
+  World world(&clock);
+  std::vector<std::string> log;
+  GameObject& parent = world.create("P");
+  GameObject& child = world.create("C", &parent);
+  parent.set_active(false);
+  add_journal(child, log, "c");
+  world.step_frame();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(world.find("C"), nullptr) << "find skips objects under an inactive parent";
+  parent.set_active(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:awake", "c:enable"}));
+  parent.set_active(false);
+  EXPECT_EQ(log.back(), "c:disable");
+}
+
+TEST(Objects, SceneChangeKeepsOnlySurvivors) {
+  ManualClock clock;
+  World world(&clock);
+  GameObject& hub = world.create("Hub");
+  world.create("Child", &hub);
+  world.keep_across_scenes(&hub);
+  world.create("Enemy");
+  engine::Ref<GameObject> enemy(world.find("Enemy"));
+  world.destroy_scene_objects();
+  world.flush_destroyed();
+  EXPECT_NE(world.find("Hub"), nullptr);
+  EXPECT_NE(world.find("Child"), nullptr);
+  EXPECT_EQ(world.find("Enemy"), nullptr);
+  EXPECT_FALSE(enemy) << "a Ref empties when its target dies";
+}
+
+TEST(Objects, HierarchyPathsSiblingsAndTransforms) {
+  ManualClock clock;
+  World world(&clock);
+  GameObject& root = world.create("Canvas");
+  GameObject& panel = world.create("Panel", &root);
+  GameObject& a = world.create("A", &panel);
+  GameObject& b = world.create("B", &panel);
+  EXPECT_EQ(root.find_child("Panel/B"), &b);
+  EXPECT_EQ(root.find_child("Panel/Nope"), nullptr);
+  EXPECT_EQ(root.find_descendant("A"), &a);
+  a.set_as_last_sibling();
+  EXPECT_EQ(a.sibling_index(), 1);
+  EXPECT_EQ(b.sibling_index(), 0);
+  root.transform().position = {10, 0, 0};
+  panel.transform().rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  a.transform().position = {0, 0, 1};
+  glm::vec3 p = a.world_position();
+  EXPECT_NEAR(p.x, 11.0f, 1e-5);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5);
+  a.set_world_position({0, 0, 0});
+  EXPECT_NEAR(glm::length(a.world_position()), 0.0f, 1e-5);
+  b.look_at(b.world_position() + glm::vec3(0, 0, -5));
+  EXPECT_NEAR(b.forward().z, -1.0f, 1e-5);
+}
+
+TEST(Objects, ComponentsAddedDuringUpdateStartNextStep) {
+  ManualClock clock;
+  World world(&clock);
+  std::vector<std::string> log;
+  struct Spawner : Component {
+    std::vector<std::string>* log;
+    bool spawned = false;
+    void update() override {
+      if (spawned) return;
+      spawned = true;
+      add_journal(world().create("Late"), *log, "late");
+    }
+  };
+  auto& s = world.create("S").add_component<Spawner>();
+  s.log = &log;
+  world.step_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"late:awake", "late:enable"}))
+      << "late_update only runs for started components";
+  log.clear();
+  world.step_frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"late:start", "late:update", "late:late"}));
+}
+
+TEST(Objects, DestroyOfAComponentAloneKeepsTheObject) {
+  ManualClock clock;
+  World world(&clock);
+  std::vector<std::string> log;
+  GameObject& o = world.create("O");
+  auto& j = add_journal(o, log, "j");
+  world.destroy(&j);
+  EXPECT_EQ(o.get_component<Journal>(), nullptr);
+  world.step_frame();
+  EXPECT_EQ(log.back(), "j:destroy");
+  EXPECT_EQ(world.find("O"), &o);
+  EXPECT_TRUE(o.components().empty());
+}
+
+}  // namespace
