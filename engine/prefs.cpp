@@ -1,0 +1,246 @@
+#include "engine/prefs.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+// The value column has no declared type, so SQLite keeps each value in the
+// class it was bound with (text stays text even when it looks like a number).
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value)";
+
+constexpr int kTypeText = 0;
+constexpr int kTypeInteger = 1;
+constexpr int kTypeFloat = 2;
+
+constexpr int kBusyTimeoutMs = 2000;  // another process holding the file briefly
+
+bool exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    log::error("prefs: '{}' failed: {}", sql, message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+// Finalizes on every path out of flush().
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+}  // namespace
+
+Prefs::~Prefs() { close(); }
+
+void Prefs::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  path_.clear();
+  entries_.clear();
+  dirty_.clear();
+  cleared_ = false;
+}
+
+bool Prefs::open(const std::string& path) { return open_database(path, false); }
+
+bool Prefs::open_in_folder(const std::string& data_dir) {
+  std::filesystem::path folder = data_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(data_dir);
+  return open_database((folder / kFileName).string(), true);
+}
+
+bool Prefs::open_memory() { return open_database(":memory:", false); }
+
+bool Prefs::open_database(const std::string& path, bool create_folder) {
+  close();
+  if (create_folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (ec) log::warn("prefs: cannot create the folder of {}: {}", path, ec.message());
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    log::error("prefs: cannot open {}: {}", path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  db_ = db;
+  path_ = path;
+  // WAL with FULL sync: a committed flush survives a crash or power loss, an
+  // uncommitted one is rolled back on the next open.
+  bool ok = path == ":memory:" || exec(db_, "PRAGMA journal_mode=WAL");
+  ok = ok && exec(db_, "PRAGMA synchronous=FULL") && exec(db_, kSchema) && read_all();
+  if (!ok) {
+    log::error("prefs: {} is not usable; preferences stay in memory for this run", path);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    entries_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool Prefs::read_all() {
+  Statement s;
+  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &s.stmt, nullptr) != SQLITE_OK) {
+    log::error("prefs: cannot read {}: {}", path_, sqlite3_errmsg(db_));
+    return false;
+  }
+  int rc;
+  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    const unsigned char* key = sqlite3_column_text(s.stmt, 0);
+    if (!key) continue;
+    std::string k(reinterpret_cast<const char*>(key), sqlite3_column_bytes(s.stmt, 0));
+    switch (sqlite3_column_int(s.stmt, 1)) {
+      case kTypeText: {
+        const unsigned char* text = sqlite3_column_text(s.stmt, 2);
+        entries_[k] = std::string(text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(s.stmt, 2));
+        break;
+      }
+      case kTypeInteger:
+        entries_[k] = static_cast<int64_t>(sqlite3_column_int64(s.stmt, 2));
+        break;
+      case kTypeFloat:
+        entries_[k] = sqlite3_column_double(s.stmt, 2);
+        break;
+      default:
+        log::warn("prefs: entry '{}' has an unknown type and is ignored", k);
+        break;
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    log::error("prefs: reading {} stopped: {}", path_, sqlite3_errmsg(db_));
+    return false;
+  }
+  return true;
+}
+
+bool Prefs::has_key(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+std::optional<Prefs::Type> Prefs::type_of(std::string_view key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  return static_cast<Type>(it->second.index());
+}
+
+void Prefs::delete_key(std::string_view key) {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) entries_.erase(it);
+  dirty_.emplace(key);
+}
+
+void Prefs::delete_all() {
+  entries_.clear();
+  dirty_.clear();
+  cleared_ = true;
+}
+
+std::string Prefs::get_string(std::string_view key, std::string_view fallback) const {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+  }
+  return std::string(fallback);
+}
+
+int64_t Prefs::get_int(std::string_view key, int64_t fallback) const {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    if (const auto* v = std::get_if<int64_t>(&it->second)) return *v;
+  }
+  return fallback;
+}
+
+double Prefs::get_float(std::string_view key, double fallback) const {
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    if (const auto* v = std::get_if<double>(&it->second)) return *v;
+  }
+  return fallback;
+}
+
+void Prefs::set_value(std::string_view key, Value value) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    entries_.emplace(std::string(key), std::move(value));
+  } else {
+    it->second = std::move(value);
+  }
+  dirty_.emplace(key);
+}
+
+void Prefs::set_string(std::string_view key, std::string_view value) { set_value(key, std::string(value)); }
+void Prefs::set_int(std::string_view key, int64_t value) { set_value(key, value); }
+void Prefs::set_float(std::string_view key, double value) { set_value(key, value); }
+
+bool Prefs::flush() {
+  if (!db_) {
+    if (pending_changes() > 0) log::error("prefs: no store file is open; {} changes are not saved", pending_changes());
+    return false;
+  }
+  if (pending_changes() == 0) return true;
+
+  if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+  bool ok = true;
+  if (cleared_) ok = exec(db_, "DELETE FROM prefs");
+
+  Statement put, remove;
+  if (ok) {
+    ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                            &put.stmt, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove.stmt, nullptr) == SQLITE_OK;
+    if (!ok) log::error("prefs: cannot prepare the flush: {}", sqlite3_errmsg(db_));
+  }
+  for (auto d = dirty_.begin(); ok && d != dirty_.end(); ++d) {
+    const std::string& key = *d;
+    auto it = entries_.find(key);
+    sqlite3_stmt* stmt = it == entries_.end() ? remove.stmt : put.stmt;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != entries_.end()) {
+      const Value& v = it->second;
+      if (const auto* s = std::get_if<std::string>(&v)) {
+        sqlite3_bind_int(stmt, 2, kTypeText);
+        sqlite3_bind_text(stmt, 3, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+      } else if (const auto* i = std::get_if<int64_t>(&v)) {
+        sqlite3_bind_int(stmt, 2, kTypeInteger);
+        sqlite3_bind_int64(stmt, 3, *i);
+      } else {
+        sqlite3_bind_int(stmt, 2, kTypeFloat);
+        sqlite3_bind_double(stmt, 3, std::get<double>(v));
+      }
+    }
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+      log::error("prefs: writing '{}' failed: {}", key, sqlite3_errmsg(db_));
+      ok = false;
+    }
+  }
+  if (ok) ok = exec(db_, "COMMIT");
+  if (!ok) {
+    // Nothing of this flush reaches the file; the changes wait for the next one.
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    log::error("prefs: flush to {} failed; the stored preferences are unchanged", path_);
+    return false;
+  }
+  dirty_.clear();
+  cleared_ = false;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// The key-value preference store: typed entries (text, 64-bit integer,
+// float) kept in one SQLite file in the data folder.
+//
+// Everything is read into memory when the store opens. Sets and deletes
+// change memory only and mark their keys dirty; flush() writes every dirty
+// change in one committed transaction (synchronous=FULL), so a crash at any
+// moment leaves the file holding either all of a flush or none of it.
+//
+// Failures (a folder that cannot be written, a damaged file) are logged and
+// reported through return values; the store then keeps working in memory so
+// the game can go on, and flush() answers false.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Prefs {
+ public:
+  enum class Type { Text, Integer, Float };
+
+  static constexpr const char* kFileName = "prefs.sqlite";
+
+  Prefs() = default;
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // Opens (creating when missing) the store file and reads every entry.
+  // Unflushed changes of a previously open file are dropped. False on failure
+  // (logged); the store is then empty and in memory only.
+  bool open(const std::string& path);
+  // <data_dir>/prefs.sqlite; the folder is created when missing.
+  bool open_in_folder(const std::string& data_dir);
+  // A private in-memory database for tests: flush works, nothing persists.
+  bool open_memory();
+  void close();
+  bool is_open() const { return db_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  bool has_key(std::string_view key) const;
+  std::optional<Type> type_of(std::string_view key) const;
+  void delete_key(std::string_view key);
+  void delete_all();
+
+  // A missing key, or an entry of another type, answers the default.
+  std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+  int64_t get_int(std::string_view key, int64_t fallback = 0) const;
+  double get_float(std::string_view key, double fallback = 0.0) const;
+
+  void set_string(std::string_view key, std::string_view value);
+  void set_int(std::string_view key, int64_t value);
+  void set_float(std::string_view key, double value);
+
+  // Writes every change since the last successful flush in one transaction.
+  // On failure nothing of this flush reaches the file, the changes stay
+  // pending in memory, and the answer is false.
+  bool flush();
+  // Changes waiting for the next flush.
+  size_t pending_changes() const { return dirty_.size() + (cleared_ ? 1 : 0); }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  using Value = std::variant<std::string, int64_t, double>;
+
+  bool open_database(const std::string& path, bool create_folder);
+  bool read_all();
+  void set_value(std::string_view key, Value value);
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  std::map<std::string, Value, std::less<>> entries_;
+  std::set<std::string, std::less<>> dirty_;  // set or deleted since the last flush
+  bool cleared_ = false;                      // delete_all since the last flush
+};
+
+}  // namespace engine
