@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/demo_components.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "engine/log.h"
@@ -20,6 +21,7 @@ GameHooks& game_hooks() {
 
 bool GameHooks::start(GameContext& context) {
   const Options& o = context.options;
+  register_demo_components();
   if (o.autoplay) engine::log::warn("--autoplay is not available yet: the built-in player comes with the combat stages");
   if (o.stage) engine::log::warn("--stage is not available yet: the stages come with the combat code");
   std::string scene = o.scene.empty() ? kFirstScene : o.scene;

@@ -101,7 +101,7 @@ bool Script::fail(const ScriptCommand& c, const std::string& why) {
 bool Script::step(double now, ScriptTarget& target) {
   if (drag_) {
     double t = drag_->seconds > 0 ? (now - drag_->start) / drag_->seconds : 1.0;
-    if (t >= 1.0) {
+    if (t + 1e-9 >= 1.0) {
       if (target.touch) target.touch(3, drag_->x1, drag_->y1);
       drag_.reset();
     } else {

@@ -28,8 +28,9 @@ int Time::begin_frame(bool exact) {
 
 void Time::fixed_step() {
   time_ += kFixedStep * time_scale_;
-  unscaled_time_ += kFixedStep;
   ++step_count_;
+  // From the step count, not a running sum, so real time never drifts.
+  unscaled_time_ = static_cast<double>(step_count_) * kFixedStep;
 }
 
 }  // namespace engine

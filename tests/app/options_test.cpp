@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace {
+
+TEST(Options, GoodCommandLines) {
+  std::string error;
+  auto o = app::parse_options({"--headless", "--fast", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/x",
+                               "--stage", "defense:3:HARD", "--screenshot", "a.png"},
+                              error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless && o->fast);
+  EXPECT_EQ(*o->frames, 600);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->data_dir, "/tmp/x");
+  EXPECT_EQ(o->stage->mode, "defense");
+  EXPECT_EQ(o->stage->stage, 3);
+  EXPECT_EQ(o->stage->difficulty, "HARD");
+  auto dump = app::parse_options({"save", "dump", "--data-dir", "D"}, error);
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->command, app::Command::SaveDump);
+  EXPECT_EQ(dump->data_dir, "D");
+  auto plain = app::parse_options({}, error);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->data_dir.empty()) << "a default data folder is always chosen";
+}
+
+TEST(Options, BadCommandLinesGetOneLineErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames"},          {"--frames", "0"},          {"--frames", "12x"},    {"--seconds", "-1"},
+      {"--seed", "abc"},     {"--stage", "scenario:36:EASY"}, {"--stage", "zoo:1:EASY"}, {"--stage", "bonus:1:EASIER"},
+      {"--fast"},            {"--what"},                 {"save"},               {"save", "dump", "--headless"},
+      {"tables", "drop"},    {"--size", "10x10"},        {"--data-dir", ""},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(app::parse_options(args, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace

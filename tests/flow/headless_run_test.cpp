@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/json.h"
+
+namespace {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string last_line;
+};
+
+// Runs the real binary and keeps the last line of its standard output.
+RunResult run_holdout(const std::string& args) {
+  std::string cmd = std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  std::string line;
+  while (fgets(buf.data(), buf.size(), p)) {
+    line = buf.data();
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) r.last_line = line;
+  }
+  int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string temp_dir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("holdout_flow_" + name + "_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+TEST(HeadlessRun, EndsWithTheJsonSummary) {
+  std::string dir = temp_dir("summary");
+  RunResult r = run_holdout("--headless --fast --frames 600 --data-dir " + dir);
+  ASSERT_EQ(r.exit_code, 0);
+  auto summary = engine::Json::parse(r.last_line, nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << r.last_line;
+  EXPECT_EQ(summary["frames"], 600);
+  EXPECT_DOUBLE_EQ(summary["sim_seconds"].get<double>(), 10.0);
+  EXPECT_TRUE(summary.contains("wall_seconds"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/holdout.log"));
+}
+
+TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
+  std::string dir = temp_dir("replay");
+  std::string script = dir + "/walk.txt";
+  std::ofstream(script) << "wait 1\ndrag 100 300 500 300 0.5\nkey escape\nwait 2\nexpect scene Engine_Test\n";
+  auto summary_of = [&](int seed) {
+    RunResult r = run_holdout("--headless --fast --scene Engine_Test --seed " + std::to_string(seed) + " --script " + script +
+                        " --data-dir " + dir);
+    EXPECT_EQ(r.exit_code, 0) << r.last_line;
+    auto j = engine::Json::parse(r.last_line, nullptr, false);
+    EXPECT_TRUE(j.is_object()) << r.last_line;
+    if (j.is_object()) j.erase("wall_seconds");
+    return j;
+  };
+  auto first = summary_of(7);
+  auto second = summary_of(7);
+  auto other = summary_of(8);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first["frames"], 211) << "the run ends with its script";
+  EXPECT_NE(first["checksum"], other["checksum"]) << "the seed drives the wanderers";
+}
+
+TEST(HeadlessRun, FailedExpectationAndBadArgumentsSetTheExitCode) {
+  std::string dir = temp_dir("fail");
+  std::string script = dir + "/fail.txt";
+  std::ofstream(script) << "wait 0.1\nexpect scene 1_MainMenu_Scene\n";
+  EXPECT_EQ(run_holdout("--headless --fast --scene Engine_Test --script " + script + " --data-dir " + dir).exit_code, 1);
+  EXPECT_EQ(run_holdout("--headless --frames nope").exit_code, 2);
+  std::ofstream(script) << "wiat 1\n";
+  EXPECT_EQ(run_holdout("--headless --fast --script " + script + " --data-dir " + dir).exit_code, 1);
+}
+
+}  // namespace
