@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 // The scene a run starts in when no --scene is given.
-constexpr const char* kFirstScene = "Engine_Test";
+constexpr const char* kFirstScene = "Engine_Replay";
 }  // namespace
 
 GameHooks& game_hooks() {

@@ -54,9 +54,9 @@ TEST(HeadlessRun, EndsWithTheJsonSummary) {
 TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
   std::string dir = temp_dir("replay");
   std::string script = dir + "/walk.txt";
-  std::ofstream(script) << "wait 1\ndrag 100 300 500 300 0.5\nkey escape\nwait 2\nexpect scene Engine_Test\n";
+  std::ofstream(script) << "wait 1\ndrag 100 300 500 300 0.5\nkey escape\nwait 2\nexpect scene Engine_Replay\n";
   auto summary_of = [&](int seed) {
-    RunResult r = run_holdout("--headless --fast --scene Engine_Test --seed " + std::to_string(seed) + " --script " + script +
+    RunResult r = run_holdout("--headless --fast --scene Engine_Replay --seed " + std::to_string(seed) + " --script " + script +
                         " --data-dir " + dir);
     EXPECT_EQ(r.exit_code, 0) << r.last_line;
     auto j = engine::Json::parse(r.last_line, nullptr, false);
