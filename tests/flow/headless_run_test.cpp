@@ -76,7 +76,7 @@ TEST(HeadlessRun, FailedExpectationAndBadArgumentsSetTheExitCode) {
   std::string dir = temp_dir("fail");
   std::string script = dir + "/fail.txt";
   std::ofstream(script) << "wait 0.1\nexpect scene 1_MainMenu_Scene\n";
-  EXPECT_EQ(run_holdout("--headless --fast --scene Engine_Test --script " + script + " --data-dir " + dir).exit_code, 1);
+  EXPECT_EQ(run_holdout("--headless --fast --scene Engine_Replay --script " + script + " --data-dir " + dir).exit_code, 1);
   EXPECT_EQ(run_holdout("--headless --frames nope").exit_code, 2);
   std::ofstream(script) << "wiat 1\n";
   EXPECT_EQ(run_holdout("--headless --fast --script " + script + " --data-dir " + dir).exit_code, 1);
