@@ -2,3 +2,21 @@
 # identifiers and secrets. Each one is a cache variable so a release build can
 # override it on the command line (-DHOLDOUT_...=...), with its default here only.
 set(HOLDOUT_SETTING_DEFINITIONS)
+
+# --- save record cipher (AES-256-CBC) ----------------------------------------
+# Every build that must read a stored record needs the values it was written
+# with. A release build passes its own: -DHOLDOUT_SAVE_KEY=<64 hex> -DHOLDOUT_SAVE_IV=<32 hex>.
+set(HOLDOUT_SAVE_KEY "deb2d92b543e318f2ca429dac289151582c3e5edb5ece60a40700e4d18f56d55"
+    CACHE STRING "Cipher key of the stored save record: 32 bytes as 64 hex digits")
+set(HOLDOUT_SAVE_IV "2cd61c556363b5190712f851349c1b9e"
+    CACHE STRING "Initialisation vector of the stored save record: 16 bytes as 32 hex digits")
+if(NOT HOLDOUT_SAVE_KEY MATCHES "^[0-9a-fA-F]+$" OR NOT HOLDOUT_SAVE_IV MATCHES "^[0-9a-fA-F]+$")
+  message(FATAL_ERROR "HOLDOUT_SAVE_KEY and HOLDOUT_SAVE_IV must be hexadecimal text")
+endif()
+string(LENGTH "${HOLDOUT_SAVE_KEY}" _holdout_key_len)
+string(LENGTH "${HOLDOUT_SAVE_IV}" _holdout_iv_len)
+if(NOT _holdout_key_len EQUAL 64 OR NOT _holdout_iv_len EQUAL 32)
+  message(FATAL_ERROR "HOLDOUT_SAVE_KEY needs 64 hex digits and HOLDOUT_SAVE_IV 32")
+endif()
+list(APPEND HOLDOUT_SETTING_DEFINITIONS
+  HOLDOUT_SAVE_KEY="${HOLDOUT_SAVE_KEY}" HOLDOUT_SAVE_IV="${HOLDOUT_SAVE_IV}")
