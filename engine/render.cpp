@@ -1,0 +1,167 @@
+// Shared renderer parts and the null renderer for headless runs.
+#include "engine/render.h"
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/log.h"
+#include "engine/render_detail.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+// The stb implementations live here, static so nothing else clashes with them.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace engine::render_detail {
+
+void gather(const World& world, SceneView& view) {
+  view.cameras.clear();
+  view.meshes.clear();
+  view.lights.clear();
+  world.find_components<Camera>(view.cameras);
+  world.find_components<MeshRenderer>(view.meshes);
+  world.find_components<Light>(view.lights);
+  // Insertion sort: stable, few cameras, and no allocation.
+  auto& c = view.cameras;
+  for (size_t i = 1; i < c.size(); ++i) {
+    for (size_t j = i; j > 0 && c[j - 1]->depth > c[j]->depth; --j) std::swap(c[j - 1], c[j]);
+  }
+}
+
+bool write_png(const std::string& path, int width, int height, const uint8_t* rgb) {
+  if (width <= 0 || height <= 0 || path.empty()) {
+    log::error("screenshot '{}' of {}x{} pixels not written", path, width, height);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (!stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3)) {
+    log::error("screenshot '{}' could not be written", path);
+    return false;
+  }
+  return true;
+}
+
+bool read_png(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba) {
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  if (!pixels) return false;
+  rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+bool png_size(const std::string& file, int& width, int& height) {
+  int channels = 0;
+  return stbi_info(file.c_str(), &width, &height, &channels) != 0;
+}
+
+}  // namespace engine::render_detail
+
+namespace engine {
+namespace {
+
+using namespace render_detail;
+
+// Draws nothing; counts what a real renderer would draw, so headless runs
+// and tests can see the frame's content. Screenshots are the clear colour.
+class NullRenderer final : public Renderer {
+ public:
+  void begin_frame(int width, int height) override {
+    width_ = width;
+    height_ = height;
+    stats_ = RenderStats{};
+    clear_ = glm::vec4(0.1f, 0.1f, 0.1f, 1.0f);
+  }
+
+  void draw_world(const World& world) override {
+    gather(world, view_);
+    if (!view_.cameras.empty() && view_.cameras.front()->clear == Camera::Clear::color) {
+      clear_ = view_.cameras.front()->clear_color;
+    }
+    for (const Camera* cam : view_.cameras) {
+      for (const MeshRenderer* m : view_.meshes) {
+        const MeshHandle& mesh = m->mesh();
+        if (!mesh || mesh->vertices.empty() || !on_layers(m->object().layer(), cam->culling_mask)) continue;
+        ++stats_.meshes;
+        stats_.triangles += static_cast<int>(mesh->vertices.size() / 3);
+      }
+    }
+  }
+
+  void draw_rect(glm::vec2, glm::vec2, glm::vec4) override { ++stats_.rects; }
+  void draw_image(glm::vec2, glm::vec2, TextureId, glm::vec4, glm::vec4) override { ++stats_.rects; }
+  void draw_text(std::string_view utf8, glm::vec2, float, glm::vec4) override {
+    if (utf8.empty()) return;
+    ++stats_.texts;
+    ++stats_.rects;
+  }
+
+  // Close to DejaVu Sans: average advance a little over half the height.
+  glm::vec2 measure_text(std::string_view utf8, float size) override {
+    int code_points = 0;
+    for (char ch : utf8) code_points += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return {std::round(0.6f * size * float(code_points)), std::round(1.17f * size)};
+  }
+
+  void end_frame() override {}
+
+  bool screenshot(const std::string& path) override {
+    if (width_ <= 0 || height_ <= 0) {
+      log::error("screenshot '{}' before any frame", path);
+      return false;
+    }
+    std::vector<uint8_t> rgb(size_t(width_) * size_t(height_) * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      for (int k = 0; k < 3; ++k) rgb[i + size_t(k)] = static_cast<uint8_t>(glm::clamp(clear_[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+    return write_png(path, width_, height_, rgb.data());
+  }
+
+  TextureId load_texture(std::string_view path) override {
+    std::string key(path);
+    if (auto it = by_path_.find(key); it != by_path_.end()) return it->second;
+    int w = 0, h = 0;
+    TextureId id = 0;
+    if (Resources::instance().exists(path, ".png") && png_size(assets::file(path, ".png"), w, h)) {
+      id = next_id_++;
+      sizes_[id] = {w, h};
+    } else {
+      log::error("image '{}' not found", key);
+    }
+    by_path_[key] = id;
+    return id;
+  }
+
+  TextureId create_texture(int width, int height, const uint8_t*) override {
+    if (width <= 0 || height <= 0) return 0;
+    TextureId id = next_id_++;
+    sizes_[id] = {width, height};
+    return id;
+  }
+
+  glm::ivec2 texture_size(TextureId texture) const override {
+    auto it = sizes_.find(texture);
+    return it == sizes_.end() ? glm::ivec2(0) : it->second;
+  }
+
+ private:
+  SceneView view_;
+  glm::vec4 clear_{0.1f, 0.1f, 0.1f, 1.0f};
+  std::unordered_map<std::string, TextureId> by_path_;
+  std::unordered_map<TextureId, glm::ivec2> sizes_;
+  TextureId next_id_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> create_null_renderer() { return std::make_unique<NullRenderer>(); }
+
+}  // namespace engine

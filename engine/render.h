@@ -1,0 +1,79 @@
+// The renderer: draws a World's meshes through its cameras and lights
+// (Lambert + ambient + linear fog, depth test, back faces culled), then 2D
+// on top: filled and textured rectangles and lines of UTF-8 text, in pixels
+// with the origin at the top-left. Screenshots write the frame as PNG.
+//
+// Two backends: OpenGL 3.3 (needs the context of an engine::Window) and a
+// null one for headless runs, which draws nothing but counts what it would.
+//
+// A frame:  begin_frame(w, h) -> draw_world(world) -> draw_rect/draw_text...
+//           -> end_frame() -> [screenshot(path)] -> window.swap()
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class World;
+
+using TextureId = uint32_t;  // 0: no texture
+
+struct RenderStats {
+  int meshes = 0;     // mesh draws this frame
+  int triangles = 0;
+  int rects = 0;      // 2D rectangles, text lines included
+  int texts = 0;
+  int text_cache_size = 0;  // rendered lines kept for reuse
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  // Viewport in pixels for this frame.
+  virtual void begin_frame(int width, int height) = 0;
+  // Every active Camera in rising depth draws the active MeshRenderers on its
+  // culling layers. Without a camera the frame is cleared to dark grey.
+  virtual void draw_world(const World& world) = 0;
+  // `uv` is (u0, v0, u1, v1) of the texture; v0 is the top row.
+  virtual void draw_rect(glm::vec2 top_left, glm::vec2 size, glm::vec4 color) = 0;
+  virtual void draw_image(glm::vec2 top_left, glm::vec2 size, TextureId texture, glm::vec4 tint = glm::vec4(1.0f),
+                          glm::vec4 uv = {0, 0, 1, 1}) = 0;
+  // One line of text whose box starts at `top_left`; `size` is the font
+  // height in pixels. Lines are cached by text and size, so unchanged text
+  // costs no new texture.
+  virtual void draw_text(std::string_view utf8, glm::vec2 top_left, float size, glm::vec4 color) = 0;
+  // Width and height of a line's box in pixels.
+  virtual glm::vec2 measure_text(std::string_view utf8, float size) = 0;
+  virtual void end_frame() = 0;
+
+  // Writes the frame just drawn as PNG (parent folders made). False and one
+  // log line on failure.
+  virtual bool screenshot(const std::string& path) = 0;
+
+  // Loads a PNG by resource path ("100_Image/Title", no extension); cached.
+  // 0 and one log line when missing.
+  virtual TextureId load_texture(std::string_view path) = 0;
+  // A texture from tightly packed RGBA8 pixels, top row first.
+  virtual TextureId create_texture(int width, int height, const uint8_t* rgba) = 0;
+  virtual glm::ivec2 texture_size(TextureId texture) const = 0;
+
+  const RenderStats& stats() const { return stats_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ protected:
+  RenderStats stats_;
+  int width_ = 0, height_ = 0;
+};
+
+// nullptr (and one log line) when the current GL context cannot run it.
+std::unique_ptr<Renderer> create_gl_renderer();
+std::unique_ptr<Renderer> create_null_renderer();
+
+}  // namespace engine

@@ -1,0 +1,612 @@
+// The OpenGL 3.3 core renderer.
+//
+//   1. shaders      the lit mesh program and the 2D program
+//   2. meshes       GPU copies of MeshData, cached by mesh id
+//   3. world        cameras, lights, opaque then blended meshes
+//   4. 2D           a batch of textured quads, flushed when the texture changes
+//   5. text         SDL_ttf lines rendered once and cached by text and size
+//   6. images       PNG textures and screenshots
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/render_detail.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+using namespace render_detail;
+
+constexpr int kMaxLights = 4;
+constexpr int64_t kTextKeepFrames = 300;     // unused lines are freed after this many frames
+constexpr size_t kTextCacheSoftLimit = 512;  // above this, lines unused for a frame go too
+constexpr int64_t kSweepEveryFrames = 120;
+
+// 1. shaders ------------------------------------------------------------------
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec3 a_color;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+uniform vec3 u_camera_position;
+out vec3 v_normal;
+out vec3 v_color;
+out float v_distance;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  gl_Position = u_view_proj * world;
+  v_normal = u_normal_matrix * a_normal;
+  v_color = a_color;
+  v_distance = distance(world.xyz, u_camera_position);
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 v_normal;
+in vec3 v_color;
+in float v_distance;
+uniform vec4 u_color;
+uniform bool u_emissive;
+uniform vec3 u_ambient;
+uniform int u_light_count;
+uniform vec3 u_light_direction[4];  // towards the light
+uniform vec3 u_light_color[4];
+uniform bool u_fog;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;
+out vec4 frag;
+void main() {
+  vec3 base = u_color.rgb * v_color;
+  vec3 c = base;
+  if (!u_emissive) {
+    vec3 n = normalize(v_normal);
+    vec3 light = u_ambient;
+    for (int i = 0; i < u_light_count; ++i) light += u_light_color[i] * max(dot(n, u_light_direction[i]), 0.0);
+    c = base * light;
+  }
+  if (u_fog) {
+    float f = clamp((v_distance - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+    c = mix(c, u_fog_color, f);
+  }
+  frag = vec4(c, u_color.a);
+}
+)";
+
+const char* k2dVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+  v_uv = a_uv;
+  v_color = a_color;
+}
+)";
+
+const char* k2dFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag;
+void main() { frag = texture(u_texture, v_uv) * v_color; }
+)";
+
+GLuint compile(GLenum type, const char* source) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    std::array<char, 1024> info{};
+    glGetShaderInfoLog(s, GLsizei(info.size()), nullptr, info.data());
+    log::error("shader did not compile: {}", info.data());
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vs_source, const char* fs_source) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vs_source), fs = compile(GL_FRAGMENT_SHADER, fs_source);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    std::array<char, 1024> info{};
+    glGetProgramInfoLog(p, GLsizei(info.size()), nullptr, info.data());
+    log::error("shader program did not link: {}", info.data());
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint model, view_proj, normal_matrix, camera_position, color, emissive, ambient, light_count, light_direction,
+      light_color, fog, fog_color, fog_range;
+  bool init() {
+    id = link(kMeshVertex, kMeshFragment);
+    if (!id) return false;
+    model = glGetUniformLocation(id, "u_model");
+    view_proj = glGetUniformLocation(id, "u_view_proj");
+    normal_matrix = glGetUniformLocation(id, "u_normal_matrix");
+    camera_position = glGetUniformLocation(id, "u_camera_position");
+    color = glGetUniformLocation(id, "u_color");
+    emissive = glGetUniformLocation(id, "u_emissive");
+    ambient = glGetUniformLocation(id, "u_ambient");
+    light_count = glGetUniformLocation(id, "u_light_count");
+    light_direction = glGetUniformLocation(id, "u_light_direction");
+    light_color = glGetUniformLocation(id, "u_light_color");
+    fog = glGetUniformLocation(id, "u_fog");
+    fog_color = glGetUniformLocation(id, "u_fog_color");
+    fog_range = glGetUniformLocation(id, "u_fog_range");
+    return true;
+  }
+};
+
+struct Vertex2d {
+  glm::vec2 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0;
+  GLsizei count = 0;
+  std::weak_ptr<const MeshData> source;
+};
+
+struct TextLine {
+  GLuint texture = 0;
+  glm::ivec2 size{0};
+  int64_t last_used = 0;
+};
+
+class GlRenderer final : public Renderer {
+ public:
+  ~GlRenderer() override {
+    for (auto& [id, m] : meshes_) {
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteVertexArrays(1, &m.vao);
+    }
+    for (auto& [key, line] : text_) glDeleteTextures(1, &line.texture);
+    for (auto& [id, size] : textures_) glDeleteTextures(1, &id);
+    glDeleteTextures(1, &white_);
+    glDeleteBuffers(1, &vbo2d_);
+    glDeleteVertexArrays(1, &vao2d_);
+    if (mesh_program_.id) glDeleteProgram(mesh_program_.id);
+    if (program2d_) glDeleteProgram(program2d_);
+    for (auto& [px, font] : fonts_) TTF_CloseFont(font);
+    if (ttf_ready_) TTF_Quit();
+  }
+
+  bool init() {
+    if (!mesh_program_.init()) return false;
+    program2d_ = link(k2dVertex, k2dFragment);
+    if (!program2d_) return false;
+    u2d_projection_ = glGetUniformLocation(program2d_, "u_projection");
+    glUseProgram(program2d_);
+    glUniform1i(glGetUniformLocation(program2d_, "u_texture"), 0);
+
+    glGenVertexArrays(1, &vao2d_);
+    glGenBuffers(1, &vbo2d_);
+    glBindVertexArray(vao2d_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo2d_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2d), reinterpret_cast<void*>(offsetof(Vertex2d, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2d), reinterpret_cast<void*>(offsetof(Vertex2d, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2d), reinterpret_cast<void*>(offsetof(Vertex2d, color)));
+    glBindVertexArray(0);
+    batch_.reserve(6 * 1024);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_ = upload(1, 1, white, 4);
+
+    if (TTF_Init() == 0) {
+      ttf_ready_ = true;
+    } else {
+      log::error("text disabled: {}", TTF_GetError());
+    }
+    return true;
+  }
+
+  void begin_frame(int width, int height) override {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    stats_ = RenderStats{};
+    ++frame_;
+    glViewport(0, 0, width_, height_);
+    // A frame without a camera still starts clean.
+    glDepthMask(GL_TRUE);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  // 3. world ------------------------------------------------------------------
+
+  void draw_world(const World& world) override {
+    flush2d();
+    gather(world, view_);
+    if (view_.cameras.empty()) return;
+
+    glm::vec3 ambient(0.0f);
+    int light_count = 0;
+    std::array<glm::vec3, kMaxLights> dirs{}, colors{};
+    for (const Light* l : view_.lights) {
+      ambient += l->ambient;
+      if (light_count < kMaxLights) {
+        dirs[size_t(light_count)] = -glm::normalize(l->object().forward());
+        colors[size_t(light_count)] = l->color * l->intensity;
+        ++light_count;
+      }
+    }
+
+    const MeshProgram& p = mesh_program_;
+    glUseProgram(p.id);
+    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
+    glUniform1i(p.light_count, light_count);
+    glUniform3fv(p.light_direction, kMaxLights, glm::value_ptr(dirs[0]));
+    glUniform3fv(p.light_color, kMaxLights, glm::value_ptr(colors[0]));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    const float aspect = float(width_) / float(height_);
+    for (const Camera* cam : view_.cameras) {
+      if (cam->clear == Camera::Clear::color) {
+        glClearColor(cam->clear_color.r, cam->clear_color.g, cam->clear_color.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      } else if (cam->clear == Camera::Clear::depth) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+      }
+      glm::mat4 view_proj = cam->projection_matrix(aspect) * cam->view_matrix();
+      glm::vec3 eye = cam->object().world_position();
+      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+      glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
+      glUniform1i(p.fog, cam->fog ? 1 : 0);
+      glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(cam->fog_color)));
+      glUniform2f(p.fog_range, cam->fog_start, std::max(cam->fog_end, cam->fog_start + 1e-3f));
+
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      for (const MeshRenderer* m : view_.meshes) {
+        if (m->color.a >= 0.999f) draw_mesh(*m, *cam);
+      }
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (const MeshRenderer* m : view_.meshes) {
+        if (m->color.a < 0.999f) draw_mesh(*m, *cam);
+      }
+      glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+  }
+
+  // 4. 2D ---------------------------------------------------------------------
+
+  void draw_rect(glm::vec2 top_left, glm::vec2 size, glm::vec4 color) override {
+    quad(white_, top_left, size, color, {0, 0, 1, 1});
+  }
+
+  void draw_image(glm::vec2 top_left, glm::vec2 size, TextureId texture, glm::vec4 tint, glm::vec4 uv) override {
+    if (texture == 0 || (texture != white_ && !textures_.count(texture))) return;
+    quad(texture, top_left, size, tint, uv);
+  }
+
+  void end_frame() override {
+    flush2d();
+    stats_.text_cache_size = static_cast<int>(text_.size());
+    if (frame_ % kSweepEveryFrames == 0 || text_.size() > kTextCacheSoftLimit) sweep();
+  }
+
+  // 5. text -------------------------------------------------------------------
+
+  void draw_text(std::string_view utf8, glm::vec2 top_left, float size, glm::vec4 color) override {
+    const TextLine* line = text_line(utf8, size);
+    if (!line) return;
+    ++stats_.texts;
+    quad(line->texture, glm::round(top_left), glm::vec2(line->size), color, {0, 0, 1, 1});
+  }
+
+  glm::vec2 measure_text(std::string_view utf8, float size) override {
+    if (utf8.empty()) return {0.0f, 0.0f};
+    if (const TextLine* line = find_line(utf8, size)) return glm::vec2(line->size);
+    TTF_Font* font = font_for(size);
+    if (!font) return {0.0f, 0.0f};
+    text_buf_.assign(utf8);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text_buf_.c_str(), &w, &h) != 0) return {0.0f, 0.0f};
+    return {float(w), float(h)};
+  }
+
+  // 6. images -----------------------------------------------------------------
+
+  bool screenshot(const std::string& path) override {
+    flush2d();
+    std::vector<uint8_t> rgb(size_t(width_) * size_t(height_) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    // GL's rows start at the bottom; PNG's at the top.
+    const size_t row = size_t(width_) * 3;
+    std::vector<uint8_t> line(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+      uint8_t* a = rgb.data() + size_t(y) * row;
+      uint8_t* b = rgb.data() + size_t(height_ - 1 - y) * row;
+      std::copy(a, a + row, line.data());
+      std::copy(b, b + row, a);
+      std::copy(line.data(), line.data() + row, b);
+    }
+    return write_png(path, width_, height_, rgb.data());
+  }
+
+  TextureId load_texture(std::string_view path) override {
+    std::string key(path);
+    if (auto it = by_path_.find(key); it != by_path_.end()) return it->second;
+    TextureId id = 0;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (Resources::instance().exists(path, ".png") && read_png(assets::file(path, ".png"), w, h, rgba)) {
+      id = create_texture(w, h, rgba.data());
+    } else {
+      log::error("image '{}' not found or not a PNG", key);
+    }
+    by_path_[key] = id;
+    return id;
+  }
+
+  TextureId create_texture(int width, int height, const uint8_t* rgba) override {
+    if (width <= 0 || height <= 0 || !rgba) return 0;
+    GLuint id = upload(width, height, rgba, width * 4);
+    textures_[id] = {width, height};
+    return id;
+  }
+
+  glm::ivec2 texture_size(TextureId texture) const override {
+    auto it = textures_.find(texture);
+    return it == textures_.end() ? glm::ivec2(0) : it->second;
+  }
+
+ private:
+  // 2. meshes -----------------------------------------------------------------
+
+  const GpuMesh* gpu_mesh(const MeshHandle& mesh) {
+    auto it = meshes_.find(mesh->id);
+    if (it != meshes_.end()) return &it->second;
+    GpuMesh g;
+    g.source = mesh;
+    g.count = static_cast<GLsizei>(mesh->vertices.size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(MeshVertex)), mesh->vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindVertexArray(0);
+    return &meshes_.emplace(mesh->id, std::move(g)).first->second;
+  }
+
+  void draw_mesh(const MeshRenderer& m, const Camera& cam) {
+    const MeshHandle& mesh = m.mesh();
+    if (!mesh || mesh->vertices.empty() || !on_layers(m.object().layer(), cam.culling_mask)) return;
+    glm::mat4 model = m.object().world_matrix();
+    glm::mat3 linear(model);
+    float det = glm::determinant(linear);
+    if (std::abs(det) < 1e-12f || !std::isfinite(det)) return;  // scaled to nothing
+    const GpuMesh* g = gpu_mesh(mesh);
+    const MeshProgram& p = mesh_program_;
+    glm::mat3 normal_matrix = glm::inverseTranspose(linear);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    glUniform4fv(p.color, 1, glm::value_ptr(m.color));
+    glUniform1i(p.emissive, m.emissive ? 1 : 0);
+    // Our axes are left-handed, so fronts wind clockwise on screen; a mirror flips that.
+    glFrontFace(det > 0.0f ? GL_CW : GL_CCW);
+    glBindVertexArray(g->vao);
+    glDrawArrays(GL_TRIANGLES, 0, g->count);
+    ++stats_.meshes;
+    stats_.triangles += g->count / 3;
+  }
+
+  void quad(GLuint texture, glm::vec2 p, glm::vec2 s, glm::vec4 c, glm::vec4 uv) {
+    if (texture != batch_texture_) {
+      flush2d();
+      batch_texture_ = texture;
+    }
+    const Vertex2d a{p, {uv.x, uv.y}, c}, b{{p.x + s.x, p.y}, {uv.z, uv.y}, c}, d{{p.x, p.y + s.y}, {uv.x, uv.w}, c},
+        e{p + s, {uv.z, uv.w}, c};
+    batch_.insert(batch_.end(), {a, b, e, a, e, d});
+    ++stats_.rects;
+  }
+
+  void flush2d() {
+    if (batch_.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program2d_);
+    glm::mat4 projection = glm::ortho(0.0f, float(width_), float(height_), 0.0f, -1.0f, 1.0f);
+    glUniformMatrix4fv(u2d_projection_, 1, GL_FALSE, glm::value_ptr(projection));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batch_texture_);
+    glBindVertexArray(vao2d_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo2d_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex2d)), batch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+    glBindVertexArray(0);
+    batch_.clear();
+  }
+
+  GLuint upload(int w, int h, const uint8_t* rgba, int pitch_bytes) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch_bytes / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;  // flush2d binds its own texture, so the batch does not mind
+  }
+
+  static int pixel_size(float size) { return std::clamp(static_cast<int>(std::lround(size)), 4, 512); }
+
+  TTF_Font* font_for(float size) {
+    if (!ttf_ready_ || font_failed_) return nullptr;
+    int px = pixel_size(size);
+    if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+    std::string file = assets::file("fonts/DejaVuSans", ".ttf");
+    TTF_Font* font = TTF_OpenFont(file.c_str(), px);
+    if (!font) {
+      log::error("font '{}' could not be opened: {}", file, TTF_GetError());
+      font_failed_ = true;  // one line, not one a frame
+      return nullptr;
+    }
+    fonts_[px] = font;
+    return font;
+  }
+
+  // Key: the text, a separator no UTF-8 text holds, the pixel size.
+  const std::string& line_key(std::string_view utf8, int px) {
+    key_.assign(utf8);
+    key_.push_back('\xff');
+    key_.append(std::to_string(px));  // short: stays in the small-string buffer
+    return key_;
+  }
+
+  TextLine* find_line(std::string_view utf8, float size) {
+    auto it = text_.find(line_key(utf8, pixel_size(size)));
+    return it == text_.end() ? nullptr : &it->second;
+  }
+
+  const TextLine* text_line(std::string_view utf8, float size) {
+    if (utf8.empty()) return nullptr;
+    if (TextLine* line = find_line(utf8, size)) {
+      line->last_used = frame_;
+      return line;
+    }
+    TTF_Font* font = font_for(size);
+    if (!font) return nullptr;
+    text_buf_.assign(utf8);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text_buf_.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) {
+      log::warn("text could not be rendered: {}", TTF_GetError());
+      return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+    TextLine line;
+    line.size = {rgba->w, rgba->h};
+    line.last_used = frame_;
+    SDL_LockSurface(rgba);
+    line.texture = upload(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return &text_.emplace(line_key(utf8, pixel_size(size)), line).first->second;
+  }
+
+  void sweep() {
+    const int64_t keep = text_.size() > kTextCacheSoftLimit ? 1 : kTextKeepFrames;
+    for (auto it = text_.begin(); it != text_.end();) {
+      if (frame_ - it->second.last_used > keep) {
+        glDeleteTextures(1, &it->second.texture);
+        it = text_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+      if (it->second.source.expired()) {
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteVertexArrays(1, &it->second.vao);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  MeshProgram mesh_program_;
+  GLuint program2d_ = 0, vao2d_ = 0, vbo2d_ = 0, white_ = 0;
+  GLint u2d_projection_ = -1;
+  std::vector<Vertex2d> batch_;
+  GLuint batch_texture_ = 0;
+  SceneView view_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<std::string, TextLine> text_;
+  std::unordered_map<int, TTF_Font*> fonts_;
+  std::unordered_map<std::string, TextureId> by_path_;
+  std::unordered_map<GLuint, glm::ivec2> textures_;
+  std::string key_, text_buf_;
+  int64_t frame_ = 0;
+  bool ttf_ready_ = false;
+  bool font_failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> create_gl_renderer() {
+  if (!SDL_GL_GetCurrentContext()) {
+    log::error("the renderer needs a window's OpenGL context");
+    return nullptr;
+  }
+  if (epoxy_gl_version() < 33) {
+    log::error("the renderer needs OpenGL 3.3; this context has {}", epoxy_gl_version());
+    return nullptr;
+  }
+  auto r = std::make_unique<GlRenderer>();
+  if (!r->init()) return nullptr;
+  return r;
+}
+
+}  // namespace engine

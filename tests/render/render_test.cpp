@@ -1,0 +1,224 @@
+// Screenshots of small scenes through the GL renderer, judged by simple image
+// statistics. Needs a display (the test script runs Xvfb with Mesa's
+// software renderer); skipped without one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "engine/input.h"
+#include "engine/render.h"
+#include "engine/render_components.h"
+#include "engine/time.h"
+#include "engine/window.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+constexpr int kW = 320, kH = 240;
+const glm::vec4 kClear{0.05f, 0.05f, 0.25f, 1.0f};
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  glm::vec3 at(int x, int y) const {
+    const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+  }
+  // Mean colour of a rectangle given in fractions of the image.
+  glm::vec3 mean(float x0, float y0, float x1, float y1) const {
+    glm::vec3 sum(0.0f);
+    int n = 0;
+    for (int y = int(y0 * h); y < int(y1 * h); ++y) {
+      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++n) sum += at(x, y);
+    }
+    return n ? sum / float(n) : sum;
+  }
+  int count_bright(int x0, int y0, int x1, int y1, float threshold) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += glm::length(at(x, y)) / std::sqrt(3.0f) > threshold;
+    }
+    return n;
+  }
+};
+
+Image load(const std::string& path) {
+  Image img;
+  int channels = 0;
+  if (uint8_t* p = stbi_load(path.c_str(), &img.w, &img.h, &channels, 3)) {
+    img.rgb.assign(p, p + size_t(img.w) * size_t(img.h) * 3);
+    stbi_image_free(p);
+  }
+  return img;
+}
+
+float distance(glm::vec3 a, glm::vec4 b) { return glm::length(a - glm::vec3(b)); }
+
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    window_ = Window::create("render test", kW, kH).release();
+    if (window_) renderer_ = create_gl_renderer().release();
+  }
+  static void TearDownTestSuite() {
+    delete renderer_;  // GL objects go before their context
+    renderer_ = nullptr;
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!renderer_) GTEST_SKIP() << "no display with OpenGL 3.3";
+    world_ = std::make_unique<World>(&clock_);
+    GameObject& cam = world_->create("Camera");
+    cam.transform().position = {0, 0, -5};
+    camera_ = &cam.add_component<Camera>();
+    camera_->clear_color = kClear;
+    GameObject& sun = world_->create("Sun");
+    light_ = &sun.add_component<Light>();
+    light_->ambient = glm::vec3(0.2f);
+  }
+
+  MeshRenderer& add(MeshKind kind, glm::vec3 position, glm::vec4 color) {
+    GameObject& o = world_->create(std::string(mesh_kind_name(kind)));
+    o.transform().position = position;
+    auto& m = o.add_component<MeshRenderer>();
+    m.kind = kind;
+    m.color = color;
+    return m;
+  }
+
+  // Draws the world (and `extra` 2D on top), takes a screenshot, reads it back.
+  template <typename Extra>
+  Image shoot(const std::string& name, Extra extra) {
+    Input input;
+    window_->poll_events(input);
+    renderer_->begin_frame(window_->width(), window_->height());
+    renderer_->draw_world(*world_);
+    extra(*renderer_);
+    renderer_->end_frame();
+    std::string path = ::testing::TempDir() + "holdout_render/" + name + ".png";
+    EXPECT_TRUE(renderer_->screenshot(path));
+    window_->swap();
+    Image img = load(path);
+    EXPECT_EQ(img.w, window_->width());
+    EXPECT_EQ(img.h, window_->height());
+    return img;
+  }
+  Image shoot(const std::string& name) {
+    return shoot(name, [](Renderer&) {});
+  }
+
+  static Window* window_;
+  static Renderer* renderer_;
+  ManualClock clock_;
+  std::unique_ptr<World> world_;
+  Camera* camera_ = nullptr;
+  Light* light_ = nullptr;
+};
+
+Window* RenderTest::window_ = nullptr;
+Renderer* RenderTest::renderer_ = nullptr;
+
+TEST_F(RenderTest, LitBoxAndTextLine) {
+  add(MeshKind::box, {0, 0, 0}, {0.9f, 0.3f, 0.2f, 1.0f});
+  // Light along the camera's view: the face towards the camera is fully lit.
+  Image lit = shoot("lit_box", [](Renderer& r) { r.draw_text("Holdout 123", {8, 8}, 24, {1, 1, 1, 1}); });
+  ASSERT_FALSE(lit.rgb.empty());
+  EXPECT_NEAR(distance(lit.mean(0.0f, 0.85f, 0.1f, 1.0f), kClear), 0.0f, 0.02f) << "corner is the clear colour";
+  glm::vec3 centre = lit.mean(0.45f, 0.45f, 0.55f, 0.55f);
+  EXPECT_GT(distance(centre, kClear), 0.3f);
+  EXPECT_GT(centre.r, 0.8f);  // 0.9 * (1 light + 0.2 ambient), clamped
+  EXPECT_GT(centre.r, centre.g * 2.0f);
+
+  // Text at the top-left: bright pixels there, none in the bottom-left.
+  const int text_w = lit.w / 3, text_h = 40;
+  EXPECT_GT(lit.count_bright(0, 0, text_w, text_h, 0.8f), 80);
+  EXPECT_EQ(lit.count_bright(0, lit.h - text_h, text_w, lit.h, 0.8f), 0);
+
+  // The same face lit from behind shows the ambient light only: darker, not black.
+  light_->object().transform().rotation = glm::quat(glm::radians(glm::vec3(0, 180, 0)));
+  Image dark = shoot("ambient_box");
+  glm::vec3 ambient_centre = dark.mean(0.45f, 0.45f, 0.55f, 0.55f);
+  EXPECT_LT(ambient_centre.r, centre.r * 0.5f);
+  EXPECT_NEAR(ambient_centre.r, 0.9f * 0.2f, 0.05f);
+}
+
+TEST_F(RenderTest, ScreenAxesMatchTheWorld) {
+  // +X is right and +Y is up on screen for a camera looking along +Z.
+  add(MeshKind::sphere, {1.5f, 1.0f, 0}, {0.2f, 0.9f, 0.2f, 1.0f}).emissive = true;
+  Image img = shoot("axes");
+  ASSERT_FALSE(img.rgb.empty());
+  // Where the sphere projects (about 0.7 across, 0.32 down), and its mirror images.
+  const float x = 0.695f, y = 0.325f, r = 0.02f;
+  EXPECT_GT(img.mean(x - r, y - r, x + r, y + r).g, 0.8f);
+  for (auto [mx, my] : {std::pair{1 - x, y}, std::pair{x, 1 - y}, std::pair{1 - x, 1 - y}}) {
+    EXPECT_NEAR(distance(img.mean(mx - r, my - r, mx + r, my + r), kClear), 0.0f, 0.02f) << mx << "," << my;
+  }
+}
+
+TEST_F(RenderTest, BackFacesAreCulled) {
+  // From inside a box every face points away, so nothing is drawn.
+  add(MeshKind::box, {0, 0, -5}, {1, 1, 1, 1}).object().transform().scale = glm::vec3(4.0f);
+  Image inside = shoot("inside_box");
+  ASSERT_FALSE(inside.rgb.empty());
+  EXPECT_NEAR(distance(inside.mean(0, 0, 1, 1), kClear), 0.0f, 0.02f);
+}
+
+TEST_F(RenderTest, FogHidesFarObjects) {
+  camera_->fog = true;
+  camera_->fog_color = {0.7f, 0.7f, 0.7f, 1.0f};
+  camera_->fog_start = 1.0f;
+  camera_->fog_end = 30.0f;
+  add(MeshKind::box, {0, 0, 60}, {0.9f, 0.1f, 0.1f, 1.0f}).object().transform().scale = glm::vec3(20.0f);
+  add(MeshKind::box, {-0.8f, 0, -3}, {0.9f, 0.1f, 0.1f, 1.0f}).object().transform().scale = glm::vec3(0.5f);
+  Image img = shoot("fog");
+  ASSERT_FALSE(img.rgb.empty());
+  EXPECT_NEAR(distance(img.mean(0.45f, 0.45f, 0.55f, 0.55f), camera_->fog_color), 0.0f, 0.05f) << "far box";
+  glm::vec3 near_box = img.at(img.w * 24 / 100, img.h / 2);  // the near box, left of centre
+  EXPECT_GT(near_box.r, near_box.g + 0.3f);
+}
+
+TEST_F(RenderTest, RectsBlendOverTheWorldAndTextIsCached) {
+  add(MeshKind::box, {0, 0, 0}, {1, 1, 1, 1});
+  Image img = shoot("rects", [](Renderer& r) {
+    r.draw_rect({0, 0}, {float(kW), 30}, {1, 0, 0, 1});
+    r.draw_rect({0, float(kH) - 30}, {float(kW), 30}, {0, 1, 0, 0.5f});
+    r.draw_text("Score", {10, 100}, 18, {1, 1, 0, 1});
+  });
+  ASSERT_FALSE(img.rgb.empty());
+  glm::vec3 top = img.mean(0, 0, 1, 0.1f), bottom = img.mean(0, 0.9f, 1, 1);
+  EXPECT_GT(top.r, 0.95f);
+  EXPECT_LT(top.g, 0.05f);
+  // Half green over the clear colour.
+  EXPECT_NEAR(bottom.g, 0.5f + 0.5f * kClear.g, 0.05f);
+  EXPECT_NEAR(bottom.b, 0.5f * kClear.b, 0.05f);
+
+  // The same line again makes no new cache entry; another line does.
+  int cached = renderer_->stats().text_cache_size;
+  renderer_->begin_frame(kW, kH);
+  renderer_->draw_text("Score", {10, 100}, 18, {1, 1, 1, 1});
+  renderer_->end_frame();
+  EXPECT_EQ(renderer_->stats().text_cache_size, cached);
+  renderer_->begin_frame(kW, kH);
+  renderer_->draw_text("Score 2", {10, 100}, 18, {1, 1, 1, 1});
+  renderer_->end_frame();
+  EXPECT_EQ(renderer_->stats().text_cache_size, cached + 1);
+  glm::vec2 size = renderer_->measure_text("Score", 18);
+  EXPECT_GT(size.x, 30.0f);
+  EXPECT_GT(size.y, 15.0f);
+  window_->swap();
+}
+
+}  // namespace
+}  // namespace engine
