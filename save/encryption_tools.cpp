@@ -123,30 +123,18 @@ const std::string& EncryptionTools::vec() {
   return v;
 }
 
-std::string EncryptionTools::Encrypt(const SAVE_GAME_DATA& body) {
+std::string EncryptionTools::Encrypt_Text(std::string_view plain, std::string* error) {
   const Config& c = config();
   if (!c.ok) {
-    engine::log::error("Error: no usable cipher key");
+    set_error(error, "no usable cipher key");
     return {};
   }
-  std::string json;
-  try {
-    json = To_Json_Text(body);  // the writer throws on text that is not UTF-8
-  } catch (const std::exception& e) {
-    engine::log::error("Error: {}", e.what());
-    return {};
-  }
-  std::string error;
-  auto cipher = Encrypt(Bytes(json.begin(), json.end()), c.key, c.iv, &error);
-  if (!cipher) {
-    engine::log::error("Error: {}", error);
-    return {};
-  }
+  auto cipher = Encrypt(Bytes(plain.begin(), plain.end()), c.key, c.iv, error);
+  if (!cipher) return {};
   return Base64_Encode(*cipher);
 }
 
-std::optional<SAVE_GAME_DATA> EncryptionTools::Try_Decrypt(std::string_view data, std::string* error,
-                                                           std::vector<std::string>* repairs) {
+std::optional<std::string> EncryptionTools::Decrypt_Text(std::string_view data, std::string* error) {
   const Config& c = config();
   if (!c.ok) {
     set_error(error, "no usable cipher key");
@@ -159,9 +147,29 @@ std::optional<SAVE_GAME_DATA> EncryptionTools::Try_Decrypt(std::string_view data
   }
   auto plain = Decrypt(*cipher, c.key, c.iv, error);
   if (!plain) return std::nullopt;
+  return std::string(plain->begin(), plain->end());
+}
+
+std::string EncryptionTools::Encrypt(const SAVE_GAME_DATA& body) {
+  std::string json;
+  try {
+    json = To_Json_Text(body);  // the writer throws on text that is not UTF-8
+  } catch (const std::exception& e) {
+    engine::log::error("Error: {}", e.what());
+    return {};
+  }
+  std::string error;
+  std::string text = Encrypt_Text(json, &error);
+  if (text.empty()) engine::log::error("Error: {}", error);
+  return text;
+}
+
+std::optional<SAVE_GAME_DATA> EncryptionTools::Try_Decrypt(std::string_view data, std::string* error,
+                                                           std::vector<std::string>* repairs) {
+  auto plain = Decrypt_Text(data, error);
+  if (!plain) return std::nullopt;
   // The JSON reader checks the UTF-8 as it parses.
-  std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
-  return From_Json_Text(text, error, repairs);
+  return From_Json_Text(*plain, error, repairs);
 }
 
 std::optional<SAVE_GAME_DATA> EncryptionTools::Decrypt(std::string_view data) {

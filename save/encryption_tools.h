@@ -33,6 +33,10 @@ class EncryptionTools {
   static std::optional<SAVE_GAME_DATA> Try_Decrypt(std::string_view data, std::string* error,
                                                    std::vector<std::string>* repairs);
 
+  // The text steps alone: JSON text -> stored text, stored text -> JSON text.
+  static std::string Encrypt_Text(std::string_view plain, std::string* error);
+  static std::optional<std::string> Decrypt_Text(std::string_view data, std::string* error);
+
   // Byte-level AES-256-CBC with PKCS#7. Nullopt (with `error`) for a key that
   // is not 32 bytes, an IV that is not 16, or data that does not decrypt.
   static std::optional<Bytes> Encrypt(const Bytes& data, const Bytes& key, const Bytes& iv,
