@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -15,9 +16,11 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "core/service.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/scenes.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 
 namespace app {
@@ -70,6 +73,12 @@ class Runner {
   std::optional<Script> script_;
   ScriptTarget target_;
   uint64_t checksum_ = 0xcbf29ce484222325ULL;
+  std::map<std::string, glm::vec2> held_at_;  // buttons a script holds down
+  // Touch ids the script uses: drags are the aiming finger, holds the fire
+  // finger, taps a third, so a script can aim while it fires.
+  static constexpr int kDragTouch = 0;
+  static constexpr int kHoldTouch = 9;
+  static constexpr int kTapTouch = 8;
 };
 
 bool Runner::limits_reached() const {
@@ -82,8 +91,53 @@ bool Runner::limits_reached() const {
 void Runner::wire_script_target() {
   target_.scene = [this] { return scenes_->active_scene(); };
   target_.screenshot = [this](const std::string& path) { frontend_->request_screenshot(path); };
-  target_.touch = [this](int phase, float x, float y) { frontend_->inject_touch(phase, x, y); };
-  target_.key = [this](const std::string& key) { return frontend_->inject_key(key); };
+  // Scripts play through the same input a player's fingers and keys fill.
+  target_.touch = [](int phase, float x, float y) {
+    engine::input().inject_touch(kDragTouch, static_cast<engine::TouchPhase>(phase), x, y);
+  };
+  target_.key = [](const std::string& name) {
+    auto key = engine::key_from_name(name);
+    if (!key) return false;
+    engine::input().inject_key(*key, true);
+    engine::input().inject_key(*key, false);
+    return true;
+  };
+  auto centre_of = [this](const std::string& name) -> std::optional<glm::vec2> {
+    auto& ui = engine::ui::system();
+    glm::ivec2 size = frontend_->size();
+    ui.layout(*world_, size.x, size.y);
+    engine::ui::Button* b = ui.find_button(*world_, name);
+    if (!b) return std::nullopt;
+    auto* rt = b->object().get_component<engine::ui::RectTransform>();
+    if (!rt) return std::nullopt;
+    return rt->screen_rect().center();
+  };
+  target_.tap = [centre_of](const std::string& name) {
+    auto p = centre_of(name);
+    if (!p) return false;
+    engine::input().inject_touch(kTapTouch, engine::TouchPhase::began, p->x, p->y);
+    engine::input().inject_touch(kTapTouch, engine::TouchPhase::ended, p->x, p->y);
+    return true;
+  };
+  target_.press = [this, centre_of](const std::string& name) {
+    auto p = centre_of(name);
+    if (!p) return false;
+    held_at_[name] = *p;
+    engine::input().inject_touch(kHoldTouch, engine::TouchPhase::began, p->x, p->y);
+    return true;
+  };
+  target_.release = [this](const std::string& name) {
+    auto it = held_at_.find(name);
+    if (it == held_at_.end()) return false;
+    engine::input().inject_touch(kHoldTouch, engine::TouchPhase::ended, it->second.x, it->second.y);
+    held_at_.erase(it);
+    return true;
+  };
+  target_.text_of = [this](const std::string& name) -> std::optional<std::string> {
+    engine::ui::Text* t = engine::ui::system().find_text(*world_, name);
+    if (!t) return std::nullopt;
+    return t->text;
+  };
   game_hooks().wire_script(target_);
 }
 
@@ -106,7 +160,7 @@ int Runner::run() {
     }
   }
 
-  frontend_ = options_.headless ? make_headless_frontend() : make_window_frontend(options_);
+  frontend_ = options_.headless ? make_headless_frontend(options_) : make_window_frontend(options_);
   if (!frontend_) {
     std::fprintf(stderr,
                  "holdout: no display to open a window on; run headless instead: "
@@ -131,17 +185,20 @@ int Runner::run() {
   bool script_done_logged = false;
   while (true) {
     if (!frontend_->begin_frame()) break;  // the window was closed
+    if (script_ && !script_->step(world_->time().unscaled_time(), target_)) {
+      std::fprintf(stderr, "holdout: %s\n", script_->error().c_str());
+      exit_code = 1;
+      break;
+    }
+    // The interface sees the frame's touches before the game steps.
+    glm::ivec2 size = frontend_->size();
+    engine::ui::system().layout(*world_, size.x, size.y);
+    engine::ui::system().process_input(*world_, engine::input());
     int steps = world_->time().begin_frame(exact_steps);
     for (int s = 0; s < steps; ++s) {
-      if (script_ && !script_->step(world_->time().unscaled_time(), target_)) {
-        std::fprintf(stderr, "holdout: %s\n", script_->error().c_str());
-        exit_code = 1;
-        break;
-      }
       world_->fixed_update();
       game_hooks().after_step(context);
     }
-    if (exit_code) break;
     scenes_->update();
     world_->late_update();
     world_->flush_destroyed();

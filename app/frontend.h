@@ -3,6 +3,8 @@
 // or audio).
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include <memory>
 #include <string>
 
@@ -19,18 +21,18 @@ class Frontend {
  public:
   virtual ~Frontend() = default;
   virtual void attach(engine::World& world, engine::SceneManager& scenes) = 0;
-  // Polls input; false when the player closed the window.
+  // Starts the frame's input (engine::input()) and polls the window; false
+  // when the player closed it.
   virtual bool begin_frame() = 0;
+  // Window size in pixels, the size the interface is laid out for.
+  virtual glm::ivec2 size() const = 0;
   virtual void render() = 0;
-  // Script input: phase 0 began, 1 moved, 3 ended, at window pixels.
-  virtual void inject_touch(int phase, float x, float y) = 0;
-  virtual bool inject_key(const std::string& key) = 0;
   virtual void request_screenshot(const std::string& path) = 0;
   // Writes the last drawn frame; false when there is none.
   virtual bool screenshot_now(const std::string& path) = 0;
 };
 
-std::unique_ptr<Frontend> make_headless_frontend();
+std::unique_ptr<Frontend> make_headless_frontend(const Options& options);
 // nullptr when there is no display.
 std::unique_ptr<Frontend> make_window_frontend(const Options& options);
 

@@ -1,25 +1,37 @@
 #include "app/frontend.h"
 
+#include "app/options.h"
+#include "engine/input.h"
 #include "engine/log.h"
 
 namespace app {
 namespace {
 
+// Draws nothing and plays nothing; the interface is still laid out at the
+// window size a player would have, so taps land where they would.
 class HeadlessFrontend final : public Frontend {
  public:
+  HeadlessFrontend(int width, int height) : size_(width, height) {}
   void attach(engine::World&, engine::SceneManager&) override {}
-  bool begin_frame() override { return true; }
+  bool begin_frame() override {
+    engine::input().begin_frame();
+    return true;
+  }
+  glm::ivec2 size() const override { return size_; }
   void render() override {}
-  void inject_touch(int, float, float) override {}
-  bool inject_key(const std::string&) override { return true; }
   void request_screenshot(const std::string& path) override {
     engine::log::warn("screenshot {} skipped: headless runs draw nothing", path);
   }
   bool screenshot_now(const std::string&) override { return false; }
+
+ private:
+  glm::ivec2 size_;
 };
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_headless_frontend() { return std::make_unique<HeadlessFrontend>(); }
+std::unique_ptr<Frontend> make_headless_frontend(const Options& options) {
+  return std::make_unique<HeadlessFrontend>(options.width, options.height);
+}
 
 }  // namespace app

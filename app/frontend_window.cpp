@@ -1,9 +1,88 @@
-#include "app/frontend.h"
+#include <string>
+#include <vector>
 
+#include "app/frontend.h"
 #include "app/options.h"
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "engine/window.h"
+#include "engine/world.h"
 
 namespace app {
+namespace {
 
-std::unique_ptr<Frontend> make_window_frontend(const Options&) { return nullptr; }
+class WindowFrontend final : public Frontend {
+ public:
+  WindowFrontend(std::unique_ptr<engine::Window> window, std::unique_ptr<engine::Renderer> renderer)
+      : window_(std::move(window)), renderer_(std::move(renderer)) {
+    audio_ = engine::make_device_audio();
+    if (audio_) engine::set_audio(audio_.get());
+  }
+  ~WindowFrontend() override {
+    engine::set_audio(nullptr);
+    audio_.reset();
+    renderer_.reset();
+    window_.reset();
+  }
+
+  void attach(engine::World& world, engine::SceneManager&) override { world_ = &world; }
+
+  bool begin_frame() override {
+    auto& input = engine::input();
+    input.begin_frame();
+    window_->poll_events(input);
+    if (input.focus_lost_this_frame()) engine::audio().pause_all(true);
+    if (input.focus_gained_this_frame()) engine::audio().pause_all(false);
+    return !input.quit_requested();
+  }
+
+  glm::ivec2 size() const override { return {window_->width(), window_->height()}; }
+
+  void render() override {
+    renderer_->begin_frame(window_->width(), window_->height());
+    renderer_->draw_world(*world_);
+    engine::ui::system().draw(*world_, *renderer_);
+    renderer_->end_frame();
+    for (const auto& path : screenshots_) renderer_->screenshot(path);
+    screenshots_.clear();
+    drew_ = true;
+    window_->swap();
+    engine::audio().update(engine::Time::kFixedStep);
+  }
+
+  void request_screenshot(const std::string& path) override { screenshots_.push_back(path); }
+
+  bool screenshot_now(const std::string& path) override {
+    if (!drew_) return false;
+    // The back buffer holds the last frame until the next one is drawn; draw
+    // it again so the picture is exactly what the player saw last.
+    renderer_->begin_frame(window_->width(), window_->height());
+    renderer_->draw_world(*world_);
+    engine::ui::system().draw(*world_, *renderer_);
+    renderer_->end_frame();
+    return renderer_->screenshot(path);
+  }
+
+ private:
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::Audio> audio_;
+  engine::World* world_ = nullptr;
+  std::vector<std::string> screenshots_;
+  bool drew_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> make_window_frontend(const Options& options) {
+  auto window = engine::Window::create("Holdout", options.width, options.height);
+  if (!window) return nullptr;
+  auto renderer = engine::create_gl_renderer();
+  if (!renderer) return nullptr;
+  return std::make_unique<WindowFrontend>(std::move(window), std::move(renderer));
+}
 
 }  // namespace app

@@ -6,7 +6,9 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "engine/log.h"
+#include "engine/render_components.h"
 #include "engine/scenes.h"
+#include "engine/ui.h"
 
 namespace app {
 namespace {
@@ -22,6 +24,8 @@ GameHooks& game_hooks() {
 bool GameHooks::start(GameContext& context) {
   const Options& o = context.options;
   register_demo_components();
+  engine::register_render_components();
+  engine::ui::register_ui_components();
   if (o.autoplay) engine::log::warn("--autoplay is not available yet: the built-in player comes with the combat stages");
   if (o.stage) engine::log::warn("--stage is not available yet: the stages come with the combat code");
   std::string scene = o.scene.empty() ? kFirstScene : o.scene;

@@ -204,4 +204,9 @@ void Input::inject_screen_size(int width, int height) {
   resized_now_ = true;
 }
 
+Input& input() {
+  static Input the_input;
+  return the_input;
+}
+
 }  // namespace engine

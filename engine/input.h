@@ -129,4 +129,7 @@ class Input {
   bool quit_requested_ = false;
 };
 
+// The game's input, filled by the window or by the headless runner.
+Input& input();
+
 }  // namespace engine

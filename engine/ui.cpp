@@ -1,0 +1,523 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render_components.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace engine::ui {
+namespace {
+
+glm::vec2 vec2_of(const Json& f, const char* key, glm::vec2 fallback) {
+  auto it = f.find(key);
+  if (it == f.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+    return fallback;
+  }
+  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+Align align_of(const std::string& s, Align fallback) {
+  static const std::pair<const char*, Align> names[] = {
+      {"upper_left", Align::upper_left},     {"upper_center", Align::upper_center}, {"upper_right", Align::upper_right},
+      {"middle_left", Align::middle_left},   {"middle_center", Align::middle_center}, {"middle_right", Align::middle_right},
+      {"lower_left", Align::lower_left},     {"lower_center", Align::lower_center}, {"lower_right", Align::lower_right}};
+  for (const auto& [n, a] : names) {
+    if (s == n) return a;
+  }
+  return fallback;
+}
+
+// Sprite sheets: "<sheet>.json" beside "<sheet>.png" lists named rectangles.
+//   {"image": "8_UI_Img_Prefab/UI", "sprites": {"Heart": [x, y, w, h], ...}}
+struct SpriteRef {
+  TextureId texture = 0;
+  glm::vec4 uv{0, 0, 1, 1};
+};
+
+class SpriteCache {
+ public:
+  const SpriteRef& get(Renderer& renderer, const std::string& sprite) {
+    auto it = sprites_.find(sprite);
+    if (it != sprites_.end()) return it->second;
+    SpriteRef ref;
+    size_t slash = sprite.rfind('/');
+    if (slash != std::string::npos) {
+      std::string sheet = sprite.substr(0, slash), name = sprite.substr(slash + 1);
+      const Json& atlas = sheet_of(sheet);
+      if (atlas.is_object() && atlas.contains("sprites") && atlas["sprites"].contains(name)) {
+        TextureId tex = renderer.load_texture(atlas.value("image", sheet));
+        glm::ivec2 ts = renderer.texture_size(tex);
+        const Json& r = atlas["sprites"][name];
+        if (tex && ts.x > 0 && r.is_array() && r.size() == 4) {
+          float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
+          ref.texture = tex;
+          ref.uv = {x / ts.x, y / ts.y, (x + w) / ts.x, (y + h) / ts.y};
+        }
+      }
+    }
+    if (!ref.texture) ref.texture = renderer.load_texture(sprite);
+    return sprites_[sprite] = ref;
+  }
+
+ private:
+  const Json& sheet_of(const std::string& sheet) {
+    auto it = sheets_.find(sheet);
+    if (it != sheets_.end()) return it->second;
+    Json atlas;
+    if (Resources::instance().exists(sheet, ".json")) {
+      if (auto text = assets::read_text(sheet, ".json")) atlas = Json::parse(*text, nullptr, false);
+    }
+    return sheets_[sheet] = atlas.is_discarded() ? Json() : atlas;
+  }
+  std::unordered_map<std::string, SpriteRef> sprites_;
+  std::unordered_map<std::string, Json> sheets_;
+};
+
+SpriteCache& sprite_cache() {
+  static SpriteCache cache;
+  return cache;
+}
+
+template <typename T>
+T* in_parents(GameObject* o) {
+  for (; o; o = o->parent()) {
+    if (auto* t = o->get_component<T>(); t && t->enabled()) return t;
+  }
+  return nullptr;
+}
+
+ButtonListener* listener_above(GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent()) {
+    for (const auto& c : p->components()) {
+      if (auto* l = dynamic_cast<ButtonListener*>(c.get()); l && c->active_and_enabled()) return l;
+    }
+  }
+  return nullptr;
+}
+
+// Depth-first in sibling order: the draw order and, reversed, the hit order.
+template <typename Fn>
+void walk(GameObject& o, const Fn& fn) {
+  if (!o.active_self() || o.destroyed()) return;
+  fn(o);
+  for (GameObject* c : o.children()) walk(*c, fn);
+}
+
+}  // namespace
+
+void RectTransform::stretch() {
+  anchor_min = {0, 0};
+  anchor_max = {1, 1};
+  anchored_position = {0, 0};
+  size_delta = {0, 0};
+}
+
+void RectTransform::load_fields(const Json& f) {
+  anchor_min = vec2_of(f, "anchor_min", anchor_min);
+  anchor_max = vec2_of(f, "anchor_max", anchor_max);
+  if (f.contains("anchor")) anchor_min = anchor_max = vec2_of(f, "anchor", anchor_min);
+  pivot = vec2_of(f, "pivot", pivot);
+  anchored_position = vec2_of(f, "position", anchored_position);
+  size_delta = vec2_of(f, "size", size_delta);
+  if (f.value("stretch", false)) stretch();
+}
+
+void Canvas::load_fields(const Json& f) {
+  mode = f.value("mode", std::string("camera")) == "overlay" ? Mode::overlay : Mode::camera;
+  sort_order = f.value("sort_order", 0);
+  reference = vec2_of(f, "reference", reference);
+}
+
+void Graphic::load_graphic_fields(const Json& f) {
+  if (f.contains("color")) color = color_from_json(f["color"], color);
+  raycast_target = f.value("raycast", raycast_target);
+}
+
+void Image::load_fields(const Json& f) {
+  load_graphic_fields(f);
+  sprite = f.value("sprite", sprite);
+  std::string fill = f.value("fill_method", std::string("none"));
+  fill_method = fill == "horizontal" ? FillMethod::horizontal : fill == "vertical" ? FillMethod::vertical : FillMethod::none;
+  fill_amount = std::clamp(f.value("fill_amount", fill_amount), 0.0f, 1.0f);
+  fill_from_end = f.value("fill_from_end", fill_from_end);
+}
+
+void Text::load_fields(const Json& f) {
+  load_graphic_fields(f);
+  text = f.value("text", text);
+  font_size = f.value("font_size", font_size);
+  align = align_of(f.value("align", std::string()), align);
+  wrap = f.value("wrap", wrap);
+}
+
+void Button::load_fields(const Json& f) { interactable = f.value("interactable", interactable); }
+
+void Slider::set_value(float v) {
+  v = std::clamp(v, min_value, max_value);
+  if (v == value) return;
+  value = v;
+  if (on_value_changed) on_value_changed(value);
+}
+
+void Slider::load_fields(const Json& f) {
+  min_value = f.value("min", min_value);
+  max_value = f.value("max", max_value);
+  value = std::clamp(f.value("value", value), min_value, max_value);
+  interactable = f.value("interactable", interactable);
+}
+
+void Toggle::set_is_on(bool on) {
+  if (on == is_on) return;
+  is_on = on;
+  if (on_value_changed) on_value_changed(is_on);
+}
+
+void Toggle::load_fields(const Json& f) {
+  is_on = f.value("is_on", is_on);
+  interactable = f.value("interactable", interactable);
+}
+
+float ScrollRect::normalized(bool along_x) const {
+  int i = along_x ? 0 : 1;
+  float range = content_size_[i] - view_size_[i];
+  return range > 0.0f ? std::clamp(offset[i] / range, 0.0f, 1.0f) : 0.0f;
+}
+
+void ScrollRect::set_normalized(bool along_x, float t) {
+  int i = along_x ? 0 : 1;
+  float range = std::max(0.0f, content_size_[i] - view_size_[i]);
+  offset[i] = std::clamp(t, 0.0f, 1.0f) * range;
+}
+
+void ScrollRect::load_fields(const Json& f) {
+  horizontal = f.value("horizontal", horizontal);
+  vertical = f.value("vertical", vertical);
+}
+
+void register_ui_components() {
+  auto& r = ComponentRegistry::instance();
+  r.add<RectTransform>("Rect");
+  r.add<Canvas>("Canvas");
+  r.add<Image>("Image");
+  r.add<Text>("Text");
+  r.add<Button>("Button");
+  r.add<Slider>("Slider");
+  r.add<Toggle>("Toggle");
+  r.add<ScrollRect>("ScrollRect");
+}
+
+// --- layout -----------------------------------------------------------------
+
+void UiSystem::layout_node(GameObject& o, const Rect& parent, float scale) {
+  Rect own = parent;
+  if (auto* rt = o.get_component<RectTransform>()) {
+    glm::vec2 a0 = parent.pos + rt->anchor_min * parent.size;
+    glm::vec2 a1 = parent.pos + rt->anchor_max * parent.size;
+    glm::vec2 size = (a1 - a0) + rt->size_delta * scale;
+    glm::vec2 s(o.transform().scale.x, o.transform().scale.y);
+    size *= s;
+    glm::vec2 pivot_at = a0 + (a1 - a0) * rt->pivot + rt->anchored_position * scale;
+    own.pos = pivot_at - rt->pivot * size;
+    own.size = glm::max(size, glm::vec2(0.0f));
+    if (auto* scroll = o.get_component<ScrollRect>(); scroll && !o.children().empty()) {
+      scroll->view_size_ = own.size / scale;
+    }
+    rt->screen_rect_ = own;
+  }
+  Rect content_parent = own;
+  if (auto* scroll = o.get_component<ScrollRect>()) content_parent.pos -= scroll->offset * scale;
+  bool first = true;
+  for (GameObject* c : o.children()) {
+    if (!c->active_self()) continue;
+    layout_node(*c, first && o.get_component<ScrollRect>() ? content_parent : own, scale);
+    if (first) {
+      if (auto* scroll = o.get_component<ScrollRect>()) {
+        if (auto* crt = c->get_component<RectTransform>()) scroll->content_size_ = crt->screen_rect().size / scale;
+      }
+    }
+    first = false;
+  }
+}
+
+void UiSystem::collect(World& world) {
+  canvases_.clear();
+  world.find_components<Canvas>(canvases_);
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->mode != b->mode) return a->mode == Canvas::Mode::camera;
+    return a->sort_order < b->sort_order;
+  });
+}
+
+void UiSystem::layout(World& world, int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  collect(world);
+  for (Canvas* canvas : canvases_) {
+    canvas->scale_ = static_cast<float>(height_) / std::max(1.0f, canvas->reference.y);
+    canvas->size_ = glm::vec2(static_cast<float>(width_), static_cast<float>(height_)) / canvas->scale_;
+    Rect screen{{0, 0}, {static_cast<float>(width_), static_cast<float>(height_)}};
+    GameObject& root = canvas->object();
+    if (auto* rt = root.get_component<RectTransform>()) rt->screen_rect_ = screen;
+    for (GameObject* c : root.children()) {
+      if (c->active_self()) layout_node(*c, screen, canvas->scale_);
+    }
+  }
+}
+
+// --- hit testing and input -----------------------------------------------------
+
+GameObject* UiSystem::hit_test(World& world, glm::vec2 p) {
+  collect(world);
+  GameObject* hit = nullptr;
+  // Later canvases and later siblings are on top: keep the last hit.
+  for (Canvas* canvas : canvases_) {
+    walk(canvas->object(), [&](GameObject& o) {
+      auto* rt = o.get_component<RectTransform>();
+      if (!rt || !rt->screen_rect().contains(p)) return;
+      for (const auto& c : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (g && g->raycast_target && g->enabled()) {
+          hit = &o;
+          return;
+        }
+      }
+    });
+  }
+  return hit;
+}
+
+Button* UiSystem::find_button(World& world, const std::string& name) {
+  collect(world);
+  Button* found = nullptr;
+  for (Canvas* canvas : canvases_) {
+    walk(canvas->object(), [&](GameObject& o) {
+      if (o.name() != name) return;
+      if (auto* b = o.get_component<Button>(); b && b->enabled() && b->interactable) found = b;
+    });
+  }
+  return found;
+}
+
+Text* UiSystem::find_text(World& world, const std::string& name) {
+  collect(world);
+  Text* found = nullptr;
+  for (Canvas* canvas : canvases_) {
+    walk(canvas->object(), [&](GameObject& o) {
+      if (o.name() != name) return;
+      if (auto* t = o.get_component<Text>(); t && t->enabled()) found = t;
+    });
+  }
+  return found;
+}
+
+void UiSystem::press(World& world, int id, glm::vec2 p) {
+  Press pr;
+  pr.touch_id = id;
+  pr.start = pr.last = p;
+  GameObject* hit = hit_test(world, p);
+  pr.target = hit;
+  if (hit) {
+    if (auto* b = in_parents<Button>(hit); b && b->interactable) {
+      pr.button = b;
+      b->pressed_ = true;
+      for (const auto& c : b->object().components()) {
+        if (auto* l = dynamic_cast<ButtonListener*>(c.get()); l && c->enabled()) l->on_button_down(*b);
+      }
+      if (auto* l = listener_above(b->object())) l->on_button_down(*b);
+    }
+    if (auto* s = in_parents<Slider>(hit); s && s->interactable) {
+      pr.slider = s;
+      slide(*s, p);
+    }
+    pr.scroll = in_parents<ScrollRect>(hit);
+  }
+  presses_.push_back(pr);
+}
+
+void UiSystem::slide(Slider& slider, glm::vec2 p) {
+  auto* rt = slider.object().get_component<RectTransform>();
+  if (!rt || rt->screen_rect().size.x <= 0) return;
+  float t = std::clamp((p.x - rt->screen_rect().pos.x) / rt->screen_rect().size.x, 0.0f, 1.0f);
+  slider.set_value(slider.min_value + t * (slider.max_value - slider.min_value));
+}
+
+void UiSystem::move(int id, glm::vec2 p) {
+  for (auto& pr : presses_) {
+    if (pr.touch_id != id) continue;
+    glm::vec2 d = p - pr.last;
+    pr.last = p;
+    if (Slider* s = pr.slider.get()) {
+      slide(*s, p);
+      continue;
+    }
+    if (!pr.dragging && glm::length(p - pr.start) >= drag_threshold && pr.scroll) {
+      // A drag inside a scroll list scrolls it and no longer clicks.
+      pr.dragging = true;
+      if (Button* b = pr.button.get()) b->pressed_ = false;
+      pr.button = nullptr;
+    }
+    if (pr.dragging) {
+      if (ScrollRect* sc = pr.scroll.get()) {
+        Canvas* canvas = in_parents<Canvas>(&sc->object());
+        float scale = canvas ? canvas->scale() : 1.0f;
+        glm::vec2 step = -d / scale;
+        if (!sc->horizontal) step.x = 0;
+        if (!sc->vertical) step.y = 0;
+        glm::vec2 range = glm::max(sc->content_size_ - sc->view_size_, glm::vec2(0.0f));
+        sc->offset = glm::clamp(sc->offset + step, glm::vec2(0.0f), range);
+      }
+    }
+  }
+}
+
+void UiSystem::click(Button& b) {
+  Ref<Button> alive(&b);
+  if (b.on_click) b.on_click();
+  if (!alive) return;
+  // Copy: a listener may destroy the panel, which is deferred, so pointers stay valid.
+  for (const auto& c : b.object().components()) {
+    if (auto* l = dynamic_cast<ButtonListener*>(c.get()); l && c->enabled()) l->on_button_up(b);
+  }
+  if (auto* l = listener_above(b.object())) l->on_button_up(b);
+}
+
+void UiSystem::release(World& world, int id, glm::vec2 p, bool cancelled) {
+  for (size_t i = 0; i < presses_.size(); ++i) {
+    Press pr = presses_[i];
+    if (pr.touch_id != id) continue;
+    presses_.erase(presses_.begin() + static_cast<long>(i));
+    Button* b = pr.button.get();
+    if (!b) return;
+    b->pressed_ = false;
+    if (cancelled || !b->interactable || !b->active_and_enabled()) return;
+    GameObject* hit = hit_test(world, p);
+    if (hit && in_parents<Button>(hit) == b) click(*b);
+    return;
+  }
+}
+
+void UiSystem::process_input(World& world, const Input& input) {
+  for (const Touch& t : input.touches()) {
+    switch (t.phase) {
+      case TouchPhase::began: press(world, t.id, t.position); break;
+      case TouchPhase::moved: move(t.id, t.position); break;
+      case TouchPhase::stationary: break;
+      case TouchPhase::ended: release(world, t.id, t.position, false); break;
+      case TouchPhase::cancelled: release(world, t.id, t.position, true); break;
+    }
+  }
+  glm::vec2 wheel = input.wheel();
+  if (wheel.y != 0.0f) {
+    if (GameObject* hit = hit_test(world, input.pointer())) {
+      if (auto* sc = in_parents<ScrollRect>(hit)) {
+        glm::vec2 range = glm::max(sc->content_size_ - sc->view_size_, glm::vec2(0.0f));
+        glm::vec2 step = sc->vertical ? glm::vec2(0, -wheel.y * 60.0f) : glm::vec2(-wheel.y * 60.0f, 0);
+        sc->offset = glm::clamp(sc->offset + step, glm::vec2(0.0f), range);
+      }
+    }
+  }
+}
+
+// --- drawing -----------------------------------------------------------------
+
+namespace {
+
+void draw_text_block(Renderer& r, const Text& t, const Rect& box, float scale, glm::vec4 color) {
+  if (t.text.empty()) return;
+  float size = t.font_size * scale;
+  // Break into lines: explicit newlines, then words past the width.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= t.text.size()) {
+    size_t nl = t.text.find('\n', start);
+    std::string para = t.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!t.wrap || r.measure_text(para, size).x <= box.size.x) {
+      lines.push_back(para);
+    } else {
+      std::string line;
+      size_t i = 0;
+      while (i < para.size()) {
+        size_t sp = para.find(' ', i);
+        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i + 1);
+        i = sp == std::string::npos ? para.size() : sp + 1;
+        if (!line.empty() && r.measure_text(line + word, size).x > box.size.x) {
+          lines.push_back(line);
+          line.clear();
+        }
+        line += word;
+      }
+      if (!line.empty()) lines.push_back(line);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  float line_h = r.measure_text("Ag", size).y;
+  float total = line_h * static_cast<float>(lines.size());
+  int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
+  float y = box.pos.y + (row == 0 ? 0.0f : row == 1 ? (box.size.y - total) * 0.5f : box.size.y - total);
+  for (const auto& line : lines) {
+    float w = r.measure_text(line, size).x;
+    float x = box.pos.x + (col == 0 ? 0.0f : col == 1 ? (box.size.x - w) * 0.5f : box.size.x - w);
+    r.draw_text(line, {std::round(x), std::round(y)}, size, color);
+    y += line_h;
+  }
+}
+
+}  // namespace
+
+void UiSystem::draw(World& world, Renderer& renderer) {
+  layout(world, renderer.width() > 0 ? renderer.width() : width_, renderer.height() > 0 ? renderer.height() : height_);
+  for (Canvas* canvas : canvases_) {
+    float scale = canvas->scale();
+    walk(canvas->object(), [&](GameObject& o) {
+      auto* rt = o.get_component<RectTransform>();
+      if (!rt) return;
+      const Rect& r = rt->screen_rect();
+      glm::vec4 tint(1.0f);
+      if (auto* b = o.get_component<Button>()) {
+        if (!b->interactable) tint = b->disabled_tint;
+        else if (b->pressed()) tint = b->pressed_tint;
+      }
+      if (auto* img = o.get_component<Image>(); img && img->enabled()) {
+        Rect shown = r;
+        glm::vec4 uv{0, 0, 1, 1};
+        float f = img->fill_method == FillMethod::none ? 1.0f : std::clamp(img->fill_amount, 0.0f, 1.0f);
+        glm::vec4 color = img->color * tint;
+        if (color.a > 0.0f && f > 0.0f) {
+          const SpriteRef* sprite = img->sprite.empty() ? nullptr : &sprite_cache().get(renderer, img->sprite);
+          if (sprite) uv = sprite->uv;
+          if (img->fill_method == FillMethod::horizontal) {
+            shown.size.x *= f;
+            if (img->fill_from_end) shown.pos.x += r.size.x - shown.size.x;
+            float u = img->fill_from_end ? uv.z - (uv.z - uv.x) * f : uv.x + (uv.z - uv.x) * f;
+            (img->fill_from_end ? uv.x : uv.z) = u;
+          } else if (img->fill_method == FillMethod::vertical) {
+            // Vertical fills grow from the bottom.
+            shown.size.y *= f;
+            shown.pos.y += r.size.y - shown.size.y;
+            uv.y = uv.w - (uv.w - uv.y) * f;
+          }
+          if (sprite && sprite->texture) {
+            renderer.draw_image(shown.pos, shown.size, sprite->texture, color, uv);
+          } else {
+            renderer.draw_rect(shown.pos, shown.size, color);
+          }
+        }
+      }
+      if (auto* text = o.get_component<Text>(); text && text->enabled()) {
+        draw_text_block(renderer, *text, r, scale, text->color * tint);
+      }
+    });
+  }
+}
+
+UiSystem& system() {
+  static UiSystem s;
+  return s;
+}
+
+}  // namespace engine::ui

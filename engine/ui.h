@@ -1,0 +1,217 @@
+// The interface layer: canvases, rectangles with anchors, images, texts,
+// buttons, sliders, toggles and scroll lists, laid out for any window size,
+// drawn by the renderer and hit-tested the same way headless and rendered.
+//
+// Coordinates are canvas units with the origin at the top-left and +y down.
+// A canvas scales its reference resolution to the window by height (phones
+// are held sideways, so 16:9 to 21:9 only gain width). A rectangle's place
+// comes from its anchors in the parent (0..1 from the top-left), its pivot,
+// its anchored position and its size delta, as templates write them:
+//   {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
+//    "position": [0, 0], "size": [0, 0]}
+//
+// Sibling order is draw order (later siblings on top) and the order the
+// back key walks. Buttons report the pressed object's name to every
+// ButtonListener on their own object and to the nearest one above them.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/objects.h"
+#include "engine/render.h"
+
+namespace engine {
+
+class Input;
+class World;
+
+namespace ui {
+
+struct Rect {
+  glm::vec2 pos{0.0f};   // top-left
+  glm::vec2 size{0.0f};
+  bool contains(glm::vec2 p) const {
+    return p.x >= pos.x && p.y >= pos.y && p.x < pos.x + size.x && p.y < pos.y + size.y;
+  }
+  glm::vec2 center() const { return pos + size * 0.5f; }
+};
+
+class RectTransform : public Component {
+ public:
+  glm::vec2 anchor_min{0.5f}, anchor_max{0.5f};
+  glm::vec2 pivot{0.5f};
+  glm::vec2 anchored_position{0.0f};  // [Units: canvas units] pivot offset from the anchor point
+  glm::vec2 size_delta{100.0f};       // [Units: canvas units] size beyond the anchor box
+
+  // Window pixels, from the last layout pass.
+  const Rect& screen_rect() const { return screen_rect_; }
+  // Fill the parent: anchors 0..1, no offsets.
+  void stretch();
+  void load_fields(const Json& f) override;
+
+ private:
+  friend class UiSystem;
+  Rect screen_rect_;
+};
+
+class Canvas : public Component {
+ public:
+  enum class Mode : uint8_t { camera, overlay };  // overlay canvases draw after camera ones
+  Mode mode = Mode::camera;
+  int sort_order = 0;
+  glm::vec2 reference{1280.0f, 720.0f};  // [Units: canvas units]
+  float scale() const { return scale_; }  // window pixels per canvas unit
+  glm::vec2 size() const { return size_; }  // canvas units
+  void load_fields(const Json& f) override;
+
+ private:
+  friend class UiSystem;
+  float scale_ = 1.0f;
+  glm::vec2 size_{1280.0f, 720.0f};
+};
+
+// Anything drawn; raycast targets catch touches.
+class Graphic : public Component {
+ public:
+  glm::vec4 color{1.0f};
+  bool raycast_target = true;
+  void load_graphic_fields(const Json& f);
+};
+
+enum class FillMethod : uint8_t { none, horizontal, vertical };
+
+class Image : public Graphic {
+ public:
+  std::string sprite;  // "sheet/name" in a sprite sheet, or a texture path; empty: a plain colour box
+  FillMethod fill_method = FillMethod::none;
+  float fill_amount = 1.0f;  // [Limit: 0..1] share shown from the left or bottom
+  bool fill_from_end = false;
+  void set_sprite(std::string name) { sprite = std::move(name); }
+  void load_fields(const Json& f) override;
+};
+
+enum class Align : uint8_t { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right,
+                             lower_left, lower_center, lower_right };
+
+class Text : public Graphic {
+ public:
+  Text() { raycast_target = false; }
+  std::string text;
+  float font_size = 28.0f;  // [Units: canvas units]
+  Align align = Align::middle_center;
+  bool wrap = true;  // break lines at the rectangle's width
+  void set_text(std::string value) { text = std::move(value); }
+  void load_fields(const Json& f) override;
+};
+
+class Button;
+
+// Implemented by panel scripts (and the click-sound component) to hear
+// which button was pressed.
+class ButtonListener {
+ public:
+  virtual ~ButtonListener() = default;
+  virtual void on_button_down(Button& button) {}
+  virtual void on_button_up(Button& button) = 0;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  glm::vec4 pressed_tint{0.78f, 0.78f, 0.78f, 1.0f};
+  glm::vec4 disabled_tint{0.55f, 0.55f, 0.55f, 0.8f};
+  std::function<void()> on_click;  // in addition to the listeners
+  bool pressed() const { return pressed_; }
+  void load_fields(const Json& f) override;
+
+ private:
+  friend class UiSystem;
+  bool pressed_ = false;
+};
+
+class Slider : public Component {
+ public:
+  float value = 0.0f, min_value = 0.0f, max_value = 1.0f;
+  bool interactable = true;
+  std::function<void(float)> on_value_changed;
+  void set_value(float v);
+  void load_fields(const Json& f) override;
+};
+
+class Toggle : public Component {
+ public:
+  bool is_on = false;
+  bool interactable = true;
+  std::function<void(bool)> on_value_changed;
+  void set_is_on(bool on);
+  void load_fields(const Json& f) override;
+};
+
+// Scrolls its first child (the content) by dragging or the wheel.
+class ScrollRect : public Component {
+ public:
+  bool horizontal = false, vertical = true;
+  glm::vec2 offset{0.0f};  // [Units: canvas units] content moved by this much (positive: content scrolled up/left)
+  // [0, 1] position: 0 at the start, 1 at the end.
+  float normalized(bool along_x) const;
+  void set_normalized(bool along_x, float t);
+  void load_fields(const Json& f) override;
+
+ private:
+  friend class UiSystem;
+  glm::vec2 content_size_{0.0f}, view_size_{0.0f};
+};
+
+// Adds Rect, Canvas, Image, Text, Button, Slider, Toggle and ScrollRect to
+// the component registry. Safe to call more than once.
+void register_ui_components();
+
+class UiSystem {
+ public:
+  // Lays out every canvas for a window of that many pixels.
+  void layout(World& world, int width, int height);
+  // Turns this frame's touches and wheel into presses, clicks, drags.
+  void process_input(World& world, const Input& input);
+  void draw(World& world, Renderer& renderer);
+
+  // Topmost raycast target under a window point, or nullptr.
+  GameObject* hit_test(World& world, glm::vec2 point);
+  // The active, interactable button with that object name, topmost first.
+  Button* find_button(World& world, const std::string& name);
+  Text* find_text(World& world, const std::string& name);
+  // Pixels per canvas unit the drag threshold is measured in; set from the
+  // screen density by the game.
+  float drag_threshold = 10.0f;  // [Units: px]
+
+ private:
+  struct Press {
+    int touch_id = -1;
+    Ref<GameObject> target;  // what the touch began on
+    Ref<Button> button;
+    Ref<Slider> slider;
+    Ref<ScrollRect> scroll;
+    glm::vec2 start{0.0f}, last{0.0f};
+    bool dragging = false;
+  };
+  static void layout_node(GameObject& o, const Rect& parent, float scale);
+  void collect(World& world);
+  void press(World& world, int id, glm::vec2 p);
+  void move(int id, glm::vec2 p);
+  void release(World& world, int id, glm::vec2 p, bool cancelled);
+  void click(Button& button);
+  void slide(Slider& slider, glm::vec2 p);
+
+  std::vector<Canvas*> canvases_;  // sorted: camera before overlay, then sort order
+  std::vector<Press> presses_;
+  int width_ = 1280, height_ = 720;
+};
+
+UiSystem& system();
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "engine/input.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+
+struct Panel : Component, ButtonListener {
+  std::vector<std::string> pressed;
+  void on_button_up(Button& b) override { pressed.push_back(b.object().name()); }
+};
+
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest() { register_ui_components(); }
+  GameObject& canvas(Canvas::Mode mode = Canvas::Mode::camera) {
+    auto& c = world.create("Canvas");
+    c.add_component<RectTransform>();
+    c.add_component<Canvas>().mode = mode;
+    return c;
+  }
+  GameObject& box(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                  bool button = true) {
+    auto& o = world.create(name, &parent);
+    auto& rt = o.add_component<RectTransform>();
+    rt.anchor_min = rt.anchor_max = anchor;
+    rt.anchored_position = pos;
+    rt.size_delta = size;
+    o.add_component<Image>();
+    if (button) o.add_component<Button>();
+    return o;
+  }
+  void touch(int phase, glm::vec2 p) {
+    input.begin_frame();
+    input.inject_touch(0, static_cast<TouchPhase>(phase), p.x, p.y);
+    ui.process_input(world, input);
+  }
+  ManualClock clock;
+  World world{&clock};
+  Input input;
+  UiSystem ui;
+};
+
+TEST_F(UiTest, AnchorsLayOutForPhoneAndDesktopWindows) {
+  auto& c = canvas();
+  auto& corner = box(c, "Top_Right", {1, 0}, {-60, 60}, {100, 100});
+  auto& full = box(c, "Full", {0, 0}, {0, 0}, {0, 0}, false);
+  full.get_component<RectTransform>()->stretch();
+  struct Case {
+    int w, h;
+    Rect corner;
+  };
+  // Scaled by height: 720 high is 1:1, 1080 high is 1.5x; 21:9 only adds width.
+  const Case cases[] = {{1280, 720, {{1170, 10}, {100, 100}}},
+                        {1920, 1080, {{1755, 15}, {150, 150}}},
+                        {2520, 1080, {{2355, 15}, {150, 150}}}};
+  for (const auto& k : cases) {
+    ui.layout(world, k.w, k.h);
+    const Rect& r = corner.get_component<RectTransform>()->screen_rect();
+    EXPECT_FLOAT_EQ(r.pos.x, k.corner.pos.x) << k.w;
+    EXPECT_FLOAT_EQ(r.pos.y, k.corner.pos.y) << k.w;
+    EXPECT_FLOAT_EQ(r.size.x, k.corner.size.x) << k.w;
+    EXPECT_FLOAT_EQ(full.get_component<RectTransform>()->screen_rect().size.x, static_cast<float>(k.w));
+  }
+}
+
+TEST_F(UiTest, LaterSiblingsAndOverlayCanvasesCatchTouchesFirst) {
+  auto& cam = canvas();
+  auto& a = box(cam, "A", {0.5f, 0.5f}, {0, 0}, {200, 200});
+  auto& b = box(cam, "B", {0.5f, 0.5f}, {50, 0}, {200, 200});
+  ui.layout(world, 1280, 720);
+  EXPECT_EQ(ui.hit_test(world, {640, 360}), &b);
+  a.set_as_last_sibling();
+  EXPECT_EQ(ui.hit_test(world, {640, 360}), &a);
+  auto& over = canvas(Canvas::Mode::overlay);
+  auto& top = box(over, "Top", {0.5f, 0.5f}, {0, 0}, {20, 20});
+  ui.layout(world, 1280, 720);
+  EXPECT_EQ(ui.hit_test(world, {640, 360}), &top);
+  top.set_active(false);
+  EXPECT_EQ(ui.hit_test(world, {640, 360}), &a);
+  EXPECT_EQ(ui.hit_test(world, {5, 5}), nullptr);
+}
+
+TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButton) {
+  auto& c = canvas();
+  auto& panel = world.create("Panel", &c);
+  panel.add_component<RectTransform>().stretch();
+  auto& listener = panel.add_component<Panel>();
+  box(panel, "Start_Button", {0.5f, 0.5f}, {0, 0}, {200, 80});
+  box(panel, "Exit_Button", {0.5f, 0.5f}, {0, 200}, {200, 80});
+  ui.layout(world, 1280, 720);
+  touch(0, {640, 360});
+  touch(3, {640, 360});
+  touch(0, {640, 360});
+  touch(3, {640, 560});  // slid off onto another button
+  touch(0, {640, 560});
+  touch(4, {640, 560});  // cancelled (focus lost)
+  EXPECT_EQ(listener.pressed, (std::vector<std::string>{"Start_Button"}));
+  world.find("Start_Button")->get_component<Button>()->interactable = false;
+  touch(0, {640, 360});
+  touch(3, {640, 360});
+  EXPECT_EQ(listener.pressed.size(), 1u) << "a disabled button does not click";
+  EXPECT_EQ(ui.find_button(world, "Start_Button"), nullptr);
+  EXPECT_NE(ui.find_button(world, "Exit_Button"), nullptr);
+}
+
+TEST_F(UiTest, DraggingAListScrollsItInsteadOfClicking) {
+  auto& c = canvas();
+  auto& list = box(c, "List", {0.5f, 0.5f}, {0, 0}, {300, 300}, false);
+  list.add_component<ScrollRect>();
+  auto& content = world.create("Content", &list);
+  auto& crt = content.add_component<RectTransform>();
+  crt.anchor_min = crt.anchor_max = {0.5f, 0.0f};
+  crt.pivot = {0.5f, 0.0f};
+  crt.size_delta = {300, 900};
+  auto& listener = list.add_component<Panel>();
+  auto& item = box(content, "Item_1", {0.5f, 0.0f}, {0, 60}, {280, 100});
+  (void)item;
+  ui.layout(world, 1280, 720);
+  touch(0, {640, 280});
+  touch(1, {640, 180});
+  touch(3, {640, 180});
+  EXPECT_TRUE(listener.pressed.empty());
+  auto* scroll = list.get_component<ScrollRect>();
+  EXPECT_FLOAT_EQ(scroll->offset.y, 100.0f);
+  ui.layout(world, 1280, 720);
+  EXPECT_NEAR(scroll->normalized(false), 100.0f / 600.0f, 1e-5);
+  touch(0, {640, 300});
+  touch(1, {640, -5000});
+  EXPECT_FLOAT_EQ(scroll->offset.y, 600.0f) << "clamped to the content";
+}
+
+TEST_F(UiTest, SlidersFollowTheTouchAndTemplatesBuildWidgets) {
+  auto& c = canvas();
+  auto& s = box(c, "Volume", {0.5f, 0.5f}, {0, 0}, {400, 40}, false);
+  auto& slider = s.add_component<Slider>();
+  float seen = -1;
+  slider.on_value_changed = [&](float v) { seen = v; };
+  ui.layout(world, 1280, 720);
+  touch(0, {540, 360});
+  EXPECT_FLOAT_EQ(seen, 0.25f);
+  touch(1, {2000, 360});
+  EXPECT_FLOAT_EQ(slider.value, 1.0f);
+  Json node = Json::parse(R"({"name": "T", "components": [
+      {"type": "Rect", "anchor": [0, 1], "pivot": [0, 1], "position": [10, -10], "size": [300, 50]},
+      {"type": "Text", "text": "Ver 1.0", "font_size": 20, "align": "lower_left", "color": "#ff0000"}]})");
+  GameObject* t = Resources::instance().build(world, node, &c);
+  ASSERT_NE(t, nullptr);
+  ui.layout(world, 1280, 720);
+  EXPECT_EQ(ui.find_text(world, "T")->text, "Ver 1.0");
+  EXPECT_FLOAT_EQ(t->get_component<RectTransform>()->screen_rect().pos.y, 720.0f - 10.0f - 50.0f);
+  EXPECT_EQ(t->get_component<Text>()->color, glm::vec4(1, 0, 0, 1));
+}
+
+}  // namespace
