@@ -1,0 +1,242 @@
+# Holdout balance description: the few numbers the tuning tables are grown from.
+#
+# generate_tables.py turns this into every CSV file under assets/Data_CSV/.
+# Change a number here, run the generator, commit both. Units are the game's:
+# zombie hit points before the stage scaling, damage per hit, seconds, coins.
+#
+# How the game scales on its own (fixed in code, not here):
+#   Scenario zombie HP = HP x (1 + 0.15 x (stage + V - 1)), V = 0/60/130/200 for
+#   EASY/NORMAL/HARD/HELL, so a walker has 1x HP on EASY 1-1, 6.1x on EASY 5-7,
+#   10x on NORMAL 1-1 and 36.1x on HELL 5-7. Bosses do NOT scale: their rows do.
+#   Defense zombie HP = HP x (1 + 0.144 x (key - 1)), key 1..100 (up to 15.3x).
+#   First-clear coins = 100 x key, replays 50 x key, +100 per new star.
+#   Defense first clear = 120 x key + 700 second coins, replays 60 x key + 350.
+#   The player has 8 hit points; a zombie's Power is how many it takes per hit.
+
+BALANCE = {
+    # --- maps ---------------------------------------------------------------------
+    # Ordinary Scenario stages rotate over four street maps, two per chapter
+    # (three stages each); every boss fight is in the arena map, which carries
+    # the boss point sets.
+    "scenario_maps": ["Map_001", "Map_002", "Map_003", "Map_004"],
+    "scenario_boss_map": "Map_005",
+    # Defense plays in the scene "Defense_Mode"; its stage rows name the road
+    # map object to activate. One road per chapter, the last reused.
+    "defense_maps": ["Defense_Map_01", "Defense_Map_02", "Defense_Map_03", "Defense_Map_04"],
+
+    # --- Scenario zombie kinds ----------------------------------------------------
+    # index, type, name, HP, Power, Speed, Move_Ani, Atk_Ani, Atk_Distance, Atk_Delay, Throw
+    # A walker dies to 2 body shots of the starting rifle on EASY 1-1 and to 4 on
+    # EASY 1-7: the new player learns to aim for the head (x2) early.
+    "zombies": [
+        (1, "NORMAL", "Walker", 10, 1, 1.0, 0, 0, 1.6, 2.2, 0),
+        (2, "NORMAL", "Shambler", 14, 1, 0.8, 100, 0, 1.6, 2.6, 0),
+        (3, "RUN", "Runner", 8, 1, 3.2, 200, 0, 1.6, 1.8, 0),
+        (4, "GAS", "Bloater", 18, 2, 0.9, 100, 0, 2.0, 2.5, 0),
+        (5, "SHOOT", "Spitter", 12, 1, 1.0, 0, 0, 14.0, 4.0, 1001),
+        (6, "SCREAMER", "Screamer", 16, 1, 1.2, 0, 0, 12.0, 6.0, 0),
+        (7, "BAT", "Bat", 4, 1, 4.0, 1, 1, 1.2, 1.6, 0),
+        (8, "DOG", "Hound", 9, 1, 4.6, 1, 1, 1.4, 1.4, 0),
+        (9, "RUSH", "Charger", 26, 2, 5.5, 0, 0, 2.0, 3.0, 0),
+        (10, "HEAVY", "Brute", 45, 2, 0.8, 100, 0, 2.0, 3.0, 0),
+        (11, "SHOOT", "Gunner", 14, 1, 1.0, 0, 0, 18.0, 4.5, 2001),
+    ],
+    # What a chapter's waves are made of, by roster tier = chapter + difficulty
+    # (capped at 5): harder difficulties meet the later kinds sooner.
+    # Each entry is (zombie index, make type); rows repeat to weight the mix.
+    "rosters": {
+        1: [(1, "NORMAL"), (1, "NORMAL"), (2, "NORMAL"), (1, "PATH")],
+        2: [(1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (1, "JUMP"), (8, "NORMAL")],
+        3: [(1, "NORMAL"), (2, "CLIMB"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (8, "NORMAL")],
+        4: [(1, "NORMAL"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (10, "NORMAL"), (2, "JUMP")],
+        5: [(3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (8, "JUMP"), (10, "NORMAL"),
+            (11, "NORMAL"), (2, "CLIMB")],
+    },
+    # Stage shape. Waves per stage grow with chapter, difficulty and stage.
+    "waves_base": 2,              # stage 1-1 EASY has two waves
+    "wave_count_base": 6,         # zombies in the first wave of 1-1 EASY
+    "wave_count_per_chapter": 2,
+    "wave_count_per_stage": 1,
+    "wave_count_per_difficulty": 3,
+    "wave_count_growth": 2,       # each later wave of a stage brings this many more
+    "interval_base": 2.2,         # s between spawns on 1-1 EASY
+    "interval_per_chapter": 0.12,
+    "interval_per_difficulty": 0.25,
+    "interval_min": 0.6,
+    "first_zombies_base": 3,      # wanderers standing in the street at the start
+    "night_stage_in_chapter": 5,  # the fifth stage of chapters 2-5 is played at night
+    "gas_base": 35,               # % chance of gas barrels on stage 1 of a chapter
+    "gas_per_stage": 8,
+    # Screamers and chargers: (first chapter+difficulty tier they appear in).
+    "screamer_from_tier": 2,
+    "rusher_from_tier": 3,
+    "screamer_call_base": 3,      # zombies a scream calls on the first tier it appears
+
+    # --- bosses -------------------------------------------------------------------
+    # Bosses keep their table HP, so each boss stage has its own row: boss HP =
+    # boss_base_hp x (the walker scaling at that stage) x kind factor. The first
+    # boss (EASY 1-7) is ~150 walkers: a minute of steady fire with the starter rifle.
+    "boss_base_hp": 800,
+    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.85, 2, 1.0, 5.0)},
+    "boss_chapter_kind": ["BOSS_1", "BOSS_2", "BOSS_1", "BOSS_2", "BOSS_1"],
+    "boss_escort_times": [6.0, 5.0, 4.0, 3.2, 2.5],  # s per HP band, shortened 5%/chapter and 8%/difficulty
+
+    # --- Scenario weapons --------------------------------------------------------
+    # (number, type, name, tier, coin price, gold price, reload price, grade)
+    # tier multiplies the type's base damage. Row order is the shop order; the
+    # last two rows (the prototype and the helicopter door gun) are never listed.
+    "weapons": [
+        (1000, "RIFLE", "K2 Carbine", 1.00, 0, 0, 30, "Grade_C"),
+        (1001, "RIFLE", "M4A1", 1.40, 9000, 90, 40, "Grade_C"),
+        (1002, "RIFLE", "AK-74", 2.00, 30000, 300, 60, "Grade_B"),
+        (1003, "RIFLE", "SCAR-H", 2.80, 45000, 450, 90, "Grade_B"),
+        (1004, "RIFLE", "G36", 3.60, 75000, 750, 120, "Grade_A"),
+        (1005, "RIFLE", "HK417", 4.50, 110000, 1100, 160, "Grade_A"),
+        (1006, "RIFLE", "Vector Rail", 5.60, 160000, 1600, 220, "Grade_S"),
+        (2001, "HMG", "M249 Para", 5.60, 220000, 2200, 300, "Grade_S"),
+        (2002, "MACHINE_GUN", "M134 Minigun", 7.00, 300000, 3000, 400, "Grade_SS"),
+        (3000, "SHOTGUN", "Pump 870", 1.00, 0, 0, 30, "Grade_C"),
+        (3001, "SHOTGUN", "SPAS-12", 2.20, 40000, 400, 80, "Grade_B"),
+        (3002, "SHOTGUN", "AA-12", 3.60, 120000, 1200, 150, "Grade_A"),
+        (3003, "SHOTGUN", "Saiga Storm", 5.40, 200000, 2000, 260, "Grade_S"),
+        (2003, "MACHINE_GUN", "Gatling Prototype", 8.00, 0, 0, 400, "Grade_SS"),
+        (5000, "MACHINE_GUN", "Door Gun", 1.00, 0, 0, 0, "Grade_C"),
+    ],
+    "weapon_levels": 10,          # every Scenario weapon has levels 1..10
+    "level_damage_growth": 1.11,  # damage x1.11 per level: x2.56 from level 1 to 10
+    # Per type: base damage per hit (per pellet for shotguns), notional shots per
+    # second at Fire_Speed 1, magazine, reload s, rest spread, max spread,
+    # spread recovery (lerp factor per s), recoil per shot.
+    "weapon_types": {
+        "RIFLE": (5, 8.0, 30, 2.2, 30, 110, 4.0, 9),
+        "SHOTGUN": (3, 1.4, 8, 3.0, 60, 140, 3.0, 40),
+        "HMG": (6, 10.0, 100, 4.5, 36, 150, 3.5, 7),
+        "MACHINE_GUN": (3.5, 16.0, 150, 5.0, 40, 160, 3.0, 5),
+    },
+    # Upgrade price of level L -> L+1 = upgrade_share x max(coin price, basis
+    # floor) x growth^(L-1): maxing a gun costs 1.35x its price, and at least
+    # ~54,000 coins (the starters' and cheap guns' floor). The prototype, never
+    # sold, upgrades as if it cost prototype_basis.
+    "upgrade_share": 0.03,
+    "upgrade_basis_floor": 40000,
+    "prototype_basis": 400000,
+    "upgrade_growth": 1.38,
+    "gold_per_coin": 0.01,        # the shop exchanges 200 gold for 20,000 coins
+
+    # --- Chapter rewards: which weapon a chapter clear unlocks -------------------
+    # Matches the unlock conditions the weapon shop shows ("EASY 1-7" ...).
+    "chapter_unlocks": {
+        ("EASY", 1): 1001, ("EASY", 4): 1002, ("NORMAL", 1): 1003, ("NORMAL", 2): 3001,
+        ("NORMAL", 3): 1004, ("NORMAL", 5): 1005, ("HARD", 1): 3002, ("HARD", 2): 1006,
+        ("HARD", 5): 2001, ("HELL", 1): 3003, ("HELL", 2): 2002,
+    },
+    "chapter_gold": 50,           # chapters without an unlock pay gold: 50 x (difficulty + 1)
+    "hell_final_reward": 2003,    # HELL 5-7 hands over the prototype itself
+
+    # --- Defense -------------------------------------------------------------------
+    # index, type, name, HP, Power, Speed, Move_Ani, Atk_Ani, Atk_Distance, Atk_Delay, Throw
+    "defense_zombies": [
+        (101, "RunNew", "Chaser", 12, 1, 7.0, 100, 0, 2.5, 2.0, 0),
+        (102, "RunNew", "Sprinter", 9, 1, 9.0, 100, 0, 2.5, 1.6, 0),
+        (103, "RunJump", "Leaper", 10, 1, 8.0, 100, 0, 6.0, 2.0, 0),
+        (104, "Fall", "Dropper", 14, 1, 6.0, 100, 0, 2.5, 2.0, 0),
+        (105, "Explosion", "Boomer", 16, 1, 6.5, 100, 0, 2.3, 2.0, 0),
+        (106, "RushNew", "Ram", 30, 2, 10.0, 100, 0, 3.0, 3.0, 0),
+        (107, "RunNew", "Hulk", 40, 2, 5.5, 100, 0, 2.5, 3.0, 0),
+    ],
+    # Special groups drawn by the special-spawn tables: group -> (type, zombie).
+    "special_groups": {1: ("RunJump", 103), 2: ("Fall", 104), 3: ("RushNew", 106), 4: ("Explosion", 105)},
+    # Defense stage shape: car speed is 120 units/s at full health.
+    "car_speed": 120,
+    "defense_time_base": 90,      # s on stage 1
+    "defense_time_per_stage": 1,
+    "defense_slack_start": 0.55,  # share of the time limit the car needs at full speed, stage 1 EASY
+    "defense_slack_end": 0.82,    # ... and on HELL 25
+    "defense_interval_base": 2.0,
+    "defense_interval_min": 0.6,
+    # Defense hand weapons 11..16 (three levels each) and car weapons 21..23.
+    # (number, type, name, tier, coin2 price, gold price, reload price, grade)
+    "defense_weapons": [
+        (11, "RIFLE", "Patrol Carbine", 1.0, 0, 0, 30, "Grade_C"),
+        (12, "SHOTGUN", "Riot Breacher", 1.9, 15000, 150, 50, "Grade_B"),
+        (13, "RIFLE", "Marksman DMR", 3.0, 40000, 400, 80, "Grade_B"),
+        (14, "HMG", "Road Warden", 4.6, 90000, 900, 120, "Grade_A"),
+        (15, "MACHINE_GUN", "Convoy Minigun", 6.8, 160000, 1600, 180, "Grade_S"),
+        (16, "RIFLE", "Coil Rifle", 9.5, 260000, 2600, 240, "Grade_SS"),
+    ],
+    "defense_weapon_levels": 3,
+    "defense_level_growth": 1.3,
+    "defense_upgrade_share": 0.12,
+    "defense_upgrade_basis_floor": 25000,  # 11 upgrades for 3,000 then 4,800 second coins
+    "defense_chapter_unlocks": {("EASY", 3): 12, ("NORMAL", 1): 13, ("NORMAL", 4): 14, ("HARD", 3): 15, ("HELL", 2): 16},
+    # Car weapons: (number, type, name, base power, cool time, min dist, max dist, arc, reach, coin2 price)
+    "car_weapons": [
+        (21, "Flame_Thrower", "Left Flamer", 4, 12.0, 0.0, 8.0, 60.0, 8.0, 0),
+        (22, "Flame_Thrower", "Right Flamer", 4, 12.0, 0.0, 8.0, 60.0, 8.0, 0),
+        (23, "Missile_Turret", "Missile Turret", 40, 6.0, 5.0, 40.0, 90.0, 3.0, 0),
+    ],
+    "car_weapon_levels": 20,      # five levels per extra car heart, up to four
+    "car_level_growth": 1.09,
+    "car_upgrade_base": 1500,
+    "car_upgrade_growth": 1.12,
+
+    # --- Meta-game -------------------------------------------------------------------
+    # Missions: id -> (type, text key, target, reward type, amount, navigation)
+    "missions": {
+        1000: ("REPEAT", 901, 10, "GOLD", 30, "SCENARIO_UI"),
+        1001: ("REPEAT", 902, 20, "COIN", 3000, "SCENARIO_UI"),
+        1002: ("REPEAT", 903, 10, "GOLD", 20, "SCENARIO_UI"),
+        1003: ("REPEAT", 904, 500, "COIN", 2000, "SCENARIO_UI"),
+        1004: ("REPEAT", 905, 10, "GOLD", 30, "DEFENSE_UI"),
+        1005: ("REPEAT", 906, 20, "COIN2", 3000, "DEFENSE_UI"),
+        1006: ("REPEAT", 907, 10, "GOLD", 20, "DEFENSE_UI"),
+        1007: ("REPEAT", 908, 500, "COIN2", 2000, "DEFENSE_UI"),
+        2001: ("DAILY", 911, 1, "COIN", 1000, "WEAPON_SHOP_UI"),
+        2002: ("DAILY", 912, 1, "COIN", 1500, "BONUS_MODE_UI"),
+        2003: ("DAILY", 913, 3, "COIN", 2000, "SCENARIO_UI"),
+        2004: ("DAILY", 914, 100, "GRENADE", 1, "SCENARIO_UI"),
+        2005: ("DAILY", 915, 10, "COIN", 1000, "SCENARIO_UI"),
+        2006: ("DAILY", 916, 1, "GOLD", 10, "SCENARIO_UI"),
+        2007: ("DAILY", 917, 3, "RECOVERY", 1, "SCENARIO_UI"),
+        2008: ("DAILY", 918, 3, "COIN", 1000, "SCENARIO_UI"),
+        2010: ("DAILY", 919, 3, "COIN2", 2000, "DEFENSE_UI"),
+        2011: ("DAILY", 920, 50, "COIN2", 1000, "DEFENSE_UI"),
+        2012: ("DAILY", 921, 150, "GOLD", 10, "DEFENSE_UI"),
+        2013: ("DAILY", 922, 300, "GRENADE", 1, "DEFENSE_UI"),
+    },
+    # 14 attendance days: (basic reward, amount, ad bonus, amount). Day 7 and 14 are the big ones.
+    "attendance": [
+        ("COIN", 2000, "COIN", 2000), ("GRENADE", 2, "GOLD", 10), ("COIN", 3000, "COIN", 3000),
+        ("RECOVERY", 2, "GOLD", 10), ("COIN", 4000, "COIN", 4000), ("COIN2", 5000, "GOLD", 20),
+        ("GOLD", 100, "GOLD", 50), ("COIN", 5000, "COIN", 5000), ("GRENADE", 3, "GOLD", 20),
+        ("COIN2", 8000, "COIN2", 8000), ("RECOVERY", 3, "GOLD", 20), ("COIN", 8000, "COIN", 8000),
+        ("COIN2", 10000, "GOLD", 30), ("GOLD", 200, "GOLD", 100),
+    ],
+    # Ad-free track: five rewarded ads a day.
+    "ad_free": [("COIN", 1000), ("COIN", 1500), ("GOLD", 10), ("COIN", 2500), ("GOLD", 20), ("COIN", 4000)],
+    # Stage pass: coins for ordinary stages, gold for boss stages; grows with the key.
+    "pass_coin_per_key": 20,
+    "pass_boss_gold": 20,
+    "defense_pass_coin2_per_key": 25,
+    "defense_pass_gold": 20,
+    # Goods: item packs 200-207 (four grenade packs, four recovery packs; prices
+    # 50/225/350/1500 gold are the shop's) and gold/coin packages 100-105, 300-305.
+    "item_packs": [3, 15, 25, 120],
+    # Scenario goods packages (100..): coins, gold, grenades, recoveries, weapon
+    "packages": [
+        (100, 30000, 300, 5, 5, None),
+        (101, 80000, 800, 10, 10, "WEAPON_1002"),
+        (102, 150000, 1500, 20, 20, "WEAPON_3001"),
+        (103, 300000, 3000, 30, 30, "WEAPON_1004"),
+    ],
+    # Defense goods packages (300..): second coins, gold, grenades, recoveries
+    "defense_packages": [(300, 30000, 300, 5, 5), (301, 90000, 900, 10, 10), (302, 200000, 2000, 20, 20)],
+
+    # --- The free player the generator checks against --------------------------------
+    # First-clears each stage with 2 stars on average, replays a stage this many
+    # times per chapter, collects missions and attendance at this daily rate, and
+    # buys the recommended weapon once it can.
+    "sim_replays_per_chapter": 4,
+    "sim_stages_per_day": 8,
+    "sim_daily_bonus": 6000,      # coins from daily missions, attendance and ad-free per day
+}

@@ -1,0 +1,542 @@
+#!/usr/bin/env python3
+"""Writes every tuning table under assets/Data_CSV/ from tools/balance/balance.py.
+
+    python3 tools/balance/generate_tables.py            # write the CSV files and print the balance check
+    python3 tools/balance/generate_tables.py --check    # only print the balance check
+
+Standard library only. Each file is a header row naming every column, an "@"
+row, the records and a closing "@" row, in the text rules the game's reader
+uses (empty texts are written as the "№" sign, commas inside texts quoted).
+The committed CSV files are this script's output; regenerate and commit both
+together whenever balance.py changes.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from balance import BALANCE as B  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "Data_CSV")
+DIFFS = ["EASY", "NORMAL", "HARD", "HELL"]
+SCEN_STAGES, DEF_STAGES = 35, 25
+HP_VIRTUAL = [0, 60, 130, 200]          # ScenarioMode_difficulty_*_value
+PELLETS = 5                              # ShotGun_Bullet_Count
+ICON = {"GOLD": "Icon_Gold", "COIN": "Icon_Coin", "GRENADE": "Icon_Grenade", "RECOVERY": "Icon_Recovery",
+        "COIN2": "Icon_Coin2"}
+
+
+# --- writing ---------------------------------------------------------------------
+
+def cell(v):
+    if isinstance(v, bool):
+        return "True" if v else "False"
+    if isinstance(v, float):
+        text = ("%.4f" % v).rstrip("0").rstrip(".")
+        return text if text not in ("", "-0") else "0"
+    if isinstance(v, int):
+        return str(v)
+    s = str(v)
+    if s == "":
+        return "\u2116"
+    if '"' in s or "\n" in s or "\r" in s:
+        raise ValueError("text cell cannot hold quotes or line breaks: %r" % s)
+    return '"%s"' % s if "," in s else s
+
+
+def write_table(name, columns, rows, tables):
+    for r in rows:
+        if len(r) != len(columns):
+            raise ValueError("%s: row %r has %d cells, %d columns" % (name, r, len(r), len(columns)))
+    lines = [",".join(columns), "@" + "," * (len(columns) - 1)]
+    lines += [",".join(cell(v) for v in r) for r in rows]
+    lines.append("@" + "," * (len(columns) - 1))
+    tables[name] = "\r\n".join(lines) + "\r\n"
+
+
+def pairs_columns(n):
+    cols = ["Stage_Index", "Zombie_Group_Index"]
+    for k in range(1, n + 1):
+        cols += ["Make_Count_%d" % k, "Zomibe_Make_Point_%d" % k]
+    return cols
+
+
+ATTR_COLS = ["Index", "Zombie_Type", "Name", "HP", "Power", "Speed", "Move_Ani_Index", "Akt_Ani_Index",
+             "Akt_Distance", "Atk_Delay", "Atk_Throw_Index"]
+UPGRADE_COLS = ["Index", "Level", "Upgrade_Price", "Upgrade_Gold", "Power", "UI_Power", "Fire_Speed",
+                "UI_Fire_Speed", "Magazine_MAX", "Reload_Time_MAX", "Critical_Percent", "Critical_Damage",
+                "DefaultAim", "MaxAim", "UI_Aim", "RecoverAim", "Recoil"]
+WEAPON_COLS = ["Index", "Weapon_Type", "Name", "UI_Img", "Coin_Price", "Gold_Price", "Bullet_Price", "Grade_Img"]
+CHAPTER_COLS = ["Stage_Index", "Info_Text_Key", "Reward_Type", "Img_Name", "Get_Value", "Stage_Difficulty"]
+PASS_COLS = ["Stage_Index", "Reward_Type", "Img_Name", "Get_Value", "Stage_Difficulty"]
+
+
+# --- shared formulas ------------------------------------------------------------------
+
+def scen_hp_factor(stage, d):
+    """Hit-point multiplier the game applies to an ordinary Scenario zombie."""
+    return 1 + 0.15 * (stage + HP_VIRTUAL[d] - 1)
+
+
+def def_hp_factor(key):
+    return 1 + 0.144 * (key - 1)
+
+
+def round_to(v, step):
+    return int(step * round(float(v) / step))
+
+
+def group_id(d, c, k):
+    return 1000 + 100 * d + 10 * c + k
+
+
+def tier_of(c, d):
+    return min(5, c + d)
+
+
+def weapon_level_row(w, level, levels, growth, types, price_basis, share, basis_floor, up_growth):
+    number, wtype, _name, tier = w[0], w[1], w[2], w[3]
+    base, sps, mag, reload, aim0, aimmax, recover, recoil = types[wtype]
+    power = max(1, round(base * tier * growth ** (level - 1)))
+    pellets = PELLETS if wtype == "SHOTGUN" else 1
+    fire_speed = round(1.0 + 0.025 * (level - 1), 3)
+    mag_step = {"RIFLE": 2, "HMG": 5, "MACHINE_GUN": 10}.get(wtype, 0)
+    magazine = mag + mag_step * (level - 1) + ((level - 1) // 2 if wtype == "SHOTGUN" else 0)
+    reload_s = round(reload * (1 - 0.025 * (level - 1)), 2)
+    default_aim = round(aim0 * (1 - 0.03 * (level - 1)) * max(0.7, 1 - 0.02 * (tier - 1)), 1)
+    upgrade = 0
+    if level < levels:
+        upgrade = round_to(share * max(price_basis, basis_floor) * up_growth ** (level - 1), 10)
+    gold = max(1, round(upgrade * B["gold_per_coin"])) if upgrade else 0
+    return [number, level, upgrade, gold, power, power * pellets, fire_speed,
+            round(sps * fire_speed * 5, 2), magazine, reload_s,
+            round(5 + 0.5 * (level - 1), 1), round(1.5 + 0.05 * (level - 1), 2),
+            default_aim, float(aimmax), max(10, round(120 - default_aim)),
+            round(recover * (1 + 0.03 * (level - 1)), 2), round(recoil * (1 - 0.03 * (level - 1)), 2)]
+
+
+def weapon_dps(row, wtype, types, hit_share=1.0):
+    """Sustained damage per second of an upgrade row, reloads and criticals included."""
+    _b, sps, *_ = types[wtype]
+    power, fire_speed, magazine, reload_s = row[4], row[6], row[8], row[9]
+    crit, crit_dmg = row[10] / 100.0, row[11]
+    pellets = PELLETS * hit_share if wtype == "SHOTGUN" else 1
+    rate = sps * fire_speed
+    duty = magazine / (magazine + rate * reload_s)
+    return power * pellets * rate * duty * (1 + crit * (crit_dmg - 1))
+
+
+# --- Scenario -----------------------------------------------------------------------------
+
+def scenario_tables(t):
+    stage_rows, wave_rows, scream_rows, rush_rows, boss_rows = [], [], [], [], []
+    groups = []          # (group, zombie, make type)
+    boss_attrs = []
+    maps = B["scenario_maps"]
+    for d in range(4):
+        for s in range(1, SCEN_STAGES + 1):
+            key = s + 35 * d
+            c, i = (s - 1) // 7 + 1, (s - 1) % 7 + 1
+            tier = tier_of(c, d)
+            if i == 7:
+                stage_rows.append([key, B["scenario_boss_map"], False, 0])
+                kind = B["boss_chapter_kind"][c - 1]
+                name, factor, power, speed, delay = B["boss_kinds"][kind]
+                boss_index = 50 + d * 5 + c
+                hp = round_to(B["boss_base_hp"] * scen_hp_factor(s, d) * factor, 10)
+                boss_attrs.append([boss_index, kind, "%s %s %d" % (name, DIFFS[d], c), hp, power, speed, 1, 1,
+                                   4.0 if kind == "BOSS_1" else 20.0, delay, 0 if kind == "BOSS_1" else 2002])
+                shrink = (1 - 0.05 * (c - 1)) * (1 - 0.08 * d)
+                boss_rows.append([key, boss_index, group_id(d, c, 5)] +
+                                 [round(x * shrink, 2) for x in B["boss_escort_times"]])
+                continue
+            night = (i == B["night_stage_in_chapter"] and c >= 2) or (d >= 2 and i == 2)
+            gas = min(99, B["gas_base"] + B["gas_per_stage"] * (i - 1) + 5 * d)
+            stage_rows.append([key, maps[((c - 1) * 2 + (i - 1) // 3) % len(maps)], night, gas])
+
+            waves = min(5, B["waves_base"] + (c - 1) // 2 + (1 if i >= 4 else 0) + (1 if d >= 2 else 0))
+            first = B["first_zombies_base"] + (i - 1) // 2 + d
+            row = [key, group_id(d, c, 0), first]
+            total = 0
+            for w in range(5):
+                if w < waves:
+                    count = (B["wave_count_base"] + B["wave_count_per_chapter"] * (c - 1) +
+                             B["wave_count_per_stage"] * (i - 1) + B["wave_count_per_difficulty"] * d +
+                             B["wave_count_growth"] * w)
+                    interval = max(B["interval_min"], B["interval_base"] - B["interval_per_chapter"] * (c - 1) -
+                                   B["interval_per_difficulty"] * d - 0.03 * (i - 1) - 0.05 * w)
+                    grp = group_id(d, c, 2 if w >= 3 else 1)
+                    row += [grp, count, round(interval, 2)]
+                    total += count
+                else:
+                    row += [0, 0, 0.0]
+            wave_rows.append(row)
+
+            # Screamers: taught once on EASY 1-5, regular from their tier on.
+            slots = 0
+            if tier >= B["screamer_from_tier"]:
+                slots = 1 if tier <= 3 else (2 if tier == 4 else 3)
+                if i <= 2:
+                    slots = min(slots, 1)
+            elif d == 0 and c == 1 and i == 5:
+                slots = 1
+            srow = [key]
+            for j in range(3):
+                if j < slots:
+                    call = B["screamer_call_base"] + max(0, tier - 2) + d
+                    srow += [6, max(1, round(total * (j + 1) / (slots + 1))), group_id(d, c, 4), call]
+                else:
+                    srow += [0, 0, 0, 0]
+            scream_rows.append(srow)
+
+            # Chargers: one on EASY 1-6 to show the knock-back, regular from their tier on.
+            rslots = 0
+            if tier >= B["rusher_from_tier"]:
+                rslots = 1 if tier == 3 else (2 if tier == 4 else 3)
+            elif d == 0 and c == 1 and i == 6:
+                rslots = 1
+            rrow = [key]
+            for j in range(3):
+                if j < rslots:
+                    rrow += [9, max(1, round(total * (2 * j + 1) / (2 * rslots + 1)) + 1)]
+                else:
+                    rrow += [0, 0]
+            rush_rows.append(rrow)
+
+        for c in range(1, 6):
+            tier = tier_of(c, d)
+            for z in [(1, "NORMAL"), (2, "NORMAL"), (1, "NORMAL")]:
+                groups.append((group_id(d, c, 0), z[0], z[1]))
+            for k, roster in [(1, B["rosters"][tier]), (2, B["rosters"][min(5, tier + 1)]),
+                              (4, B["rosters"][tier]), (5, B["rosters"][tier])]:
+                for z in roster:
+                    make = z[1]
+                    if k == 5 and make in ("CLIMB", "JUMP"):
+                        make = "NORMAL"  # the arena has no climbing walls or jump ledges
+                    groups.append((group_id(d, c, k), z[0], make))
+
+    # The Bonus ride (first row is never drawn) and the developer test group.
+    for z in [(1, "NORMAL"), (1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (10, "NORMAL"), (1, "PATH"), (10, "PATH")]:
+        groups.append((10000, z[0], z[1]))
+    for z in [(1, "NORMAL"), (3, "NORMAL"), (8, "NORMAL"), (10, "NORMAL")]:
+        groups.append((20000, z[0], z[1]))
+
+    write_table("Scenario_Data", ["Stage_Index", "Scene_Name", "Night_Vision", "Gas_Probablity"], stage_rows, t)
+    wcols = ["Stage_Index", "First_Make_Index", "First_Zombie_Count"]
+    for w in range(1, 6):
+        wcols += ["Wave_%d_Make_Index" % w, "Wave_%d_Count_Max" % w, "Make_Range_Time_%d" % w]
+    write_table("Scenario_Wave_Data", wcols, wave_rows, t)
+    scols = ["Stage_Index"]
+    for j in range(1, 4):
+        scols += ["Scramer_Index_%d" % j, "Make_Point_%d" % j, "Make_Index_%d" % j, "Make_Count_%d" % j]
+    write_table("Scenario_Scramer_Data", scols, scream_rows, t)
+    rcols = ["Stage_Index"]
+    for j in range(1, 4):
+        rcols += ["Rush_Index_%d" % j, "Make_Point_%d" % j]
+    write_table("Scenario_Rush_Data", rcols, rush_rows, t)
+    write_table("Scenario_Boss_Data", ["Stage_Index", "Zombie_Index", "Make_Index"] +
+                ["Make_Time_%d" % k for k in range(1, 6)], boss_rows, t)
+    write_table("Scenario_Zombie_Data", ["Zombie_Make_Index", "Zombi_Index", "Zombie_Make_Type"],
+                [list(g) for g in groups], t)
+    write_table("Zombie_Attribute", ATTR_COLS, [list(z) for z in B["zombies"]] + boss_attrs, t)
+    return boss_attrs
+
+
+def chapter_tables(t):
+    rows = []
+    for d in range(4):
+        for c in range(1, 6):
+            unlock = B["chapter_unlocks"].get((DIFFS[d], c))
+            if d == 3 and c == 5:
+                n = B["hell_final_reward"]
+                rows.append([7 * c, 930 + c, "WEAPON_%d" % n, "Weapon_%d" % n, n, DIFFS[d]])
+            elif unlock:
+                rows.append([7 * c, 930 + c, "WEAPON_UNLOCK_%d" % unlock, "Weapon_%d" % unlock, unlock, DIFFS[d]])
+            else:
+                rows.append([7 * c, 930 + c, "GOLD", ICON["GOLD"], B["chapter_gold"] * (d + 1), DIFFS[d]])
+    write_table("Chapter_Data", CHAPTER_COLS, rows, t)
+    drows = []
+    for d in range(4):
+        for c in range(1, 6):
+            unlock = B["defense_chapter_unlocks"].get((DIFFS[d], c))
+            if unlock:
+                drows.append([5 * c, 940 + c, "WEAPON_UNLOCK_%d" % unlock, "Weapon_%d" % unlock, unlock, DIFFS[d]])
+            else:
+                drows.append([5 * c, 940 + c, "GOLD", ICON["GOLD"], B["chapter_gold"] * (d + 1), DIFFS[d]])
+    write_table("DefenseChapter_Data", CHAPTER_COLS, drows, t)
+
+
+def weapon_tables(t):
+    types, levels = B["weapon_types"], B["weapon_levels"]
+    attrs, ups = [], []
+    for w in B["weapons"]:
+        number, wtype, name, tier, coin, gold, bullet, grade = w
+        attrs.append([number, wtype, name, "Weapon_%d" % number, coin, gold, bullet, grade])
+        basis = B["prototype_basis"] if number == 2003 else coin
+        for level in range(1, levels + 1):
+            ups.append(weapon_level_row(w, level, levels, B["level_damage_growth"], types, basis,
+                                        B["upgrade_share"], B["upgrade_basis_floor"], B["upgrade_growth"]))
+    write_table("Weapon_Attribute", WEAPON_COLS, attrs, t)
+    write_table("Weapon_Upgrade", UPGRADE_COLS, ups, t)
+
+    dattrs, dups = [], []
+    for w in B["defense_weapons"]:
+        number, wtype, name, tier, coin2, gold, bullet, grade = w
+        dattrs.append([number, wtype, name, "Weapon_%d" % number, coin2, gold, bullet, grade])
+        for level in range(1, B["defense_weapon_levels"] + 1):
+            dups.append(weapon_level_row(w, level, B["defense_weapon_levels"], B["defense_level_growth"], types,
+                                         coin2, B["defense_upgrade_share"], B["defense_upgrade_basis_floor"], 1.6))
+    write_table("DefenseWeapon_Attribute", [c if c != "Coin_Price" else "Coin2_Price" for c in WEAPON_COLS], dattrs, t)
+    write_table("DefenseWeapon_Upgrade", [c if c != "Upgrade_Price" else "Upgrade_Coin2" for c in UPGRADE_COLS],
+                dups, t)
+
+    cattrs, cups = [], []
+    for number, wtype, name, power, cool, dmin, dmax, arc, reach, price in B["car_weapons"]:
+        cattrs.append([number, wtype, name, "Weapon_%d" % number, price, 0, 0, "Grade_B"])
+        n = B["car_weapon_levels"]
+        for level in range(1, n + 1):
+            cost = round_to(B["car_upgrade_base"] * B["car_upgrade_growth"] ** (level - 1), 10) if level < n else 0
+            p = round(power * B["car_level_growth"] ** (level - 1))
+            cl = round(cool * (1 - 0.02 * (level - 1)), 2)
+            far = round(dmax * (1 + 0.01 * (level - 1)), 2)
+            a = arc + (level - 1)
+            rr = round(reach * (1 + 0.015 * (level - 1)), 2)
+            cups.append([number, level, cost, max(1, round(cost * B["gold_per_coin"])) if cost else 0, p, p, cl,
+                         dmin, far, far, float(a), float(a), rr, rr])
+    write_table("DefenseCarWeapon_Attribute", [c if c != "Coin_Price" else "Coin2_Price" for c in WEAPON_COLS],
+                cattrs, t)
+    write_table("CarWeapon_Upgrade", ["Index", "Level", "Upgrade_Coin2", "Upgrade_Gold", "Power", "UI_Power",
+                                      "CoolTime", "ATK_Min_Distance", "ATK_Max_Distance", "UI_Distance",
+                                      "ATK_Angle", "UI_AKT_Angle", "ATK_Max_Range", "UI_ATK_Range"], cups, t)
+
+
+# --- Defense ------------------------------------------------------------------------------
+
+DEF_ROSTERS = {
+    1: [101, 101, 102],
+    2: [101, 102, 102, 107],
+    3: [101, 102, 107, 102],
+    4: [102, 102, 107, 101, 107],
+    5: [102, 107, 107, 102, 101],
+}
+
+
+def defense_tables(t):
+    stage_rows, wave_rows = [], []
+    specials = {"RunJump": [], "Defense_Fall_Data": [], "Defense_RushNew_Data": [], "Defense_Explosion_Data": []}
+    groups = [(1, 101, "RunNew"), (1, 102, "RunNew"), (1, 101, "RunNew")]
+    for tier, roster in DEF_ROSTERS.items():
+        groups += [(10 + tier, z, "RunNew") for z in roster]
+        groups += [(20 + tier, z, "RunNew") for z in roster[-2:] + [101]]
+    for d in range(4):
+        for s in range(1, DEF_STAGES + 1):
+            key = s + 25 * d
+            c = (s - 1) // 5 + 1
+            tier = tier_of(c, d)
+            maps = B["defense_maps"]
+            stage_rows.append([key, maps[min(c - 1, len(maps) - 1)], s % 5 == 4 and d >= 1, 0])
+            limit = B["defense_time_base"] + B["defense_time_per_stage"] * (s - 1)
+            slack = B["defense_slack_start"] + (B["defense_slack_end"] - B["defense_slack_start"]) * (key - 1) / 99.0
+            goal = round_to(B["car_speed"] * limit * slack, 100)
+            interval = max(B["defense_interval_min"], B["defense_interval_base"] - 0.04 * (s - 1) - 0.2 * d)
+            row = [key, goal, limit, 1, 3 + d + (s - 1) // 5, 10 + tier, 999, round(interval, 2)]
+            adds = 2 if key == 1 else min(5, 2 + (s - 1) // 4 + d)
+            for k, step in enumerate([8, 16, 26, 38, 52]):
+                if k < adds:
+                    row += [20 + tier, step, 2 + d + (s - 1) // 8]
+                else:
+                    row += [0, 0, 0]
+            wave_rows.append(row)
+
+            def pairs(n_pairs, count, first, gap):
+                out = []
+                for j in range(n_pairs):
+                    out += [first + gap * j, j % 3] if j < count else [0, 0]
+                return out
+
+            jump_n = min(20, 2 + s // 2 + 2 * d) if key >= 2 else 0
+            fall_n = min(20, max(0, (s - 3) // 2 + 1) + 2 * d) if (s >= 4 or d >= 1) else 0
+            rush_n = min(10, max(0, (s - 8) // 4 + 1) + d) if (s >= 8 or d >= 1) else 0
+            boom_n = min(10, max(0, (s - 6) // 4 + 1) + d) if (s >= 6 or d >= 1) else 0
+            gap = max(3, 9 - c - d)
+            specials["RunJump"].append([key, 1] + pairs(20, jump_n, 5, gap))
+            specials["Defense_Fall_Data"].append([key, 2] + pairs(20, fall_n, 7, gap + 2))
+            specials["Defense_RushNew_Data"].append([key, 3] + pairs(10, rush_n, 11, 12 - min(6, c + d)))
+            specials["Defense_Explosion_Data"].append([key, 4] + pairs(10, boom_n, 9, 10 - min(5, c + d)))
+    write_table("Defense_Data", ["Stage_Index", "Scene_Name", "Night_Vision", "Gas_Probablity"], stage_rows, t)
+    dcols = ["Stage_Index", "Goal_distance", "TimeOverSec", "First_Make_Index", "First_Zombie_Count",
+             "Wave_1_Make_Index", "Wave_1_Count_Max", "Make_Range_Time_1"]
+    for k in range(1, 6):
+        dcols += ["Zombe_Make_Add_Index%d" % k, "Zombe_Make_Add_Count%d" % k, "Zombie_Spawns_Count%d" % k]
+    write_table("Defense_Wave_Data", dcols, wave_rows, t)
+    write_table("RunJump", pairs_columns(20), specials["RunJump"], t)
+    write_table("Defense_Fall_Data", pairs_columns(20), specials["Defense_Fall_Data"], t)
+    write_table("Defense_RushNew_Data", pairs_columns(10), specials["Defense_RushNew_Data"], t)
+    write_table("Defense_Explosion_Data", pairs_columns(10), specials["Defense_Explosion_Data"], t)
+    write_table("Defense_Zombie_Data", ["Zombie_Make_Index", "Zombi_Index", "Zombie_Make_Type"],
+                [list(g) for g in groups], t)
+    write_table("Defense_Zombie_Attribute", ATTR_COLS, [list(z) for z in B["defense_zombies"]], t)
+    write_table("SpecialZombieGroup", ["Zombie_Group_Index", "Zombie_Type", "Zombi_Index"],
+                [[g, ztype, z] for g, (ztype, z) in sorted(B["special_groups"].items())], t)
+
+
+# --- meta-game ----------------------------------------------------------------------------
+
+def meta_tables(t):
+    rows = []
+    for mid, (mtype, text, target, rtype, value, nav) in sorted(B["missions"].items()):
+        rows.append([mid, mtype, text, target, rtype, ICON[rtype], value, nav])
+    write_table("Mission_Data", ["Mission_Index", "Mission_Type", "Info_Text_Key", "Mission_Count", "Reward_Type",
+                                 "Img_Name", "Get_Value", "Navigation_Type"], rows, t)
+    rows = [[day, r, ICON[r], v, ar, ICON[ar], av] for day, (r, v, ar, av) in enumerate(B["attendance"], 1)]
+    write_table("Attendance_Data", ["Attendance_Index", "Reward_Type", "Reward_Img_Name", "Get_Value",
+                                    "AD_Reward_Type", "AD_Reward_Img_Name", "AD_Get_Value"], rows, t)
+    rows = [[k, r, ICON[r], v] for k, (r, v) in enumerate(B["ad_free"], 1)]
+    write_table("AD_Free_Data", ["Reward_Index", "Reward_Type", "Reward_Img_Name", "Reward_Value"], rows, t)
+
+    pass_rows, dpass_rows = [], []
+    for d in range(4):
+        for s in range(1, SCEN_STAGES + 1):
+            key = s + 35 * d
+            if s % 7 == 0:
+                pass_rows.append([s, "GOLD", ICON["GOLD"], B["pass_boss_gold"] * (d + 1), DIFFS[d]])
+            else:
+                pass_rows.append([s, "COIN", ICON["COIN"], max(200, round_to(B["pass_coin_per_key"] * key, 100)),
+                                  DIFFS[d]])
+        for s in range(1, DEF_STAGES + 1):
+            key = s + 25 * d
+            if s % 5 == 0:
+                dpass_rows.append([s, "GOLD", ICON["GOLD"], B["defense_pass_gold"] * (d + 1), DIFFS[d]])
+            else:
+                dpass_rows.append([s, "COIN2", ICON["COIN2"],
+                                   max(300, round_to(B["defense_pass_coin2_per_key"] * key, 100)), DIFFS[d]])
+    write_table("Stage_Pass_Data", PASS_COLS, pass_rows, t)
+    write_table("Defense_Stage_Pass_Data", PASS_COLS, dpass_rows, t)
+
+    pcols = ["Package_Index"]
+    for part in ["Coin", "Gold", "Grenade", "Recovery"]:
+        pcols += ["Reward_Type_" + part, "Reward_Img_Name_" + part, "Get_Value_" + part]
+    pcols += ["Reward_Type_Weapon1", "Reward_Img_Name_Weapon1", "Reward_Type_Weapon2", "Reward_Img_Name_Weapon2",
+              "Reward_Type_Coin2", "Reward_Img_Name_Coin2", "Get_Value_Coin2"]
+
+    def package(index, coin, gold, grenade, recovery, weapon=None, coin2=0, grenade_type="GRENADE"):
+        w_type, w_icon = (weapon, "Weapon_%s" % weapon.split("_")[-1]) if weapon else ("GOLD", "")
+        return [index, "COIN", ICON["COIN"], coin, "GOLD", ICON["GOLD"], gold,
+                grenade_type, ICON[grenade_type], grenade, "RECOVERY", ICON["RECOVERY"], recovery,
+                w_type, w_icon, "GOLD", "", "COIN2", ICON["COIN2"], coin2]
+
+    rows = [package(i, coin, gold, gr, rec, weapon) for i, coin, gold, gr, rec, weapon in B["packages"]]
+    for j, amount in enumerate(B["item_packs"]):
+        rows.append(package(200 + j, 0, 0, amount, 0))
+    for j, amount in enumerate(B["item_packs"]):
+        rows.append(package(204 + j, 0, 0, 0, amount, grenade_type="RECOVERY"))
+    rows += [package(i, 0, gold, gr, rec, coin2=c2) for i, c2, gold, gr, rec in B["defense_packages"]]
+    write_table("Package_Reward_Data", pcols, rows, t)
+
+
+# --- the free player ----------------------------------------------------------------------
+
+def balance_report(tables_rows, boss_attrs):
+    """Walks a player who never pays through the chapters and prints what they face."""
+    types, levels = B["weapon_types"], B["weapon_levels"]
+    weapons = {w[0]: w for w in B["weapons"]}
+    ups = {}
+    for w in B["weapons"]:
+        basis = B["prototype_basis"] if w[0] == 2003 else w[4]
+        for level in range(1, levels + 1):
+            ups[(w[0], level)] = weapon_level_row(w, level, levels, B["level_damage_growth"], types, basis,
+                                                  B["upgrade_share"], B["upgrade_basis_floor"], B["upgrade_growth"])
+    unlocked = {1000, 3000}
+    owned = {1000: 1, 3000: 1}
+    coins = 7000
+    boss_hp = {row[0]: row[3] for row in boss_attrs}
+    lines = ["chapter      coins  weapon (lvl)          walker HP  body/head shots  boss HP  boss s"]
+
+    def primary():
+        best = max((w for w in owned if weapons[w][1] != "SHOTGUN" and w != 5000),
+                   key=lambda w: weapon_dps(ups[(w, owned[w])], weapons[w][1], types))
+        return best
+
+    def shop():
+        # A typical free player: buys the newest unlocked gun of each family as
+        # soon as it is affordable, then pours the rest into the main gun and,
+        # once that is maxed, into the shotgun.
+        nonlocal coins
+        saving = False
+        for family in (lambda w: weapons[w][1] != "SHOTGUN", lambda w: weapons[w][1] == "SHOTGUN"):
+            fresh = [w for w in unlocked if family(w) and w not in owned]
+            if fresh:
+                w = max(fresh, key=lambda n: weapons[n][3])
+                if weapons[w][3] > max(weapons[o][3] for o in owned if family(o)):
+                    if coins >= weapons[w][4]:
+                        coins -= weapons[w][4]
+                        owned[w] = 1
+                    else:
+                        saving = True  # saves up for the new gun instead of upgrading
+        if saving:
+            return
+        for w in sorted(owned, key=lambda n: (weapons[n][1] == "SHOTGUN", -weapons[n][3])):
+            while owned[w] < levels and ups[(w, owned[w])][2] <= coins:
+                coins -= ups[(w, owned[w])][2]
+                owned[w] += 1
+
+    for d in range(4):
+        for c in range(1, 6):
+            shop()
+            p = primary()
+            row = ups[(p, owned[p])]
+            hp = round(10 * scen_hp_factor(7 * c - 1, d))
+            body = math.ceil(hp / row[4])
+            head = math.ceil(hp / (2 * row[4]))
+            boss = boss_hp[50 + d * 5 + c]
+            seconds = boss / weapon_dps(row, weapons[p][1], types)
+            lines.append("%-6s %d  %8d  %-20s %9d  %6d/%-8d %8d  %6.0f" % (
+                DIFFS[d], c, coins, "%s (%d)" % (weapons[p][2], owned[p]), hp, body, head, boss, seconds))
+            # Play the chapter: first clears with 2 new stars, then replays and daily income.
+            for s in range(7 * c - 6, 7 * c + 1):
+                key = s + 35 * d
+                coins += 100 * key + 200
+            avg_key = 7 * c - 3 + 35 * d
+            coins += B["sim_replays_per_chapter"] * 50 * avg_key
+            days = (7 + B["sim_replays_per_chapter"]) / float(B["sim_stages_per_day"])
+            coins += int(days * B["sim_daily_bonus"])
+            if B["chapter_unlocks"].get((DIFFS[d], c)):
+                unlocked.add(B["chapter_unlocks"][(DIFFS[d], c)])
+    # A new player who never upgrades: the starting rifle at level 1 on EASY 1-6 and 1-7.
+    row = ups[(1000, 1)]
+    hp = round(10 * scen_hp_factor(6, 0))
+    lines.append("starting rifle at level 1 vs EASY 1-6: walker %d HP, %d body / %d head shots; EASY 1-7 boss %ds" % (
+        hp, math.ceil(hp / row[4]), math.ceil(hp / (2 * row[4])), boss_hp[51] / weapon_dps(row, "RIFLE", types)))
+    # The fully upgraded best gun against HELL 5-6 and its boss.
+    best = max((w for w in weapons if w != 5000),
+               key=lambda w: weapon_dps(ups[(w, levels)], weapons[w][1], types))
+    row = ups[(best, levels)]
+    hp = round(10 * scen_hp_factor(34, 3))
+    lines.append("fully upgraded %s vs HELL 5-6: walker %d HP, %d body / %d head shots; HELL 5-7 boss %ds" % (
+        weapons[best][2], hp, math.ceil(hp / row[4]), math.ceil(hp / (2 * row[4])),
+        boss_hp[70] / weapon_dps(row, weapons[best][1], types)))
+    lines.append("coins left after the campaign: %d" % coins)
+    return "\n".join(lines)
+
+
+def main():
+    tables = {}
+    boss_attrs = scenario_tables(tables)
+    chapter_tables(tables)
+    weapon_tables(tables)
+    defense_tables(tables)
+    meta_tables(tables)
+    assert len(tables) == 30, sorted(tables)
+    if "--check" not in sys.argv:
+        os.makedirs(OUT, exist_ok=True)
+        for name, text in sorted(tables.items()):
+            with open(os.path.join(OUT, name + ".csv"), "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+        print("wrote %d tables to %s" % (len(tables), os.path.relpath(OUT, ROOT)))
+    print(balance_report(tables, boss_attrs))
+
+
+if __name__ == "__main__":
+    main()
