@@ -294,6 +294,7 @@ bool parse_authoring(const engine::Json& sheets, Localize& out) {
         continue;
       }
       for (const auto& [language_name, text] : texts.items()) {
+        if (!language_name.empty() && language_name[0] == '_') continue;  // notes for developers and translators
         auto language = language_named(language_name);
         if (!language || !text.is_string()) {
           engine::log::warn("Localize: sheet '{}' key {}: '{}' is not a language with a text, skipped",
