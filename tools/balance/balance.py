@@ -14,6 +14,13 @@
 #   The player has 8 hit points; a zombie's Power is how many it takes per hit.
 
 BALANCE = {
+    # Every zombie HP and weapon damage below is multiplied by this when the
+    # tables are written, so that a level's +11% shows in whole numbers.
+    "hit_point_scale": 10,
+    # The damage figure shown (shop gauge / 300, floating numbers) is the real
+    # damage per shot times this, so the best gun fills the gauge.
+    "ui_power_share": 0.4,
+
     # --- maps ---------------------------------------------------------------------
     # Ordinary Scenario stages rotate over four street maps, two per chapter
     # (three stages each); every boss fight is in the arena map, which carries

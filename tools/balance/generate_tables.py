@@ -84,6 +84,13 @@ def def_hp_factor(key):
     return 1 + 0.144 * (key - 1)
 
 
+def scaled(zombie):
+    """An attribute row with its base HP in table units."""
+    row = list(zombie)
+    row[3] = row[3] * B["hit_point_scale"]
+    return row
+
+
 def round_to(v, step):
     return int(step * round(float(v) / step))
 
@@ -99,7 +106,7 @@ def tier_of(c, d):
 def weapon_level_row(w, level, levels, growth, types, price_basis, share, basis_floor, up_growth):
     number, wtype, _name, tier = w[0], w[1], w[2], w[3]
     base, sps, mag, reload, aim0, aimmax, recover, recoil = types[wtype]
-    power = max(1, round(base * tier * growth ** (level - 1)))
+    power = max(1, round(base * tier * growth ** (level - 1) * B["hit_point_scale"]))
     pellets = PELLETS if wtype == "SHOTGUN" else 1
     fire_speed = round(1.0 + 0.025 * (level - 1), 3)
     mag_step = {"RIFLE": 2, "HMG": 5, "MACHINE_GUN": 10}.get(wtype, 0)
@@ -110,7 +117,7 @@ def weapon_level_row(w, level, levels, growth, types, price_basis, share, basis_
     if level < levels:
         upgrade = round_to(share * max(price_basis, basis_floor) * up_growth ** (level - 1), 10)
     gold = max(1, round(upgrade * B["gold_per_coin"])) if upgrade else 0
-    return [number, level, upgrade, gold, power, power * pellets, fire_speed,
+    return [number, level, upgrade, gold, power, max(1, round(power * pellets * B["ui_power_share"])), fire_speed,
             round(sps * fire_speed * 5, 2), magazine, reload_s,
             round(5 + 0.5 * (level - 1), 1), round(1.5 + 0.05 * (level - 1), 2),
             default_aim, float(aimmax), max(10, round(120 - default_aim)),
@@ -145,7 +152,7 @@ def scenario_tables(t):
                 kind = B["boss_chapter_kind"][c - 1]
                 name, factor, power, speed, delay = B["boss_kinds"][kind]
                 boss_index = 50 + d * 5 + c
-                hp = round_to(B["boss_base_hp"] * scen_hp_factor(s, d) * factor, 10)
+                hp = round_to(B["boss_base_hp"] * B["hit_point_scale"] * scen_hp_factor(s, d) * factor, 10)
                 boss_attrs.append([boss_index, kind, "%s %s %d" % (name, DIFFS[d], c), hp, power, speed, 1, 1,
                                    4.0 if kind == "BOSS_1" else 20.0, delay, 0 if kind == "BOSS_1" else 2002])
                 shrink = (1 - 0.05 * (c - 1)) * (1 - 0.08 * d)
@@ -240,7 +247,7 @@ def scenario_tables(t):
                 ["Make_Time_%d" % k for k in range(1, 6)], boss_rows, t)
     write_table("Scenario_Zombie_Data", ["Zombie_Make_Index", "Zombi_Index", "Zombie_Make_Type"],
                 [list(g) for g in groups], t)
-    write_table("Zombie_Attribute", ATTR_COLS, [list(z) for z in B["zombies"]] + boss_attrs, t)
+    write_table("Zombie_Attribute", ATTR_COLS, [scaled(z) for z in B["zombies"]] + boss_attrs, t)
     return boss_attrs
 
 
@@ -298,12 +305,13 @@ def weapon_tables(t):
         n = B["car_weapon_levels"]
         for level in range(1, n + 1):
             cost = round_to(B["car_upgrade_base"] * B["car_upgrade_growth"] ** (level - 1), 10) if level < n else 0
-            p = round(power * B["car_level_growth"] ** (level - 1))
+            p = round(power * B["hit_point_scale"] * B["car_level_growth"] ** (level - 1))
             cl = round(cool * (1 - 0.02 * (level - 1)), 2)
             far = round(dmax * (1 + 0.01 * (level - 1)), 2)
             a = arc + (level - 1)
             rr = round(reach * (1 + 0.015 * (level - 1)), 2)
-            cups.append([number, level, cost, max(1, round(cost * B["gold_per_coin"])) if cost else 0, p, p, cl,
+            cups.append([number, level, cost, max(1, round(cost * B["gold_per_coin"])) if cost else 0, p,
+                         max(1, round(p * B["ui_power_share"])), cl,
                          dmin, far, far, float(a), float(a), rr, rr])
     write_table("DefenseCarWeapon_Attribute", [c if c != "Coin_Price" else "Coin2_Price" for c in WEAPON_COLS],
                 cattrs, t)
@@ -377,7 +385,7 @@ def defense_tables(t):
     write_table("Defense_Explosion_Data", pairs_columns(10), specials["Defense_Explosion_Data"], t)
     write_table("Defense_Zombie_Data", ["Zombie_Make_Index", "Zombi_Index", "Zombie_Make_Type"],
                 [list(g) for g in groups], t)
-    write_table("Defense_Zombie_Attribute", ATTR_COLS, [list(z) for z in B["defense_zombies"]], t)
+    write_table("Defense_Zombie_Attribute", ATTR_COLS, [scaled(z) for z in B["defense_zombies"]], t)
     write_table("SpecialZombieGroup", ["Zombie_Group_Index", "Zombie_Type", "Zombi_Index"],
                 [[g, ztype, z] for g, (ztype, z) in sorted(B["special_groups"].items())], t)
 
@@ -487,7 +495,7 @@ def balance_report(tables_rows, boss_attrs):
             shop()
             p = primary()
             row = ups[(p, owned[p])]
-            hp = round(10 * scen_hp_factor(7 * c - 1, d))
+            hp = round(10 * B["hit_point_scale"] * scen_hp_factor(7 * c - 1, d))
             body = math.ceil(hp / row[4])
             head = math.ceil(hp / (2 * row[4]))
             boss = boss_hp[50 + d * 5 + c]
@@ -506,14 +514,14 @@ def balance_report(tables_rows, boss_attrs):
                 unlocked.add(B["chapter_unlocks"][(DIFFS[d], c)])
     # A new player who never upgrades: the starting rifle at level 1 on EASY 1-6 and 1-7.
     row = ups[(1000, 1)]
-    hp = round(10 * scen_hp_factor(6, 0))
+    hp = round(10 * B["hit_point_scale"] * scen_hp_factor(6, 0))
     lines.append("starting rifle at level 1 vs EASY 1-6: walker %d HP, %d body / %d head shots; EASY 1-7 boss %ds" % (
         hp, math.ceil(hp / row[4]), math.ceil(hp / (2 * row[4])), boss_hp[51] / weapon_dps(row, "RIFLE", types)))
     # The fully upgraded best gun against HELL 5-6 and its boss.
     best = max((w for w in weapons if w != 5000),
                key=lambda w: weapon_dps(ups[(w, levels)], weapons[w][1], types))
     row = ups[(best, levels)]
-    hp = round(10 * scen_hp_factor(34, 3))
+    hp = round(10 * B["hit_point_scale"] * scen_hp_factor(34, 3))
     lines.append("fully upgraded %s vs HELL 5-6: walker %d HP, %d body / %d head shots; HELL 5-7 boss %ds" % (
         weapons[best][2], hp, math.ceil(hp / row[4]), math.ceil(hp / (2 * row[4])),
         boss_hp[70] / weapon_dps(row, weapons[best][1], types)))
