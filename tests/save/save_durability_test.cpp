@@ -1,0 +1,102 @@
+// The player's record survives the game being killed at any moment.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "save/encryption_tools.h"
+#include "save_fixture.h"
+
+namespace {
+
+using namespace save;
+using save_test::SaveFixture;
+
+class SaveDurabilityTest : public SaveFixture {};
+
+// Every save writes one generation number into several places of the record;
+// a record that loads must carry one generation throughout.
+void stamp(SAVE_GAME_DATA& r, int g) {
+  r.User_Gold = g;
+  r.User_Exp = static_cast<float>(g);
+  r.Mission_Save_Data[1].Clear_Count = g;
+  r.Stage_Clear_Save_Data[1 + g % 35].Detail_Data[STAGE_DIFFICULTY::EASY].Clear_State = STAGE_CLEAR_STATE::CLEAR;
+  r.User_Name = "Player" + std::to_string(g);
+}
+
+TEST_F(SaveDurabilityTest, SigkillDuringSavesNeverLosesTheRecord) {
+  constexpr int kKills = 30;
+  prefs_.close();  // the children and the checks below use their own connections
+
+  std::mt19937 rng(2026);
+  std::uniform_int_distribution<int> delay_us(500, 30000);
+  int last_generation = -1;
+  int progressed = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      engine::Prefs prefs;
+      if (!prefs.open_in_folder(dir())) ::_exit(3);
+      SAVE_Script::Set_Store(&prefs);
+      USER_SAVE_DATA_Script& s = USER_SAVE_DATA_Script::i();
+      if (!s.Data_Init()) ::_exit(4);
+      int g = s.Save_Game_Data.User_Gold;
+      for (bool first = true;; first = false) {
+        stamp(s.Save_Game_Data, ++g);
+        if (!s.Save_Data()) ::_exit(5);
+        if (first && ::write(ready[1], "1", 1) != 1) ::_exit(6);
+      }
+    }
+    ::close(ready[1]);
+    // Kill at a random moment after the game got going, however loaded the machine is.
+    pollfd p{ready[0], POLLIN, 0};
+    char c = 0;
+    ASSERT_TRUE(::poll(&p, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1) << "the game never saved";
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving game stopped by itself, status " << status;
+
+    engine::Prefs disk;
+    ASSERT_TRUE(disk.open_in_folder(dir()));
+    const std::string text = disk.get_string("SAVE_GAME_DATA");
+    ASSERT_EQ(disk.get_string("First_Load_Check"), "True") << "kill " << kill;
+    std::string error;
+    std::vector<std::string> repairs;
+    auto r = EncryptionTools::Try_Decrypt(text, &error, &repairs);
+    ASSERT_TRUE(r) << "kill " << kill << ": " << error;
+    EXPECT_TRUE(repairs.empty());
+    const int g = r->User_Gold;
+    if (g > 0) {
+      EXPECT_EQ(r->User_Exp, static_cast<float>(g)) << "kill " << kill;
+      EXPECT_EQ(r->Mission_Save_Data.at(1).Clear_Count, g) << "kill " << kill;
+      EXPECT_EQ(r->User_Name, "Player" + std::to_string(g)) << "kill " << kill;
+    }
+    // Never older than what was already stored, and never a fresh record once
+    // there was progress.
+    ASSERT_GE(g, last_generation) << "kill " << kill;
+    EXPECT_EQ(r->User_Coin, 7000);
+    if (g > last_generation) ++progressed;
+    last_generation = g;
+  }
+  EXPECT_EQ(progressed, kKills);  // every run stored at least its first save
+  EXPECT_GT(last_generation, 0);
+  // No start ever found a record it could not read.
+  engine::Prefs disk;
+  ASSERT_TRUE(disk.open_in_folder(dir()));
+  EXPECT_FALSE(disk.has_key(std::string(USER_SAVE_DATA_Script::kUnreadablePrefix) + Format_DateTime(Now())));
+  EXPECT_LE(disk.size(), 2u);
+}
+
+}  // namespace
