@@ -224,16 +224,13 @@ void AudioSource::load_fields(const Json& f) {
   }
 }
 
-void AudioSource::awake() {
-  if (id_ == 0) id_ = next_source_id();
-}
+AudioSource::AudioSource() : id_(next_source_id()) {}
 
 void AudioSource::on_destroy() {
-  if (music_channel_ < 0 && id_ != 0) audio().stop_source(id_);
+  if (music_channel_ < 0) audio().stop_source(id_);
 }
 
 void AudioSource::play_one_shot(Clip clip, float volume) {
-  if (id_ == 0) id_ = next_source_id();
   EffectPlay play{clip, volume, id_, std::nullopt};
   if (spatial) play.placement = Placement{object().world_position(), min_distance, max_distance};
   audio().play_effect(play);
@@ -241,7 +238,7 @@ void AudioSource::play_one_shot(Clip clip, float volume) {
 
 void AudioSource::stop() {
   if (music_channel_ >= 0) audio().stop_music(music_channel_);
-  else if (id_ != 0) audio().stop_source(id_);
+  else audio().stop_source(id_);
 }
 
 void AudioSource::play_music(Clip clip, float volume, float fade_seconds) {

@@ -238,8 +238,8 @@ class NullAudio final : public Audio {
 // when spatial; a music source drives that music channel.
 class AudioSource : public Component {
  public:
+  AudioSource();
   void load_fields(const Json& fields) override;
-  void awake() override;
   void on_destroy() override;
 
   void play_one_shot(Clip clip, float volume);
@@ -255,7 +255,7 @@ class AudioSource : public Component {
   float max_distance = 40.0f;  // [Units: m]
 
  private:
-  SourceId id_ = 0;
+  SourceId id_;
   int music_channel_ = -1;
 };
 

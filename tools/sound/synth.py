@@ -25,6 +25,7 @@ import struct
 import subprocess
 import sys
 import wave
+import zlib
 
 SR = 22050
 TAU = 2.0 * math.pi
@@ -996,7 +997,8 @@ def main():
         quality = str(float(args.quality) + (1 if kind == "music" else 0))
         ogg = os.path.join(out_dir, name + ".ogg")
         for _ in range(4):  # harsh, square-ish sounds can overshoot after coding: step down until clean
-            subprocess.run(["oggenc", "-Q", "-q", quality, "-o", ogg, wav], check=True)
+            serial = str(zlib.crc32(name.encode()) & 0x7FFFFFFF)  # fixed stream serial: same bytes each run
+            subprocess.run(["oggenc", "-Q", "-q", quality, "-s", serial, "-o", ogg, wav], check=True)
             peak = decoded_peak(ogg, args.wav_dir)
             if peak < 0.97:
                 break
