@@ -125,7 +125,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, int width, int 
   // Touches come as touches and the mouse as the mouse; we merge them ourselves.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::warn("no display, no window: {}", SDL_GetError());
     return nullptr;
   }
@@ -146,8 +146,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, int width, int 
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return nullptr;  // video stays initialised, see ~Window
   }
   if (SDL_GL_SetSwapInterval(1) != 0) log::info("no vsync: {}", SDL_GetError());
   log::info("window {}x{}, {} / {}", width, height, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -160,7 +159,9 @@ Window::~Window() {
   SDL_GL_DeleteContext(impl_->context);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL video stays up until the process ends: quitting it unloads the GL
+  // driver, whose few exit-time allocations then show as leaks of an unknown
+  // module that no sanitizer suppression can name. A later window reuses it.
 }
 
 int Window::width() const {

@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/render_components.h"
+#include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/window.h"
 #include "engine/world.h"
@@ -218,6 +219,32 @@ TEST_F(RenderTest, RectsBlendOverTheWorldAndTextIsCached) {
   EXPECT_GT(size.x, 30.0f);
   EXPECT_GT(size.y, 15.0f);
   window_->swap();
+}
+
+// The engine's test scene: ground, crates, a figure and a light, all from data.
+TEST_F(RenderTest, EngineTestSceneDraws) {
+  register_render_components();
+  auto text = assets::read_text("scenes/Engine_Test", ".json");
+  ASSERT_TRUE(text.has_value());
+  Json scene = Json::parse(*text);
+  World world(&clock_);
+  for (const Json& node : scene["objects"]) ASSERT_NE(Resources::instance().build(world, node, nullptr), nullptr);
+  world.step_frame();
+  Input input;
+  window_->poll_events(input);
+  renderer_->begin_frame(window_->width(), window_->height());
+  renderer_->draw_world(world);
+  renderer_->end_frame();
+  EXPECT_GE(renderer_->stats().meshes, 9);
+  std::string path = ::testing::TempDir() + "holdout_render/engine_test_scene.png";
+  ASSERT_TRUE(renderer_->screenshot(path));
+  window_->swap();
+  Image img = load(path);
+  ASSERT_FALSE(img.rgb.empty());
+  auto* cam = world.find("Main_Camera")->get_component<Camera>();
+  // The lower half is ground, not sky.
+  EXPECT_GT(distance(img.mean(0.0f, 0.85f, 1.0f, 1.0f), cam->clear_color), 0.15f);
+  EXPECT_LT(distance(img.mean(0.0f, 0.0f, 1.0f, 0.05f), cam->clear_color), 0.05f);
 }
 
 }  // namespace
