@@ -64,9 +64,8 @@ Digits digits_of(int64_t v) {
 std::string grouped(const std::string& whole) {
   std::string out;
   out.reserve(whole.size() + whole.size() / 3);
-  size_t lead = whole.size() % 3;
   for (size_t i = 0; i < whole.size(); ++i) {
-    if (i != 0 && (i - lead) % 3 == 0) out.push_back(',');
+    if (i != 0 && (whole.size() - i) % 3 == 0) out.push_back(',');
     out.push_back(whole[i]);
   }
   return out;
