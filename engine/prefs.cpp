@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -70,13 +71,34 @@ bool Prefs::open_database(const std::string& path, bool create_folder) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (ec) log::warn("prefs: cannot create the folder of {}: {}", path, ec.message());
   }
+  int rc = try_open(path);
+  if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+    // A damaged file would stop every save from now on: keep it aside for
+    // inspection and start an empty store in its place.
+    std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    for (const char* side : {"-wal", "-shm"}) std::filesystem::rename(path + side, aside + side, ec);
+    if (!std::filesystem::exists(path)) {
+      log::error("prefs: {} is damaged; it is kept as {} and an empty store takes its place", path, aside);
+      rc = try_open(path);
+    }
+  }
+  if (rc != SQLITE_OK) {
+    log::error("prefs: {} is not usable; preferences stay in memory for this run", path);
+    return false;
+  }
+  return true;
+}
+
+int Prefs::try_open(const std::string& path) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     log::error("prefs: cannot open {}: {}", path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
-    return false;
+    return rc;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   db_ = db;
@@ -85,14 +107,14 @@ bool Prefs::open_database(const std::string& path, bool create_folder) {
   // uncommitted one is rolled back on the next open.
   bool ok = path == ":memory:" || exec(db_, "PRAGMA journal_mode=WAL");
   ok = ok && exec(db_, "PRAGMA synchronous=FULL") && exec(db_, kSchema) && read_all();
-  if (!ok) {
-    log::error("prefs: {} is not usable; preferences stay in memory for this run", path);
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    entries_.clear();
-    return false;
-  }
-  return true;
+  if (ok) return SQLITE_OK;
+  rc = sqlite3_extended_errcode(db_) & 0xff;
+  if (rc == SQLITE_OK) rc = SQLITE_ERROR;
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  path_.clear();
+  entries_.clear();
+  return rc;
 }
 
 bool Prefs::read_all() {

@@ -6,9 +6,11 @@
 // change in one committed transaction (synchronous=FULL), so a crash at any
 // moment leaves the file holding either all of a flush or none of it.
 //
-// Failures (a folder that cannot be written, a damaged file) are logged and
-// reported through return values; the store then keeps working in memory so
-// the game can go on, and flush() answers false.
+// Failures are logged and reported through return values. A file that is not
+// a store (damaged, or something else) is kept aside under a ".damaged-"
+// name and an empty store takes its place. When no file can be used at all
+// (a folder that cannot be written) the store keeps working in memory so the
+// game can go on, and flush() answers false.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,8 @@ class Prefs {
 
   // Opens (creating when missing) the store file and reads every entry.
   // Unflushed changes of a previously open file are dropped. False on failure
-  // (logged); the store is then empty and in memory only.
+  // (logged); the store is then empty and in memory only.  A damaged file is
+  // moved aside first (logged) and the open goes on with an empty store.
   bool open(const std::string& path);
   // <data_dir>/prefs.sqlite; the folder is created when missing.
   bool open_in_folder(const std::string& data_dir);
@@ -73,6 +76,7 @@ class Prefs {
   using Value = std::variant<std::string, int64_t, double>;
 
   bool open_database(const std::string& path, bool create_folder);
+  int try_open(const std::string& path);  // an SQLite result code
   bool read_all();
   void set_value(std::string_view key, Value value);
 

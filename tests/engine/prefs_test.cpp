@@ -168,15 +168,40 @@ TEST_F(PrefsTest, OpenFailuresAreReportedNotThrown) {
   EXPECT_EQ(p.get_int("a"), 1);
   EXPECT_FALSE(p.flush());
 
+}
+
+TEST_F(PrefsTest, DamagedFileIsKeptAsideAndReplaced) {
+  const std::string text = "this is not a database file, just some text long enough to look like a header.....";
   {
-    std::FILE* f = std::fopen((dir_ / "garbage.sqlite").c_str(), "wb");
+    std::FILE* f = std::fopen((dir_ / engine::Prefs::kFileName).c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fputs("this is not a database file, just some text long enough to look like a header.....", f);
+    std::fputs(text.c_str(), f);
     std::fclose(f);
   }
-  engine::Prefs g;
-  EXPECT_FALSE(g.open((dir_ / "garbage.sqlite").string()));
-  EXPECT_FALSE(g.is_open());
+  int errors = engine::log::error_count();
+  engine::Prefs p;
+  ASSERT_TRUE(p.open_in_folder(dir()));
+  EXPECT_GT(engine::log::error_count(), errors);
+  EXPECT_EQ(p.size(), 0u);
+  p.set_int("a", 1);
+  EXPECT_TRUE(p.flush());
+  // The damaged file is still there, untouched, under its new name.
+  int aside = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    if (entry.path().filename().string().rfind("prefs.sqlite.damaged-", 0) != 0) continue;
+    if (entry.path().string().find("-wal") != std::string::npos) continue;
+    std::FILE* f = std::fopen(entry.path().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[256] = {};
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buf, n), text);
+    ++aside;
+  }
+  EXPECT_EQ(aside, 1);
+  engine::Prefs again;
+  ASSERT_TRUE(again.open_in_folder(dir()));
+  EXPECT_EQ(again.get_int("a"), 1);
 }
 
 // True once `fd` has a byte to read (or its writer is gone), within 20 s.
