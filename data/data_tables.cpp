@@ -370,12 +370,19 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
   }
 
   // Every zombie a spawn row names has its attribute row.
+  // (Each missing zombie is named once per table, at the first group that uses it.)
+  std::set<int> named;
   for (const auto& r : t.Scenario_Zombie_Data)
-    need_zombie("Scenario_Zombie_Data group " + std::to_string(r.Zombie_Make_Index), r.Zombi_Index);
+    if (named.insert(r.Zombi_Index).second)
+      need_zombie("Scenario_Zombie_Data group " + std::to_string(r.Zombie_Make_Index), r.Zombi_Index);
+  named.clear();
   for (const auto& r : t.Defense_Zombie_Data)
-    need_defense_zombie("Defense_Zombie_Data group " + std::to_string(r.Zombie_Make_Index), r.Zombi_Index);
+    if (named.insert(r.Zombi_Index).second)
+      need_defense_zombie("Defense_Zombie_Data group " + std::to_string(r.Zombie_Make_Index), r.Zombi_Index);
+  named.clear();
   for (const auto& r : t.SpecialZombieGroup)
-    need_defense_zombie("SpecialZombieGroup " + std::to_string(r.Zombie_Group_Index), r.Zombi_Index);
+    if (named.insert(r.Zombi_Index).second)
+      need_defense_zombie("SpecialZombieGroup " + std::to_string(r.Zombie_Group_Index), r.Zombi_Index);
 
   // Bonus ride: its group needs two rows (the first is never drawn).
   const auto bonus_rows = std::count_if(t.Scenario_Zombie_Data.begin(), t.Scenario_Zombie_Data.end(), [](const auto& r) {
@@ -451,6 +458,52 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
     check_reward(t, out, where + " weapon 1", r.Reward_Type_Weapon1, 0, false);
     check_reward(t, out, where + " weapon 2", r.Reward_Type_Weapon2, 0, false);
   }
+
+  // Keyed tables: a second row with the same key would be silently shadowed by the first.
+  auto unique = [&](const char* table, const auto& rows, auto key_of) {
+    std::set<std::pair<int, int>> seen;
+    for (const auto& r : rows) {
+      const std::pair<int, int> key = key_of(r);
+      if (!seen.insert(key).second)
+        out.push_back(std::string(table) + " repeats key " + std::to_string(key.first) +
+                      (key.second >= 0 ? "/" + std::to_string(key.second) : std::string()) +
+                      "; the later row is never read");
+    }
+  };
+  auto by_stage = [](const auto& r) { return std::pair<int, int>(r.Stage_Index, -1); };
+  auto by_index = [](const auto& r) { return std::pair<int, int>(r.Index, -1); };
+  auto by_level = [](const auto& r) { return std::pair<int, int>(r.Index, r.Level); };
+  auto by_stage_difficulty = [](const auto& r) {
+    return std::pair<int, int>(r.Stage_Index, static_cast<int>(r.Stage_Difficulty));
+  };
+  unique("Scenario_Data", t.Scenario_Data, by_stage);
+  unique("Scenario_Wave_Data", t.Scenario_Wave_Data, by_stage);
+  unique("Scenario_Boss_Data", t.Scenario_Boss_Data, by_stage);
+  unique("Scenario_Scramer_Data", t.Scenario_Scramer_Data, by_stage);
+  unique("Scenario_Rush_Data", t.Scenario_Rush_Data, by_stage);
+  unique("Defense_Data", t.Defense_Data, by_stage);
+  unique("Defense_Wave_Data", t.Defense_Wave_Data, by_stage);
+  unique("RunJump", t.RunJump, by_stage);
+  unique("Defense_Fall_Data", t.Defense_Fall_Data, by_stage);
+  unique("Defense_RushNew_Data", t.Defense_RushNew_Data, by_stage);
+  unique("Defense_Explosion_Data", t.Defense_Explosion_Data, by_stage);
+  unique("Zombie_Attribute", t.Zombie_Attribute, by_index);
+  unique("Defense_Zombie_Attribute", t.Defense_Zombie_Attribute, by_index);
+  unique("Weapon_Attribute", t.Weapon_Attribute, by_index);
+  unique("DefenseWeapon_Attribute", t.DefenseWeapon_Attribute, by_index);
+  unique("DefenseCarWeapon_Attribute", t.DefenseCarWeapon_Attribute, by_index);
+  unique("Weapon_Upgrade", t.Weapon_Upgrade, by_level);
+  unique("DefenseWeapon_Upgrade", t.DefenseWeapon_Upgrade, by_level);
+  unique("CarWeapon_Upgrade", t.CarWeapon_Upgrade, by_level);
+  unique("Chapter_Data", t.Chapter_Data, by_stage_difficulty);
+  unique("DefenseChapter_Data", t.DefenseChapter_Data, by_stage_difficulty);
+  unique("Stage_Pass_Data", t.Stage_Pass_Data, by_stage_difficulty);
+  unique("Defense_Stage_Pass_Data", t.Defense_Stage_Pass_Data, by_stage_difficulty);
+  unique("Mission_Data", t.Mission_Data, [](const auto& r) { return std::pair<int, int>(r.Mission_Index, -1); });
+  unique("Attendance_Data", t.Attendance_Data,
+         [](const auto& r) { return std::pair<int, int>(r.Attendance_Index, -1); });
+  unique("Package_Reward_Data", t.Package_Reward_Data,
+         [](const auto& r) { return std::pair<int, int>(r.Package_Index, -1); });
 
   // The meta-game's fixed shapes.
   if (t.Attendance_Data.size() < 14)

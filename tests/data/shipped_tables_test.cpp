@@ -126,6 +126,7 @@ TEST(ShippedTables, CompletenessCheckFindsAMissingRow) {
   std::erase_if(t.Scenario_Wave_Data, [](const auto& r) { return r.Stage_Index == 43; });
   std::erase_if(t.Zombie_Attribute, [](const auto& r) { return r.Index == 8; });
   t.Chapter_Data[0].Get_Value = 1999;
+  t.Weapon_Upgrade.push_back(t.Weapon_Upgrade.front());
   std::vector<std::string> gaps;
   Check_Completeness(t, gaps);
   auto mentions = [&](const std::string& part) {
@@ -134,6 +135,7 @@ TEST(ShippedTables, CompletenessCheckFindsAMissingRow) {
   EXPECT_TRUE(mentions("Scenario stage key 43 has no Scenario_Wave_Data row"));
   EXPECT_TRUE(mentions("names zombie 8, which has no Zombie_Attribute row"));
   EXPECT_TRUE(mentions("weapon number 1999 is no weapon"));
+  EXPECT_TRUE(mentions("Weapon_Upgrade repeats key 1000/1"));
 }
 
 TEST(ShippedTables, CheckCommandPassesOnTheShippedFiles) {

@@ -165,11 +165,11 @@ BALANCE = {
     # (number, type, name, tier, coin2 price, gold price, reload price, grade)
     "defense_weapons": [
         (11, "RIFLE", "Patrol Carbine", 1.0, 0, 0, 30, "Grade_C"),
-        (12, "SHOTGUN", "Riot Breacher", 1.9, 15000, 150, 50, "Grade_B"),
-        (13, "RIFLE", "Marksman DMR", 3.0, 40000, 400, 80, "Grade_B"),
-        (14, "HMG", "Road Warden", 4.6, 90000, 900, 120, "Grade_A"),
-        (15, "MACHINE_GUN", "Convoy Minigun", 6.8, 160000, 1600, 180, "Grade_S"),
-        (16, "RIFLE", "Coil Rifle", 9.5, 260000, 2600, 240, "Grade_SS"),
+        (12, "RIFLE", "Trooper Rifle", 1.8, 20000, 200, 50, "Grade_B"),
+        (13, "RIFLE", "Marksman DMR", 2.8, 60000, 600, 80, "Grade_B"),
+        (14, "HMG", "Road Warden", 4.0, 130000, 1300, 120, "Grade_A"),
+        (15, "MACHINE_GUN", "Convoy Minigun", 6.0, 220000, 2200, 180, "Grade_S"),
+        (16, "RIFLE", "Coil Rifle", 8.0, 350000, 3500, 240, "Grade_SS"),
     ],
     "defense_weapon_levels": 3,
     "defense_level_growth": 1.3,

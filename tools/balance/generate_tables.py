@@ -529,6 +529,62 @@ def balance_report(tables_rows, boss_attrs):
     return "\n".join(lines)
 
 
+def defense_report():
+    """The same free player in Defense mode: second coins, hand weapons, the chaser."""
+    types, levels = B["weapon_types"], B["defense_weapon_levels"]
+    weapons = {w[0]: w for w in B["defense_weapons"]}
+    ups = {(w[0], l): weapon_level_row(w, l, levels, B["defense_level_growth"], types, w[4],
+                                       B["defense_upgrade_share"], B["defense_upgrade_basis_floor"], 1.6)
+           for w in B["defense_weapons"] for l in range(1, levels + 1)}
+    owned, unlocked, coin2 = {11: 1}, {11}, 7000
+    car = {21: 1, 22: 1, 23: 1}
+
+    def car_cost(n, level):
+        return round_to(B["car_upgrade_base"] * B["car_upgrade_growth"] ** (level - 1), 10)
+
+    chaser_hp = B["defense_zombies"][0][3] * B["hit_point_scale"]
+    lines = ["defense      coin2  weapon (lvl)          chaser HP  body shots  car lvls  goal/limit"]
+    for d in range(4):
+        for c in range(1, 6):
+            fresh = [w for w in unlocked if w not in owned]
+            if fresh:
+                w = max(fresh)
+                if coin2 >= weapons[w][4]:
+                    coin2 -= weapons[w][4]
+                    owned[w] = 1
+            for w in sorted(owned, reverse=True):
+                while owned[w] < levels and ups[(w, owned[w])][2] <= coin2 and not (fresh and w not in owned):
+                    coin2 -= ups[(w, owned[w])][2]
+                    owned[w] += 1
+            # What is left goes into the car weapons, the cheapest step first.
+            while True:
+                steps = [(car_cost(n, car[n]), n) for n in car if car[n] < B["car_weapon_levels"]]
+                if not steps or min(steps)[0] > coin2:
+                    break
+                cost, n = min(steps)
+                coin2 -= cost
+                car[n] += 1
+            best = max(owned, key=lambda n: weapon_dps(ups[(n, owned[n])], weapons[n][1], types, 0.6))
+            row = ups[(best, owned[best])]
+            key = 5 * (c - 1) + 4 + 25 * d
+            hp = int(chaser_hp * def_hp_factor(key))
+            per_shot = row[4] * (PELLETS * 0.6 if weapons[best][1] == "SHOTGUN" else 1)
+            limit = B["defense_time_base"] + B["defense_time_per_stage"] * (5 * (c - 1) + 3)
+            slack = B["defense_slack_start"] + (B["defense_slack_end"] - B["defense_slack_start"]) * (key - 1) / 99.0
+            lines.append("%-6s %d  %8d  %-20s %9d  %10d  %8s  %4.0f%% of the time" % (
+                DIFFS[d], c, coin2, "%s (%d)" % (weapons[best][2], owned[best]), hp, math.ceil(hp / per_shot),
+                "/".join(str(car[n]) for n in sorted(car)), 100 * slack))
+            for s in range(5 * c - 4, 5 * c + 1):
+                k = s + 25 * d
+                coin2 += 120 * k + 700 + 200 + 2 * (60 * k + 350)
+            coin2 += 4000  # daily missions, attendance and passes paid in second coins
+            unlock = B["defense_chapter_unlocks"].get((DIFFS[d], c))
+            if unlock:
+                unlocked.add(unlock)
+    lines.append("second coins left after the campaign: %d" % coin2)
+    return "\n".join(lines)
+
+
 def main():
     tables = {}
     boss_attrs = scenario_tables(tables)
@@ -544,6 +600,7 @@ def main():
                 f.write(text)
         print("wrote %d tables to %s" % (len(tables), os.path.relpath(OUT, ROOT)))
     print(balance_report(tables, boss_attrs))
+    print(defense_report())
 
 
 if __name__ == "__main__":
