@@ -20,3 +20,10 @@ if(NOT _holdout_key_len EQUAL 64 OR NOT _holdout_iv_len EQUAL 32)
 endif()
 list(APPEND HOLDOUT_SETTING_DEFINITIONS
   HOLDOUT_SAVE_KEY="${HOLDOUT_SAVE_KEY}" HOLDOUT_SAVE_IV="${HOLDOUT_SAVE_IV}")
+
+# --- build flavour switches ---------------------------------------------------
+# What the game believes it runs on: 0 Android, 1 iOS, 2 other; and 0 a
+# development host (cheats may be switched on), 1 a player's device.
+set(HOLDOUT_DEFINE_OS 0 CACHE STRING "Build flavour: 0 Android, 1 iOS, 2 other")
+set(HOLDOUT_DEFINE_DEVICE 1 CACHE STRING "Build flavour: 0 development host, 1 device")
+list(APPEND HOLDOUT_SETTING_DEFINITIONS HOLDOUT_DEFINE_OS=${HOLDOUT_DEFINE_OS} HOLDOUT_DEFINE_DEVICE=${HOLDOUT_DEFINE_DEVICE})

@@ -63,6 +63,14 @@ class Platform {
     screen_height_ = height;
     screen_dpi_ = dpi;
   }
+  // The size the game asks frames to be rendered at (the resolution
+  // setting); the window keeps its own size. 0 x 0: the window's size.
+  void set_render_size(int width, int height) {
+    render_width_ = width;
+    render_height_ = height;
+  }
+  int render_width() const { return render_width_; }
+  int render_height() const { return render_height_; }
   int screen_width() const { return screen_width_; }    // [Units: px]
   int screen_height() const { return screen_height_; }  // [Units: px]
   float screen_dpi() const { return screen_dpi_; }      // [Units: dots per inch]
@@ -98,6 +106,8 @@ class Platform {
   int screen_width_ = 1280;
   int screen_height_ = 720;
   float screen_dpi_ = 96.0f;
+  int render_width_ = 0;
+  int render_height_ = 0;
   int vibration_count_ = 0;
   int pending_vibration_ms_ = 0;
 };

@@ -19,6 +19,18 @@ void collect_templates(const Json& node, std::vector<std::string>& out) {
 }
 }  // namespace
 
+namespace {
+SceneManager* g_current = nullptr;
+}
+
+SceneManager::SceneManager(World& world) : world_(world) { g_current = this; }
+
+SceneManager::~SceneManager() {
+  if (g_current == this) g_current = nullptr;
+}
+
+SceneManager* SceneManager::current() { return g_current; }
+
 bool SceneManager::exists(const std::string& name) const {
   return Resources::instance().exists("scenes/" + name, ".json");
 }

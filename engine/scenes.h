@@ -29,7 +29,10 @@ struct SceneLoad {
 
 class SceneManager {
  public:
-  explicit SceneManager(World& world) : world_(world) {}
+  explicit SceneManager(World& world);
+  ~SceneManager();
+  // The scene manager of the running game (the last one made), or nullptr.
+  static SceneManager* current();
 
   bool exists(const std::string& name) const;
   // Immediate change. False (and the current scene kept) when the scene
