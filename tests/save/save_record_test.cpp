@@ -278,4 +278,19 @@ TEST_F(RecordTest, CipherHelpers) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST_F(RecordTest, GenerateKeyAndIVPrintsFreshSettings) {
+  testing::internal::CaptureStdout();
+  EncryptionTools::GenerateKeyAndIV();
+  EncryptionTools::GenerateKeyAndIV();
+  std::string out = testing::internal::GetCapturedStdout();
+  size_t second = out.find('\n') + 1;
+  std::string first_line = out.substr(0, second - 1);
+  ASSERT_EQ(first_line.size(), std::string("-DHOLDOUT_SAVE_KEY= -DHOLDOUT_SAVE_IV=").size() + 64 + 32);
+  EXPECT_EQ(first_line.rfind("-DHOLDOUT_SAVE_KEY=", 0), 0u);
+  auto key = EncryptionTools::HexStringToByte(first_line.substr(19, 64));
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->size(), 32u);
+  EXPECT_NE(out.substr(second, first_line.size()), first_line);  // random each time
+}
+
 }  // namespace
