@@ -222,3 +222,54 @@ TEST(AudioBackend, DefaultIsSilentAndDeviceFallsBackWithoutASoundCard) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL's dummy driver mixes without a sound card, so the device backend can be
+// run for real: decoding, voices, music channels and pausing.
+TEST(DeviceAudio, DecodesPlaysAndPausesOnTheDummyDriver) {
+  const std::string saved_root = engine::assets::root();
+  engine::assets::set_root(HOLDOUT_SOURCE_ASSETS);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = engine::make_device_audio();
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_NE(device, nullptr);
+  if (dynamic_cast<engine::NullAudio*>(device.get())) GTEST_SKIP() << "SDL has no dummy audio driver here";
+
+  engine::Clip shot = device->load("14_Sound_File/SE/Sound_MachineGun_Shot");
+  engine::Clip lobby = device->load("14_Sound_File/BGM/BGM_Lobby");
+  ASSERT_TRUE(shot);
+  ASSERT_TRUE(lobby);
+  EXPECT_EQ(device->load("14_Sound_File/SE/Sound_MachineGun_Shot"), shot);
+  EXPECT_FALSE(device->load("14_Sound_File/SE/Nothing_Here"));
+
+  for (int i = 0; i < 30; ++i) device->play_effect({shot, 1.0f, 0, std::nullopt});
+  EXPECT_EQ(device->effects_playing(), engine::Audio::kMaxVoicesPerClip) << "one clip never floods the voices";
+  engine::Clip clips[] = {device->load("14_Sound_File/SE/Sound_Zombie_Dead_1"),
+                          device->load("14_Sound_File/SE/Sound_Zombie_Dead_2"),
+                          device->load("14_Sound_File/SE/Sound_Explosion"),
+                          device->load("14_Sound_File/SE/Sound_Head_Shot"),
+                          device->load("14_Sound_File/SE/Sound_Pain"),
+                          device->load("14_Sound_File/SE/Sound_Wave"),
+                          device->load("14_Sound_File/SE/Sound_Scream")};
+  for (int i = 0; i < 40; ++i) device->play_effect({clips[i % 7], 0.5f, 0, engine::Placement{{3, 0, 5}, 2, 40}});
+  EXPECT_EQ(device->effects_playing(), engine::Audio::kEffectVoices);
+  device->play_effect({shot, 1.0f, 0, engine::Placement{{500, 0, 0}, 2, 40}});  // out of earshot
+  EXPECT_EQ(device->effects_playing(), engine::Audio::kEffectVoices);
+
+  device->play_music(0, lobby, 0.5f);
+  device->play_music(0, lobby, 0.5f, 0.5f);  // cross-fade into itself
+  EXPECT_TRUE(device->music(0).playing);
+  device->pause_music(0, true);
+  device->pause_all(true);
+  device->pause_all(false);
+  EXPECT_TRUE(device->music(0).paused) << "a channel paused on its own stays paused after resume";
+  device->pause_music(0, false);
+  device->stop_all_effects();
+  EXPECT_EQ(device->effects_playing(), 0);
+  device->stop_music(0);
+  EXPECT_FALSE(device->music(0).playing);
+  engine::assets::set_root(saved_root);
+}
+
+}  // namespace
