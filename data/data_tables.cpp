@@ -1,7 +1,6 @@
 #include "data/data_tables.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string_view>
 

@@ -97,8 +97,10 @@ class DataTables {
  public:
   // The store, loaded on first access.
   static DataTables& instance();
-  // Loads (again) from the CSV files and replaces the held container.
+  // Loads (again) from the CSV files and replaces the held container. The
+  // tables ship as CSV files in the asset folder, so both forms read the same.
   static void LoadDataTables();
+  static void LoadDataTablesAtResFolder() { LoadDataTables(); }
 
   const cData_CSVTable& Data_CSVTable() const { return _Data_CSVTable; }
   const Load_Report& Report() const { return report_; }
