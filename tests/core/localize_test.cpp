@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/localize.h"
+#include "data/data_tables.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -447,6 +448,26 @@ TEST_F(LocalizeTest, EveryIndexedKeyHasTextInEveryLanguage) {
     for (const auto& [language, text] : texts) {
       EXPECT_FALSE(text.empty()) << "key " << key << " in " << core::Language_Name(language);
       EXPECT_EQ(Placeholders(text), want) << "key " << key << " in " << core::Language_Name(language) << ": " << text;
+    }
+  }
+}
+
+TEST_F(LocalizeTest, EveryKeyTheTablesNameHasText) {
+  data::Load_Report report;
+  data::cData_CSVTable tables = data::LoadData_CSVData(report);
+  std::vector<std::pair<std::string, int>> named;
+  for (const auto& row : tables.Mission_Data) named.emplace_back("Mission_Data", row.Info_Text_Key);
+  for (const auto& row : tables.Chapter_Data) named.emplace_back("Chapter_Data", row.Info_Text_Key);
+  for (const auto& row : tables.DefenseChapter_Data) named.emplace_back("DefenseChapter_Data", row.Info_Text_Key);
+  ASSERT_FALSE(tables.Mission_Data.empty());
+  ASSERT_FALSE(tables.Chapter_Data.empty());
+  ASSERT_FALSE(tables.DefenseChapter_Data.empty());
+  std::vector<int> keys = Index_Keys();
+  std::set<int> listed(keys.begin(), keys.end());
+  for (const auto& [table, key] : named) {
+    EXPECT_EQ(listed.count(key), 1u) << table << " names key " << key << ", which the index does not list";
+    for (const auto& [language, text] : Localize::GetDisplayData("text", key)) {
+      EXPECT_FALSE(text.empty()) << table << " key " << key << " in " << core::Language_Name(language);
     }
   }
 }
