@@ -1,19 +1,51 @@
 #include "app/game_hooks.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/demo_components.h"
+#include "app/frontend.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "core/link_script.h"
+#include "core/localize.h"
+#include "data/tables_check.h"
 #include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
 #include "engine/render_components.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
+#include "engine/world.h"
+#include "save/encryption_tools.h"
+#include "save/save_dump.h"
+#include "save/user_save_data_script.h"
 
 namespace app {
 namespace {
-// The scene a run starts in when no --scene is given.
-constexpr const char* kFirstScene = "Engine_Replay";
+
+// The start screen once it exists; until then the engine's own yard.
+constexpr const char* kFirstScene = "0_First_Scene";
+constexpr const char* kFallbackScene = "Engine_Replay";
+
+struct Services {
+  std::unique_ptr<engine::DesktopPlatform> platform;
+  engine::Prefs prefs;
+};
+
+Services& services() {
+  static Services s;
+  return s;
+}
+
+void register_components() {
+  register_demo_components();
+  engine::register_render_components();
+  engine::ui::register_ui_components();
+  core::register_hub_components();
+  core::register_localize_components();
+}
+
 }  // namespace
 
 GameHooks& game_hooks() {
@@ -23,38 +55,73 @@ GameHooks& game_hooks() {
 
 bool GameHooks::start(GameContext& context) {
   const Options& o = context.options;
-  register_demo_components();
-  engine::register_render_components();
-  engine::ui::register_ui_components();
+  register_components();
+  auto& s = services();
+  s.platform = std::make_unique<engine::DesktopPlatform>(o.data_dir);
+  glm::ivec2 size = context.frontend.size();
+  s.platform->set_screen(size.x, size.y, 96.0f);
+  engine::set_platform(s.platform.get());
+  if (!s.prefs.open_in_folder(o.data_dir)) {
+    std::fprintf(stderr, "holdout: cannot open the preference store in %s\n", o.data_dir.c_str());
+    return false;
+  }
+  save::SAVE_Script::Set_Store(&s.prefs);
+
   if (o.autoplay) engine::log::warn("--autoplay is not available yet: the built-in player comes with the combat stages");
   if (o.stage) engine::log::warn("--stage is not available yet: the stages come with the combat code");
-  std::string scene = o.scene.empty() ? kFirstScene : o.scene;
+
+  // The hub's creation step loads or creates the save record.
+  core::Link_Script::i();
+  std::string scene = o.scene;
+  if (scene.empty()) scene = context.scenes.exists(kFirstScene) ? kFirstScene : kFallbackScene;
   if (!context.scenes.load(scene)) {
     std::fprintf(stderr, "holdout: cannot load the scene '%s'\n", scene.c_str());
     return false;
   }
+  core::Link_Script::i().Canvas_Transform_Init();
   return true;
 }
 
 void GameHooks::after_step(GameContext&) {}
 
-void GameHooks::summarise(GameContext&, engine::OrderedJson&) {}
+void GameHooks::summarise(GameContext&, engine::OrderedJson& summary) {
+  if (!core::Link_Script::exists()) return;
+  const auto& hub = core::Link_Script::i();
+  static const char* kModes[] = {"SCENARIO", "BONUS", "DEFENSE", "TEST"};
+  int mode = static_cast<int>(hub.Game_Mode);
+  summary["mode"] = mode >= 0 && mode < 4 ? kModes[mode] : "SCENARIO";
+  summary["stage"] = hub.Game_Mode == core::GAME_MODE::DEFENSE ? hub.Now_Defense_Index : hub.Now_Stage_Index;
+  auto difficulty =
+      hub.Game_Mode == core::GAME_MODE::DEFENSE ? hub.Current_Defense_Difficulty : hub.Current_Stage_Difficulty;
+  summary["difficulty"] = std::string(save::Enum_Name(difficulty));
+}
 
-void GameHooks::stop(GameContext&) {}
+void GameHooks::stop(GameContext&) {
+  auto& s = services();
+  save::SAVE_Script::Set_Store(nullptr);
+  s.prefs.close();
+  engine::set_platform(nullptr);
+  s.platform.reset();
+}
 
 void GameHooks::wire_script(ScriptTarget&) {}
 
 int GameHooks::command(const Options& options) {
   switch (options.command) {
-    case Command::SaveDump:
-      std::fprintf(stderr, "holdout: save dump is not available yet\n");
-      return 1;
+    case Command::SaveDump: {
+      engine::log::set_quiet(true);
+      engine::DesktopPlatform platform(options.data_dir);
+      engine::set_platform(&platform);
+      int rc = save::save_dump_command(options.data_dir);
+      engine::set_platform(nullptr);
+      return rc;
+    }
     case Command::TablesCheck:
-      std::fprintf(stderr, "holdout: tables check is not available yet\n");
-      return 1;
+      engine::log::set_quiet(true);
+      return data::tables_check_command();
     case Command::GenerateKey:
-      std::fprintf(stderr, "holdout: generate-key is not available yet\n");
-      return 1;
+      save::EncryptionTools::GenerateKeyAndIV();
+      return 0;
     default:
       return 2;
   }

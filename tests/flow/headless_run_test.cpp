@@ -55,9 +55,12 @@ TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
   std::string dir = temp_dir("replay");
   std::string script = dir + "/walk.txt";
   std::ofstream(script) << "wait 1\ndrag 100 300 500 300 0.5\nkey escape\nwait 2\nexpect scene Engine_Replay\n";
+  int run = 0;
   auto summary_of = [&](int seed) {
+    // Each run starts from a fresh data folder: the same state, the same seed.
+    std::string data = dir + "/run" + std::to_string(++run);
     RunResult r = run_holdout("--headless --fast --scene Engine_Replay --seed " + std::to_string(seed) + " --script " + script +
-                        " --data-dir " + dir);
+                        " --data-dir " + data);
     EXPECT_EQ(r.exit_code, 0) << r.last_line;
     auto j = engine::Json::parse(r.last_line, nullptr, false);
     EXPECT_TRUE(j.is_object()) << r.last_line;
