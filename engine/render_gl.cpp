@@ -44,23 +44,23 @@ layout(location = 2) in vec3 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
-uniform vec3 u_camera_position;
 out vec3 v_normal;
 out vec3 v_color;
-out float v_distance;
+out vec3 v_world;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   gl_Position = u_view_proj * world;
   v_normal = u_normal_matrix * a_normal;
   v_color = a_color;
-  v_distance = distance(world.xyz, u_camera_position);
+  v_world = world.xyz;
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 v_normal;
 in vec3 v_color;
-in float v_distance;
+in vec3 v_world;
+uniform vec3 u_camera_position;
 uniform vec4 u_color;
 uniform bool u_emissive;
 uniform vec3 u_ambient;
@@ -81,7 +81,8 @@ void main() {
     c = base * light;
   }
   if (u_fog) {
-    float f = clamp((v_distance - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+    // Per pixel: a ground plane's corners are far away, its middle is not.
+    float f = clamp((distance(v_world, u_camera_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     c = mix(c, u_fog_color, f);
   }
   frag = vec4(c, u_color.a);

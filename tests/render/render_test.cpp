@@ -183,16 +183,27 @@ TEST_F(RenderTest, FogHidesFarObjects) {
   camera_->fog_end = 30.0f;
   add(MeshKind::box, {0, 0, 60}, {0.9f, 0.1f, 0.1f, 1.0f}).object().transform().scale = glm::vec3(20.0f);
   add(MeshKind::box, {-0.8f, 0, -3}, {0.9f, 0.1f, 0.1f, 1.0f}).object().transform().scale = glm::vec3(0.5f);
+  // A large ground: its corners are deep in the fog, the part under the camera is not.
+  auto& ground = add(MeshKind::plane, {0, -1, 0}, {0.1f, 0.8f, 0.1f, 1.0f});
+  ground.emissive = true;  // unlit, still fogged
+  ground.object().transform().scale = glm::vec3(400, 1, 400);
   Image img = shoot("fog");
   ASSERT_FALSE(img.rgb.empty());
-  EXPECT_NEAR(distance(img.mean(0.45f, 0.45f, 0.55f, 0.55f), camera_->fog_color), 0.0f, 0.05f) << "far box";
+  glm::vec3 near_ground = img.mean(0.0f, 0.95f, 1.0f, 1.0f);
+  EXPECT_GT(near_ground.g, near_ground.r + 0.3f) << "ground below the camera is not fogged";
+  EXPECT_NEAR(distance(img.mean(0.45f, 0.38f, 0.55f, 0.46f), camera_->fog_color), 0.0f, 0.05f) << "far box";
   glm::vec3 near_box = img.at(img.w * 24 / 100, img.h / 2);  // the near box, left of centre
   EXPECT_GT(near_box.r, near_box.g + 0.3f);
 }
 
 TEST_F(RenderTest, RectsBlendOverTheWorldAndTextIsCached) {
   add(MeshKind::box, {0, 0, 0}, {1, 1, 1, 1});
-  Image img = shoot("rects", [](Renderer& r) {
+  const uint8_t red_blue[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  TextureId texture = renderer_->create_texture(2, 1, red_blue);
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(renderer_->texture_size(texture), glm::ivec2(2, 1));
+  Image img = shoot("rects", [texture](Renderer& r) {
+    r.draw_image({200, 60}, {100, 40}, texture);
     r.draw_rect({0, 0}, {float(kW), 30}, {1, 0, 0, 1});
     r.draw_rect({0, float(kH) - 30}, {float(kW), 30}, {0, 1, 0, 0.5f});
     r.draw_text("Score", {10, 100}, 18, {1, 1, 0, 1});
@@ -204,6 +215,12 @@ TEST_F(RenderTest, RectsBlendOverTheWorldAndTextIsCached) {
   // Half green over the clear colour.
   EXPECT_NEAR(bottom.g, 0.5f + 0.5f * kClear.g, 0.05f);
   EXPECT_NEAR(bottom.b, 0.5f * kClear.b, 0.05f);
+  // The image: its left texel on the left, its right texel on the right.
+  glm::vec3 left = img.at(210, 80), right = img.at(290, 80);
+  EXPECT_GT(left.r, 0.9f);
+  EXPECT_LT(left.b, 0.1f);
+  EXPECT_GT(right.b, 0.9f);
+  EXPECT_LT(right.r, 0.1f);
 
   // The same line again makes no new cache entry; another line does.
   int cached = renderer_->stats().text_cache_size;
