@@ -112,7 +112,12 @@ void set_audio(Audio* backend) { g_audio = backend; }
 
 // --- null backend ------------------------------------------------------------------
 
-NullAudio::NullAudio() : pool_(kEffectVoices, kMaxVoicesPerClip) {}
+NullAudio::NullAudio() : pool_(kEffectVoices, kMaxVoicesPerClip) { calls_.reserve(kMaxCalls); }
+
+void NullAudio::record(const Call& call) {
+  if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 2);
+  calls_.push_back(call);
+}
 
 Clip NullAudio::load(std::string_view path) {
   std::string key(path);
@@ -138,21 +143,21 @@ const std::string& NullAudio::path_of(Clip clip) const {
 void NullAudio::play_effect(const EffectPlay& play) {
   if (!play.clip) return;
   pool_.acquire(play.clip, play.source, now_, effect_length_);
-  Call call{Call::Kind::EFFECT, path_of(play.clip), play.source, audio_math::clamp01(play.volume), std::nullopt};
+  Call call{Call::Kind::EFFECT, play.clip, play.source, audio_math::clamp01(play.volume), std::nullopt};
   if (play.placement) call.position = play.placement->position;
-  calls_.push_back(std::move(call));
+  record(call);
 }
 
 void NullAudio::stop_source(SourceId source) {
   for (int i = 0; i < pool_.size(); ++i) {
     if (pool_.voice(i).started != 0 && pool_.voice(i).source == source) pool_.release(i);
   }
-  calls_.push_back({Call::Kind::STOP_SOURCE, "", source, 0.0f, std::nullopt});
+  record({Call::Kind::STOP_SOURCE, Clip{}, source, 0.0f, std::nullopt});
 }
 
 void NullAudio::stop_all_effects() {
   for (int i = 0; i < pool_.size(); ++i) pool_.release(i);
-  calls_.push_back({Call::Kind::STOP_EFFECTS, "", -1, 0.0f, std::nullopt});
+  record({Call::Kind::STOP_EFFECTS, Clip{}, -1, 0.0f, std::nullopt});
 }
 
 void NullAudio::play_music(int channel, Clip clip, float volume, float fade_seconds) {
@@ -162,7 +167,7 @@ void NullAudio::play_music(int channel, Clip clip, float volume, float fade_seco
   }
   if (!clip) return;
   music_[static_cast<size_t>(channel)] = MusicState{clip, audio_math::clamp01(volume), true, false};
-  calls_.push_back({Call::Kind::MUSIC, path_of(clip), channel, audio_math::clamp01(volume), std::nullopt});
+  record({Call::Kind::MUSIC, clip, channel, audio_math::clamp01(volume), std::nullopt});
 }
 
 void NullAudio::stop_music(int channel, float fade_seconds) {
@@ -170,7 +175,7 @@ void NullAudio::stop_music(int channel, float fade_seconds) {
   MusicState& m = music_[static_cast<size_t>(channel)];
   m.playing = false;
   m.paused = false;
-  calls_.push_back({Call::Kind::MUSIC_STOP, "", channel, 0.0f, std::nullopt});
+  record({Call::Kind::MUSIC_STOP, Clip{}, channel, 0.0f, std::nullopt});
 }
 
 void NullAudio::set_music_channel_volume(int channel, float volume) {
@@ -196,8 +201,8 @@ Audio::MusicState NullAudio::music(int channel) const {
 }
 
 int NullAudio::effect_count(std::string_view path) const {
-  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [path](const Call& c) {
-    return c.kind == Call::Kind::EFFECT && c.path == path;
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [this, path](const Call& c) {
+    return c.kind == Call::Kind::EFFECT && path_of(c.clip) == path;
   }));
 }
 

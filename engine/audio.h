@@ -179,7 +179,7 @@ class NullAudio final : public Audio {
  public:
   struct Call {
     enum class Kind { EFFECT, MUSIC, MUSIC_STOP, STOP_SOURCE, STOP_EFFECTS } kind;
-    std::string path;  // clip path, "" for stops
+    Clip clip;         // empty for stops; path_of(clip) names it
     int channel = -1;  // music channel, or the source for effects and source stops
     float volume = 0.0f;
     std::optional<glm::vec3> position;
@@ -209,7 +209,9 @@ class NullAudio final : public Audio {
   MusicState music(int channel) const override;
   int effects_playing() const override { return pool_.busy(); }
 
-  // Test helpers.
+  // Test helpers. The record keeps the latest kMaxCalls calls, so a long
+  // headless run does not grow without end.
+  static constexpr size_t kMaxCalls = 8192;
   const std::vector<Call>& calls() const { return calls_; }
   void clear_calls() { calls_.clear(); }
   // Effect plays of that clip path recorded so far.
@@ -219,6 +221,7 @@ class NullAudio final : public Audio {
   const VoicePool& pool() const { return pool_; }
 
  private:
+  void record(const Call& call);
   std::unordered_map<std::string, Clip> cache_;
   std::vector<std::string> paths_;
   std::vector<Call> calls_;

@@ -72,7 +72,7 @@ TEST_F(SoundManagerTest, PlayingTheSamePieceAgainRestartsIt) {
   auto music = calls_of(Kind::MUSIC);
   ASSERT_EQ(music.size(), 2u) << "started twice from its beginning";
   for (const auto& c : music) {
-    EXPECT_EQ(c.path, "14_Sound_File/BGM/BGM_Lobby");
+    EXPECT_EQ(audio_.path_of(c.clip), "14_Sound_File/BGM/BGM_Lobby");
     EXPECT_EQ(c.channel, 0);
     EXPECT_FLOAT_EQ(c.volume, 0.4f);
   }
@@ -84,7 +84,7 @@ TEST_F(SoundManagerTest, AnEffectNamedLikeACachedPieceOfMusicPlaysThatMusicClip)
   sm().Sound_SE_Play("BGM_BOSS");
   auto effects = calls_of(Kind::EFFECT);
   ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(effects[0].path, "14_Sound_File/BGM/BGM_BOSS");
+  EXPECT_EQ(audio_.path_of(effects[0].clip), "14_Sound_File/BGM/BGM_BOSS");
 }
 
 TEST_F(SoundManagerTest, EmptyNamesDoNothingAndMissingClipsAreLoggedNotCachedNotPlayed) {
@@ -174,7 +174,7 @@ TEST_F(SoundManagerTest, WeaponModelsPlayOnTheirOwnSource) {
   auto effects = calls_of(Kind::EFFECT);
   ASSERT_EQ(effects.size(), 1u);
   EXPECT_EQ(effects[0].channel, source.id());
-  EXPECT_EQ(effects[0].path, "14_Sound_File/SE/Sound_Shotgun_Shot");
+  EXPECT_EQ(audio_.path_of(effects[0].clip), "14_Sound_File/SE/Sound_Shotgun_Shot");
 
   int before = engine::log::error_count();
   engine::GameObject& bare = world_.create("Broken_Model");

@@ -163,6 +163,16 @@ TEST_F(NullAudioTest, RecordsEffectsAndFreesVoicesWhenTheyEnd) {
   EXPECT_EQ(audio_.effects_playing(), 0);
 }
 
+TEST_F(NullAudioTest, TheRecordKeepsOnlyTheLatestCalls) {
+  engine::Clip wave = audio_.load("14_Sound_File/SE/Sound_Wave");
+  const size_t total = engine::NullAudio::kMaxCalls * 3 + 7;
+  for (size_t i = 0; i < total; ++i) audio_.play_effect({wave, 1.0f, static_cast<int>(i), std::nullopt});
+  ASSERT_LE(audio_.calls().size(), engine::NullAudio::kMaxCalls);
+  ASSERT_GE(audio_.calls().size(), engine::NullAudio::kMaxCalls / 2);
+  EXPECT_EQ(audio_.calls().back().channel, static_cast<int>(total - 1)) << "the newest call is kept";
+  EXPECT_EQ(audio_.effects_playing(), engine::Audio::kMaxVoicesPerClip);
+}
+
 TEST_F(NullAudioTest, MusicChannelsLoopPauseAndStopApart) {
   engine::Clip lobby = audio_.load("14_Sound_File/BGM/BGM_Lobby");
   engine::Clip stage = audio_.load("14_Sound_File/BGM/BGM_STAGE");
