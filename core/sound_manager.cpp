@@ -47,15 +47,15 @@ void SoundManager::Sound_BG_Volume_Init(float _BG_Volume) {
 }
 
 engine::Clip SoundManager::AudioClip_Load(SOUND_LOAD_TYPE Load_Type, std::string_view Sound_Name) {
-  std::string name(Sound_Name);
-  if (auto it = AudioClip_Dic.find(name); it != AudioClip_Dic.end()) return it->second;
-  std::string path = (Load_Type == SOUND_LOAD_TYPE::BG ? kBG_Folder : kSE_Folder) + name;
+  if (auto it = AudioClip_Dic.find(Sound_Name); it != AudioClip_Dic.end()) return it->second;
+  std::string path = (Load_Type == SOUND_LOAD_TYPE::BG ? kBG_Folder : kSE_Folder);
+  path += Sound_Name;
   engine::Clip clip = engine::audio().load(path);
   if (!clip) {
-    engine::log::error("{}, 사운드 파일 없다", name);
+    engine::log::error("{}, 사운드 파일 없다", Sound_Name);
     return clip;
   }
-  AudioClip_Dic.emplace(std::move(name), clip);
+  AudioClip_Dic.emplace(std::string(Sound_Name), clip);
   return clip;
 }
 

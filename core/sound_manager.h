@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,12 @@
 #include "engine/objects.h"
 
 namespace core {
+
+// Looks names up without making a string of them, so a play allocates nothing.
+struct Sound_Name_Hash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 
 enum class SOUND_BGM_INDEX : int { INDEX_1 = 0, INDEX_2 = 1, INDEX_3 = 2 };
 enum class SOUND_LOAD_TYPE : int { SE = 0, BG = 1 };
@@ -35,7 +42,7 @@ class SoundManager : public engine::Component, public TemplateService<SoundManag
 
   engine::Ref<engine::AudioSource> Audio_Source_SE;
   std::array<engine::Ref<engine::AudioSource>, kBGM_Channels> Audio_Source_BG;
-  std::unordered_map<std::string, engine::Clip> AudioClip_Dic;
+  std::unordered_map<std::string, engine::Clip, Sound_Name_Hash, std::equal_to<>> AudioClip_Dic;
   float SE_Volume = 1.0f;  // [Limit: 0..1]
   float BG_Volume = 1.0f;  // [Limit: 0..1]
 
