@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -129,6 +131,15 @@ std::unique_ptr<Window> Window::create(const std::string& title, int width, int 
     log::warn("no display, no window: {}", SDL_GetError());
     return nullptr;
   }
+  // Without X11 or Wayland SDL falls back to its invisible drivers; that is
+  // no display for a player. Asked for by name (SDL_VIDEODRIVER) they serve.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+    log::warn("no display, no window (only SDL's '{}' video driver is available)", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::warn("no gamepad support: {}", SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -149,7 +160,7 @@ std::unique_ptr<Window> Window::create(const std::string& title, int width, int 
     return nullptr;  // video stays initialised, see ~Window
   }
   if (SDL_GL_SetSwapInterval(1) != 0) log::info("no vsync: {}", SDL_GetError());
-  log::info("window {}x{}, {} / {}", width, height, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+  log::info("window {}x{} ({}), {} / {}", width, height, SDL_GetCurrentVideoDriver(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
