@@ -106,13 +106,13 @@ std::optional<int> precision_of(std::string_view digits, int fallback) {
 }
 
 // Custom patterns made of '0', '#', ',' and '.', with literal text around.
-std::optional<std::string> custom(const FormatArg& value, std::string_view spec) {
-  size_t first = spec.find_first_of("0#");
+std::optional<std::string> custom(const FormatArg& value, std::string_view fmt) {
+  size_t first = fmt.find_first_of("0#");
   if (first == std::string_view::npos) return std::nullopt;
-  size_t last = spec.find_last_of("0#");
-  std::string_view prefix = spec.substr(0, first);
-  std::string_view body = spec.substr(first, last - first + 1);
-  std::string_view suffix = spec.substr(last + 1);
+  size_t last = fmt.find_last_of("0#");
+  std::string_view prefix = fmt.substr(0, first);
+  std::string_view body = fmt.substr(first, last - first + 1);
+  std::string_view suffix = fmt.substr(last + 1);
   size_t dot = body.find('.');
   std::string_view int_part = body.substr(0, dot);
   std::string_view frac_part = dot == std::string_view::npos ? std::string_view{} : body.substr(dot + 1);
@@ -144,10 +144,10 @@ std::optional<std::string> custom(const FormatArg& value, std::string_view spec)
 
 }  // namespace
 
-std::string Format_Value(const FormatArg& value, std::string_view spec) {
-  if (spec.empty() || value.kind() == FormatArg::Kind::Text) return plain(value);
-  char kind = static_cast<char>(spec[0] & ~0x20);  // upper case
-  std::string_view digits = spec.substr(1);
+std::string Format_Value(const FormatArg& value, std::string_view fmt) {
+  if (fmt.empty() || value.kind() == FormatArg::Kind::Text) return plain(value);
+  char kind = static_cast<char>(fmt[0] & ~0x20);  // upper case
+  std::string_view digits = fmt.substr(1);
   bool standard = digits.empty() || std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (standard && (kind == 'N' || kind == 'F' || kind == 'D')) {
     auto precision = precision_of(digits, kind == 'D' ? 0 : 2);
@@ -165,7 +165,7 @@ std::string Format_Value(const FormatArg& value, std::string_view spec) {
     if (*precision > 0) out += "." + (d.fraction.empty() ? std::string(static_cast<size_t>(*precision), '0') : d.fraction);
     return out;
   }
-  if (auto text = custom(value, spec)) return *text;
+  if (auto text = custom(value, fmt)) return *text;
   return plain(value);
 }
 
@@ -197,9 +197,9 @@ std::string Format_Pattern(std::string_view pattern, std::span<const FormatArg> 
       break;
     }
     std::string_view inside = pattern.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view fmt;
     if (size_t colon = inside.find(':'); colon != std::string_view::npos) {
-      spec = inside.substr(colon + 1);
+      fmt = inside.substr(colon + 1);
       inside = inside.substr(0, colon);
     }
     int width = 0;
@@ -223,7 +223,7 @@ std::string Format_Pattern(std::string_view pattern, std::span<const FormatArg> 
       i = close + 1;
       continue;
     }
-    std::string value = Format_Value(args[static_cast<size_t>(index)], spec);
+    std::string value = Format_Value(args[static_cast<size_t>(index)], fmt);
     auto pad = static_cast<size_t>(std::abs(width));
     if (value.size() < pad && width > 0) out.append(pad - value.size(), ' ');
     out += value;

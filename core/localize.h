@@ -65,14 +65,14 @@ class FormatArg {
   std::string text_;
 };
 
-// One value written with a format specifier, as in "{0:N0}": "N0" thousands
+// One value written with a format code, as in "{0:N0}": "N0" thousands
 // grouping with n decimals, "D2" at least n digits, "F2" fixed decimals,
 // custom digit patterns "0.0", "0.00", "00.00", "#,##0". An empty or unknown
-// specifier writes the value plainly. Invariant culture ("," groups, "."
+// code writes the value plainly. Invariant culture ("," groups, "."
 // decimals); halves round away from zero.
-std::string Format_Value(const FormatArg& value, std::string_view spec);
+std::string Format_Value(const FormatArg& value, std::string_view fmt);
 
-// A composite format: "{i}" or "{i:spec}" or "{i,width:spec}" replaced by
+// A composite format: "{i}" or "{i:fmt}" or "{i,width:fmt}" replaced by
 // argument i, "{{" and "}}" for literal braces. A placeholder without its
 // argument or malformed stays as written (and is logged once).
 std::string Format_Pattern(std::string_view pattern, std::span<const FormatArg> args);

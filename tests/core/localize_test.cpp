@@ -66,7 +66,7 @@ class LogCapture {
 TEST(TextFormat, NumberFormatsTheScreensUse) {
   struct Case {
     FormatArg value;
-    const char* spec;
+    const char* fmt;
     const char* want;
   };
   const Case cases[] = {
@@ -101,7 +101,7 @@ TEST(TextFormat, NumberFormatsTheScreensUse) {
       {"1-5", "N0", "1-5"},  // a text ignores the number format
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(core::Format_Value(c.value, c.spec), c.want) << "spec " << c.spec;
+    EXPECT_EQ(core::Format_Value(c.value, c.fmt), c.want) << "fmt " << c.fmt;
   }
 }
 
