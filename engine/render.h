@@ -73,6 +73,7 @@ class Renderer {
 };
 
 // nullptr (and one log line) when the current GL context cannot run it.
+// Destroy it before the Window whose context it draws into.
 std::unique_ptr<Renderer> create_gl_renderer();
 std::unique_ptr<Renderer> create_null_renderer();
 
