@@ -44,7 +44,11 @@ holdout_deps() {
 holdout_build() {
   local dir=$1 type=$2; shift 2
   local launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # ccache speeds up rebuilds on a developer's machine; CI builds a clean
+  # clone from scratch and takes nothing from a cache it cannot vouch for.
+  if [ -z "${CI:-}" ] && command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$HOLDOUT_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null || exit 1
   fi
