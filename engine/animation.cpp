@@ -1,0 +1,563 @@
+#include "engine/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/figure.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------
+// Sampling
+
+namespace {
+
+// Index of the key at or before `time` in a rising list, and the blend factor
+// towards the next key.
+std::pair<size_t, float> locate(const std::vector<float>& times, float time) {
+  if (times.size() < 2 || time <= times.front()) return {0, 0.0f};
+  if (time >= times.back()) return {times.size() - 1, 0.0f};
+  auto it = std::upper_bound(times.begin(), times.end(), time);
+  size_t i = static_cast<size_t>(it - times.begin()) - 1;
+  float span = times[i + 1] - times[i];
+  float f = span > 0.0f ? (time - times[i]) / span : 0.0f;
+  return {i, f};
+}
+
+}  // namespace
+
+glm::quat BoneTrack::sample_rotation(float time) const {
+  if (rotations.empty()) return glm::quat(1, 0, 0, 0);
+  auto [i, f] = locate(rotation_times, time);
+  if (f <= 0.0f || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
+  return glm::slerp(rotations[i], rotations[i + 1], f);
+}
+
+glm::vec3 BoneTrack::sample_position(float time) const {
+  if (positions.empty()) return glm::vec3(0.0f);
+  auto [i, f] = locate(position_times, time);
+  if (f <= 0.0f || i + 1 >= positions.size()) return positions[std::min(i, positions.size() - 1)];
+  return glm::mix(positions[i], positions[i + 1], f);
+}
+
+// ---------------------------------------------------------------------------
+// Controller files
+
+const AnimatorState* AnimatorController::find(std::string_view state) const {
+  for (const auto& s : states) {
+    if (s.name == state) return &s;
+  }
+  return nullptr;
+}
+
+ClipHandle AnimatorController::clip(std::string_view name) const {
+  for (const auto& c : clips) {
+    if (c->name == name) return c;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Reads [[t, x, y, z], ...] keys; false on any malformed key.
+bool read_keys(const Json& list, std::vector<float>& times, std::vector<glm::vec3>& values) {
+  if (!list.is_array()) return false;
+  float last = -1.0f;
+  for (const auto& key : list) {
+    if (!key.is_array() || key.size() != 4) return false;
+    for (const auto& v : key) {
+      if (!v.is_number()) return false;
+    }
+    float t = key[0].get<float>();
+    if (!std::isfinite(t) || t < last) return false;  // keys must rise
+    last = t;
+    times.push_back(t);
+    values.emplace_back(key[1].get<float>(), key[2].get<float>(), key[3].get<float>());
+  }
+  return !times.empty();
+}
+
+std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j, std::string_view path) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = name;
+  if (!j.is_object()) {
+    log::error("animation clip '{}' in '{}' is not an object", name, path);
+    return nullptr;
+  }
+  float length = j.value("length", 1.0f);
+  if (!std::isfinite(length) || length <= 0.0f) {
+    log::error("animation clip '{}' in '{}' has length {}; using 1 s", name, path, length);
+    length = 1.0f;
+  }
+  clip->length = length;
+  clip->loop = j.value("loop", true);
+  if (auto it = j.find("tracks"); it != j.end() && it->is_object()) {
+    for (const auto& [bone, track_json] : it->items()) {
+      BoneTrack track;
+      track.bone = bone;
+      if (track_json.contains("rotation")) {
+        std::vector<glm::vec3> euler;
+        if (read_keys(track_json["rotation"], track.rotation_times, euler)) {
+          for (const auto& e : euler) track.rotations.push_back(glm::quat(glm::radians(e)));
+        } else {
+          track.rotation_times.clear();
+          log::error("rotation keys of bone '{}' in clip '{}' ('{}') are malformed", bone, name, path);
+        }
+      }
+      if (track_json.contains("position")) {
+        if (!read_keys(track_json["position"], track.position_times, track.positions)) {
+          track.position_times.clear();
+          track.positions.clear();
+          log::error("position keys of bone '{}' in clip '{}' ('{}') are malformed", bone, name, path);
+        }
+      }
+      if (!track.rotations.empty() || !track.positions.empty()) clip->tracks.push_back(std::move(track));
+    }
+  }
+  if (auto it = j.find("events"); it != j.end() && it->is_array()) {
+    for (const auto& e : *it) {
+      if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("name") ||
+          !e["name"].is_string()) {
+        log::error("an event of clip '{}' in '{}' has no time or name", name, path);
+        continue;
+      }
+      AnimationEvent ev;
+      ev.time = std::clamp(e["time"].get<float>(), 0.0f, clip->length);
+      ev.name = e["name"].get<std::string>();
+      if (e.contains("value") && e["value"].is_string()) ev.value = e["value"].get<std::string>();
+      clip->events.push_back(std::move(ev));
+    }
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  }
+  return clip;
+}
+
+}  // namespace
+
+ControllerHandle parse_animator_controller(const Json& json, std::string_view path, const AnimatorController* base) {
+  auto out = std::make_shared<AnimatorController>();
+  out->path = std::string(path);
+  if (base) {
+    out->default_state = base->default_state;
+    out->clips = base->clips;
+    out->states = base->states;
+  }
+  if (!json.is_object()) {
+    log::error("animation controller '{}' is not a JSON object", path);
+    return out;
+  }
+  if (auto it = json.find("clips"); it != json.end() && it->is_object()) {
+    for (const auto& [name, clip_json] : it->items()) {
+      auto clip = parse_clip(name, clip_json, path);
+      if (!clip) continue;
+      auto same = std::find_if(out->clips.begin(), out->clips.end(), [&](const ClipHandle& c) { return c->name == name; });
+      if (same != out->clips.end()) {
+        // A clip overridden by a derived file: states of the base that used it follow.
+        for (auto& s : out->states) {
+          if (s.clip == *same) s.clip = clip;
+        }
+        *same = clip;
+      } else {
+        out->clips.push_back(clip);
+      }
+    }
+  }
+  if (auto it = json.find("states"); it != json.end() && it->is_object()) {
+    for (const auto& [name, sj] : it->items()) {
+      if (!sj.is_object() || !sj.contains("clip") || !sj["clip"].is_string()) {
+        log::error("state '{}' in '{}' names no clip", name, path);
+        continue;
+      }
+      ClipHandle clip = out->clip(sj["clip"].get<std::string>());
+      if (!clip) {
+        log::error("state '{}' in '{}' names the unknown clip '{}'", name, path, sj["clip"].get<std::string>());
+        continue;
+      }
+      AnimatorState state;
+      state.name = name;
+      state.clip = clip;
+      float speed = sj.value("speed", 1.0f);
+      state.speed = std::isfinite(speed) ? std::max(0.0f, speed) : 1.0f;
+      if (sj.contains("speed_parameter") && sj["speed_parameter"].is_string()) {
+        state.speed_parameter = sj["speed_parameter"].get<std::string>();
+      }
+      auto same = std::find_if(out->states.begin(), out->states.end(),
+                               [&](const AnimatorState& s) { return s.name == name; });
+      if (same != out->states.end()) {
+        *same = std::move(state);
+      } else {
+        out->states.push_back(std::move(state));
+      }
+    }
+  }
+  if (json.contains("default_state") && json["default_state"].is_string()) {
+    out->default_state = json["default_state"].get<std::string>();
+  }
+  return out;
+}
+
+namespace {
+std::unordered_map<std::string, ControllerHandle>& controller_cache() {
+  static std::unordered_map<std::string, ControllerHandle> cache;
+  return cache;
+}
+
+ControllerHandle load_controller_depth(std::string_view path, int depth) {
+  std::string key(path);
+  auto& cache = controller_cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  ControllerHandle handle;
+  if (depth > 8) {
+    log::error("animation controller '{}' inherits too deeply (a loop of bases?)", key);
+    return handle;
+  }
+  if (auto text = Resources::instance().load_text(path)) {
+    Json json = Json::parse(*text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+      log::error("animation controller '{}' is not a JSON object", key);
+    } else {
+      ControllerHandle base;
+      if (json.contains("base") && json["base"].is_string()) {
+        base = load_controller_depth(json["base"].get<std::string>(), depth + 1);
+        if (!base) log::error("animation controller '{}' names the missing base '{}'", key, json["base"].get<std::string>());
+      }
+      handle = parse_animator_controller(json, path, base.get());
+    }
+  }
+  cache[key] = handle;
+  return handle;
+}
+}  // namespace
+
+ControllerHandle load_animator_controller(std::string_view path) { return load_controller_depth(path, 0); }
+
+void clear_animation_cache() { controller_cache().clear(); }
+
+std::vector<std::string> missing_animation_states(const AnimatorController* controller,
+                                                  const std::vector<std::string>& required) {
+  std::vector<std::string> missing;
+  for (const auto& name : required) {
+    if (!controller || !controller->find(name)) missing.push_back(name);
+  }
+  return missing;
+}
+
+// ---------------------------------------------------------------------------
+// Animator
+
+void Animator::load_fields(const Json& j) {
+  if (j.contains("parameters") && j["parameters"].is_object()) {
+    for (const auto& [name, v] : j["parameters"].items()) {
+      if (v.is_number()) set_float(name, v.get<float>());
+    }
+  }
+  if (j.contains("motion_scale") && j["motion_scale"].is_number()) set_motion_scale(j["motion_scale"].get<float>());
+  if (j.contains("default_state") && j["default_state"].is_string()) default_state_ = j["default_state"].get<std::string>();
+  if (j.contains("controller") && j["controller"].is_string()) set_controller(j["controller"].get<std::string>());
+}
+
+bool Animator::set_controller(std::string_view path) {
+  controller_path_ = std::string(path);
+  ControllerHandle c = load_animator_controller(path);
+  if (!c) {
+    log::error("animator on '{}' cannot load its controller '{}'", object().name(), path);
+    set_controller(ControllerHandle{});
+    return false;
+  }
+  set_controller(std::move(c));
+  return true;
+}
+
+void Animator::set_controller(ControllerHandle controller) {
+  controller_ = std::move(controller);
+  states_ = controller_ ? controller_->states : std::vector<AnimatorState>{};
+  current_ = {};
+  previous_ = {};
+  fade_duration_ = fade_elapsed_ = 0.0f;
+  bindings_.clear();
+  if (bound_) rebind_bones();
+}
+
+void Animator::start() {
+  rebind_bones();
+  if (current_.state < 0) {
+    std::string first = !default_state_.empty() ? default_state_ : (controller_ ? controller_->default_state : "");
+    if (!first.empty()) play(first);
+  }
+}
+
+void Animator::update() { advance(world().time().delta_time()); }
+
+void Animator::rebind_bones() {
+  bound_ = true;
+  bones_.clear();
+  bindings_.clear();
+  std::unordered_map<std::string, int> index_of;
+  for (const auto& clip : controller_ ? controller_->clips : std::vector<ClipHandle>{}) {
+    std::vector<int> map;
+    map.reserve(clip->tracks.size());
+    for (const auto& track : clip->tracks) {
+      auto it = index_of.find(track.bone);
+      if (it == index_of.end()) {
+        int index = -1;
+        if (GameObject* bone = object().find_descendant(track.bone)) {
+          index = static_cast<int>(bones_.size());
+          bones_.push_back({Ref<GameObject>(bone), bone->transform().rotation, bone->transform().position});
+        }
+        it = index_of.emplace(track.bone, index).first;
+      }
+      map.push_back(it->second);
+    }
+    bindings_[clip.get()] = std::move(map);
+  }
+  pose_a_.assign(bones_.size(), PoseSample{});
+  pose_b_.assign(bones_.size(), PoseSample{});
+}
+
+const std::vector<int>& Animator::binding(const AnimationClip* clip) const {
+  static const std::vector<int> kNone;
+  auto it = bindings_.find(clip);
+  return it == bindings_.end() ? kNone : it->second;
+}
+
+int Animator::state_index(std::string_view state) const {
+  for (size_t i = 0; i < states_.size(); ++i) {
+    if (states_[i].name == state) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Animator::has_state(std::string_view state) const { return state_index(state) >= 0; }
+
+float Animator::clip_length(std::string_view state) const {
+  int i = state_index(state);
+  return i < 0 ? 0.0f : states_[i].clip->length;
+}
+
+std::vector<std::string> Animator::validate(const std::vector<std::string>& required) const {
+  std::vector<std::string> missing;
+  for (const auto& name : required) {
+    if (!has_state(name)) missing.push_back(name);
+  }
+  return missing;
+}
+
+void Animator::set_state_speed(std::string_view state, float speed) {
+  int i = state_index(state);
+  if (i < 0) {
+    log::warn("animator on '{}' has no state '{}' to set the speed of", object().name(), state);
+    return;
+  }
+  states_[i].speed = std::isfinite(speed) ? std::max(0.0f, speed) : 1.0f;
+}
+
+float Animator::state_speed(std::string_view state) const {
+  int i = state_index(state);
+  return i < 0 ? 0.0f : states_[i].speed;
+}
+
+void Animator::play(std::string_view state, float normalized_time) {
+  int i = state_index(state);
+  if (i < 0) {
+    log::error("animator on '{}' has no state '{}'", object().name(), state);
+    return;
+  }
+  current_.state = i;
+  float t = std::isfinite(normalized_time) ? std::max(0.0f, normalized_time) : 0.0f;
+  current_.time = t * states_[i].clip->length;
+  previous_ = {};
+  fade_duration_ = fade_elapsed_ = 0.0f;
+  fresh_start_ = true;
+  ++play_serial_;
+}
+
+void Animator::cross_fade(std::string_view state, float seconds) {
+  int i = state_index(state);
+  if (i < 0) {
+    log::error("animator on '{}' has no state '{}'", object().name(), state);
+    return;
+  }
+  if (!(seconds > 0.0f) || current_.state < 0) {
+    play(state);
+    return;
+  }
+  previous_ = current_;
+  current_ = {i, 0.0f};
+  fade_duration_ = seconds;
+  fade_elapsed_ = 0.0f;
+  fresh_start_ = true;
+  ++play_serial_;
+}
+
+void Animator::stop() {
+  current_ = {};
+  previous_ = {};
+  fade_duration_ = fade_elapsed_ = 0.0f;
+  ++play_serial_;
+}
+
+const std::string& Animator::current_state() const {
+  static const std::string kNone;
+  return current_.state < 0 ? kNone : states_[current_.state].name;
+}
+
+float Animator::normalized_time() const {
+  if (current_.state < 0) return 0.0f;
+  const AnimationClip& clip = *states_[current_.state].clip;
+  float n = static_cast<float>(current_.time / clip.length);
+  return clip.loop ? n : std::min(n, 1.0f);
+}
+
+bool Animator::finished() const {
+  if (current_.state < 0) return false;
+  const AnimationClip& clip = *states_[current_.state].clip;
+  return !clip.loop && current_.time >= clip.length;
+}
+
+bool Animator::is_playing(std::string_view state) const {
+  return current_.state >= 0 && states_[current_.state].name == state && !finished();
+}
+
+bool Animator::is_playing() const { return current_.state >= 0 && !finished(); }
+
+void Animator::set_float(std::string_view name, float value) {
+  if (!std::isfinite(value)) return;
+  for (auto& [n, v] : parameters_) {
+    if (n == name) {
+      v = value;
+      return;
+    }
+  }
+  parameters_.emplace_back(std::string(name), value);
+}
+
+float Animator::get_float(std::string_view name, float fallback) const {
+  for (const auto& [n, v] : parameters_) {
+    if (n == name) return v;
+  }
+  return fallback;
+}
+
+float Animator::effective_speed(int state) const {
+  const AnimatorState& s = states_[state];
+  float speed = s.speed;
+  if (!s.speed_parameter.empty()) speed *= std::max(0.0f, get_float(s.speed_parameter, 1.0f));
+  return speed;
+}
+
+void Animator::fire_events(const AnimationClip& clip, float from, float to, bool include_from) {
+  // from and to are times within one pass of the clip, from <= to.
+  uint64_t serial = play_serial_;
+  for (const auto& ev : clip.events) {
+    if (ev.time > to) break;
+    if (ev.time < from || (ev.time == from && !include_from)) continue;
+    if (listener_) listener_(ev);
+    if (play_serial_ != serial) return;  // the listener switched states
+  }
+}
+
+void Animator::step(Playback& p, float seconds, bool events) {
+  if (p.state < 0) return;
+  const AnimationClip& clip = *states_[p.state].clip;
+  float delta = seconds * effective_speed(p.state);
+  bool include_start = fresh_start_ && events;
+  if (events) fresh_start_ = false;
+  if (delta <= 0.0f && !include_start) return;
+  double start = p.time;
+  if (!clip.loop) {
+    double end = std::min<double>(clip.length, start + delta);
+    p.time = end;
+    if (events && listener_ && !clip.events.empty() && (end > start || include_start)) {
+      fire_events(clip, static_cast<float>(start), static_cast<float>(end), include_start);
+    }
+    return;
+  }
+  double end = start + delta;
+  p.time = end;
+  if (!events || !listener_ || clip.events.empty()) return;
+  // An event at clip time e of pass k happens at k * length + e; it fires when
+  // that moment lies in (start, end], or [start, end] on a fresh start. A huge
+  // step (a hitch) fires at most a few passes rather than stalling the frame.
+  constexpr int64_t kMaxPasses = 8;
+  const double length = clip.length;
+  int64_t last = static_cast<int64_t>(std::floor(end / length));
+  int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(start / length)) - 1);
+  first = std::max(first, last - kMaxPasses + 1);
+  uint64_t serial = play_serial_;
+  for (int64_t k = first; k <= last; ++k) {
+    double pass_start = static_cast<double>(k) * length;
+    for (const auto& ev : clip.events) {
+      double at = pass_start + ev.time;
+      if (at > end) break;
+      if (at < start || (at == start && !include_start)) continue;
+      listener_(ev);
+      if (play_serial_ != serial) return;  // the listener switched states
+    }
+  }
+}
+
+void Animator::advance(float seconds) {
+  if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
+  if (!bound_) rebind_bones();
+  if (current_.state < 0) return;
+  if (fade_duration_ > 0.0f) {
+    step(previous_, seconds, false);
+    fade_elapsed_ += seconds;
+    if (fade_elapsed_ >= fade_duration_) {
+      fade_duration_ = fade_elapsed_ = 0.0f;
+      previous_ = {};
+    }
+  }
+  step(current_, seconds, true);
+  if (current_.state >= 0) apply_pose();
+}
+
+void Animator::sample(const Playback& p, std::vector<PoseSample>& pose) const {
+  for (size_t i = 0; i < bones_.size(); ++i) pose[i] = {bones_[i].rest_rotation, bones_[i].rest_position};
+  if (p.state < 0) return;
+  const AnimationClip& clip = *states_[p.state].clip;
+  float t = static_cast<float>(clip.loop ? std::fmod(p.time, static_cast<double>(clip.length))
+                                         : std::min<double>(p.time, clip.length));
+  const std::vector<int>& map = binding(&clip);
+  for (size_t k = 0; k < clip.tracks.size() && k < map.size(); ++k) {
+    int b = map[k];
+    if (b < 0) continue;
+    const BoneTrack& track = clip.tracks[k];
+    if (!track.rotations.empty()) pose[b].rotation = bones_[b].rest_rotation * track.sample_rotation(t);
+    if (!track.positions.empty()) pose[b].position = bones_[b].rest_position + track.sample_position(t) * motion_scale_;
+  }
+}
+
+void Animator::apply_pose() {
+  sample(current_, pose_a_);
+  float w = 1.0f;
+  if (fade_duration_ > 0.0f && previous_.state >= 0) {
+    sample(previous_, pose_b_);
+    w = std::clamp(fade_elapsed_ / fade_duration_, 0.0f, 1.0f);
+  }
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    GameObject* bone = bones_[i].object.get();
+    if (!bone) continue;
+    glm::quat r = pose_a_[i].rotation;
+    glm::vec3 p = pose_a_[i].position;
+    if (w < 1.0f) {
+      r = glm::slerp(pose_b_[i].rotation, r, w);
+      p = glm::mix(pose_b_[i].position, p, w);
+    }
+    bone->transform().rotation = glm::normalize(r);
+    bone->transform().position = p;
+  }
+}
+
+void register_animation_components() {
+  auto& registry = ComponentRegistry::instance();
+  registry.add<Animator>("Animator");
+  registry.add<Figure>("Figure");
+  registry.add<GunFigure>("GunFigure");
+}
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+// Animation of articulated figures: clips of keyframed bone rotations (and
+// optional positions), an animator controller that names states (a clip and
+// a speed each), and the Animator component that plays those states on the
+// bones under its object.
+//
+// Clips are data: JSON files under the asset folder ("Animation/Zombie"),
+// loaded once and shared by every figure that uses them. A controller file
+// may name a "base" controller whose clips and states it inherits and then
+// overrides, so one zombie kind can map "ATTACK_1" to a scream while the
+// rest keep the common swipe.
+//
+// Playback runs on scaled time: a time scale of 0 freezes every figure. The
+// state's speed is multiplied by the float parameter the state names
+// ("Ani_Speed" unless the file says otherwise); the game sets it per zombie.
+//
+// Controller file format:
+//   {"base": "Animation/Zombie",                    (optional)
+//    "default_state": "IDLE",
+//    "clips": {"walk": {"length": 1.2, "loop": true,
+//                       "tracks": {"UpperLeg_L": {"rotation": [[t, x, y, z], ...],
+//                                                 "position": [[t, x, y, z], ...]}},
+//                       "events": [{"time": 0.3, "name": "Step", "value": "L"}]}},
+//    "states": {"WALK_1": {"clip": "walk", "speed": 1.0, "speed_parameter": "Ani_Speed"}}}
+// Rotation keys are Euler angles in degrees (pitch about X, yaw about Y, roll
+// about Z, the scene files' order) applied on top of the bone's rest
+// rotation (local = rest * key), so one clip fits a hunched crawler and an
+// upright walker alike. Position keys are offsets from the rest position in
+// metres of a man-sized figure, multiplied by the animator's motion scale
+// (a figure twice as tall falls twice as far). Bones without a track in the
+// playing clip keep their rest pose. The rest pose is what the bones hold
+// when the animator binds them (at start).
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/json.h"
+#include "engine/objects.h"
+
+namespace engine {
+
+// Adds "Animator" and the figure components ("Figure", "GunFigure") to the
+// ComponentRegistry. Safe to call more than once.
+void register_animation_components();
+
+struct AnimationEvent {
+  float time = 0.0f;  // [Units: s] clip time, in [0, length]
+  std::string name;   // what the listener switches on ("Hit", "Sound")
+  std::string value;  // optional argument ("Sound_Rifle_Fire")
+};
+
+struct BoneTrack {
+  std::string bone;
+  std::vector<float> rotation_times;  // [Units: s] rising
+  std::vector<glm::quat> rotations;
+  std::vector<float> position_times;  // [Units: s] rising; may be empty
+  std::vector<glm::vec3> positions;
+
+  // Linear interpolation between keys (slerp for rotations); held before
+  // the first and after the last key. Only meaningful when not empty.
+  glm::quat sample_rotation(float time) const;
+  glm::vec3 sample_position(float time) const;
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 1.0f;  // [Units: s] [Limit: > 0]
+  bool loop = true;     // false: holds the last pose and reports finished
+  std::vector<BoneTrack> tracks;
+  std::vector<AnimationEvent> events;  // sorted by time
+};
+using ClipHandle = std::shared_ptr<const AnimationClip>;
+
+struct AnimatorState {
+  std::string name;
+  ClipHandle clip;
+  float speed = 1.0f;                        // [Limit: >= 0]
+  std::string speed_parameter = "Ani_Speed";  // empty: no parameter
+};
+
+struct AnimatorController {
+  std::string path;
+  std::string default_state;
+  std::vector<ClipHandle> clips;
+  std::vector<AnimatorState> states;
+
+  const AnimatorState* find(std::string_view state) const;
+  ClipHandle clip(std::string_view name) const;
+};
+using ControllerHandle = std::shared_ptr<const AnimatorController>;
+
+// Parses a controller from its JSON form; `base` (may be null) supplies the
+// inherited clips and states. Bad keys and unknown clips are logged and
+// skipped; a file with nothing usable still yields an (empty) controller.
+ControllerHandle parse_animator_controller(const Json& json, std::string_view path,
+                                           const AnimatorController* base = nullptr);
+// Loads and caches a controller by resource path ("Animation/Zombie").
+// Empty handle and one log line when it is missing or not JSON.
+ControllerHandle load_animator_controller(std::string_view path);
+void clear_animation_cache();
+
+// The names in `required` that `controller` has no state for, in order.
+// The game checks at load that every state name its code plays exists.
+std::vector<std::string> missing_animation_states(const AnimatorController* controller,
+                                                  const std::vector<std::string>& required);
+
+class Animator : public Component {
+ public:
+  static constexpr const char* kSpeedParameter = "Ani_Speed";
+  using EventListener = std::function<void(const AnimationEvent&)>;
+
+  // JSON: "controller" (resource path), "default_state" (played at start;
+  // the controller's default when absent), "parameters" {"Ani_Speed": 1},
+  // "motion_scale".
+  void load_fields(const Json& fields) override;
+  void start() override;
+  void update() override;
+
+  // Controller ---------------------------------------------------------------
+  bool set_controller(std::string_view path);  // false when it cannot be loaded
+  void set_controller(ControllerHandle controller);
+  const ControllerHandle& controller() const { return controller_; }
+  bool has_state(std::string_view state) const;
+  // Length of the state's clip at speed 1 [Units: s]; 0 for an unknown state.
+  float clip_length(std::string_view state) const;
+  // Missing state names, see missing_animation_states.
+  std::vector<std::string> validate(const std::vector<std::string>& required) const;
+  // Changes one state's own speed on this animator only (weapon clip speeds).
+  void set_state_speed(std::string_view state, float speed);
+  float state_speed(std::string_view state) const;
+
+  // Playback -----------------------------------------------------------------
+  // Starts the state at once (from `normalized_time` of its clip). Playing
+  // the state that is already playing restarts it. Unknown names are logged
+  // and ignored.
+  void play(std::string_view state, float normalized_time = 0.0f);
+  // Blends from the current pose into the state over `seconds` of playback.
+  void cross_fade(std::string_view state, float seconds);
+  // No state plays; the bones keep their last pose.
+  void stop();
+  // Advances playback by `seconds` of game time and poses the bones; update()
+  // calls it with the scaled frame time.
+  void advance(float seconds);
+
+  const std::string& current_state() const;  // empty when stopped
+  // Played time over clip length: counts past 1 on looping clips (the integer
+  // part is the number of loops), holds at 1 on finished one-shot clips.
+  float normalized_time() const;
+  bool finished() const;  // a one-shot clip reached its end
+  // The state plays: it is current and is looping or not finished.
+  bool is_playing(std::string_view state) const;
+  bool is_playing() const;
+  bool in_transition() const { return fade_duration_ > 0.0f; }
+
+  // Parameters ---------------------------------------------------------------
+  void set_float(std::string_view name, float value);
+  float get_float(std::string_view name, float fallback = 1.0f) const;
+
+  // Called with each event the playing state passes, once per loop, in time
+  // order, also when one step passes several.
+  void set_event_listener(EventListener listener) { listener_ = std::move(listener); }
+
+  // Looks up the bones again (after the figure under the object changed).
+  void rebind_bones();
+  size_t bone_count() const { return bones_.size(); }
+  // [Limit: > 0] multiplies position keys; the figure sets it from its size.
+  void set_motion_scale(float scale) { motion_scale_ = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f; }
+  float motion_scale() const { return motion_scale_; }
+
+ private:
+  struct Playback {
+    int state = -1;
+    double time = 0.0;  // [Units: s] total played clip time, loops included
+  };
+  struct Bone {
+    Ref<GameObject> object;
+    glm::quat rest_rotation{1, 0, 0, 0};
+    glm::vec3 rest_position{0.0f};
+  };
+  struct PoseSample {
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 position{0.0f};
+  };
+
+  int state_index(std::string_view state) const;
+  float effective_speed(int state) const;
+  void step(Playback& playback, float seconds, bool fire_events);
+  void fire_events(const AnimationClip& clip, float from, float to, bool include_from);
+  void sample(const Playback& playback, std::vector<PoseSample>& pose) const;
+  void apply_pose();
+  const std::vector<int>& binding(const AnimationClip* clip) const;
+
+  ControllerHandle controller_;
+  std::string controller_path_;
+  std::string default_state_;
+  std::vector<AnimatorState> states_;  // this animator's copy (speeds may differ)
+  std::vector<std::pair<std::string, float>> parameters_;
+  EventListener listener_;
+
+  Playback current_;
+  Playback previous_;            // the state faded out of
+  float fade_duration_ = 0.0f;   // [Units: s] 0: no fade running
+  float fade_elapsed_ = 0.0f;
+  bool fresh_start_ = false;     // the next step includes events at the start time
+  uint64_t play_serial_ = 0;     // changes on every play, so a listener may switch states
+
+  std::vector<Bone> bones_;
+  std::unordered_map<const AnimationClip*, std::vector<int>> bindings_;  // track -> bone index (-1: none)
+  std::vector<PoseSample> pose_a_, pose_b_;
+  float motion_scale_ = 1.0f;
+  bool bound_ = false;
+};
+
+}  // namespace engine

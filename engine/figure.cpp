@@ -1,0 +1,528 @@
+#include "engine/figure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "engine/render_components.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+
+glm::quat euler(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
+
+GameObject& make_bone(GameObject& parent, const std::string& name, glm::vec3 position, glm::quat rotation = {1, 0, 0, 0}) {
+  GameObject& b = parent.world().create(name, &parent);
+  b.transform().position = position;
+  b.transform().rotation = rotation;
+  return b;
+}
+
+// One shape on a bone: a leaf child, so scaling it never scales the bones below.
+MeshRenderer& shape(GameObject& bone, MeshKind kind, glm::vec3 center, glm::vec3 size, glm::vec3 color,
+                    glm::quat rotation = {1, 0, 0, 0}, bool emissive = false) {
+  int n = 0;
+  for (GameObject* c : bone.children()) {
+    if (c->get_component<MeshRenderer>()) ++n;
+  }
+  std::string name = bone.name() + "_Mesh";
+  if (n > 0) name += std::to_string(n + 1);
+  GameObject& s = bone.world().create(name, &bone);
+  s.transform().position = center;
+  s.transform().rotation = rotation;
+  s.transform().scale = size;
+  auto& mr = s.add_component<MeshRenderer>();
+  mr.kind = kind;
+  mr.color = glm::vec4(color, 1.0f);
+  mr.emissive = emissive;
+  return mr;
+}
+
+glm::vec3 shade(glm::vec3 c, float f) { return glm::clamp(c * f, glm::vec3(0.0f), glm::vec3(1.0f)); }
+
+const std::vector<std::pair<std::string, std::string>>& bone_tree() {
+  static const std::vector<std::pair<std::string, std::string>> tree = {
+      {"Hips", ""},
+      {"Spine", "Hips"},
+      {"Chest", "Spine"},
+      {"Neck", "Chest"},
+      {"Head", "Neck"},
+      {"Shoulder_L", "Chest"},
+      {"UpperArm_L", "Shoulder_L"},
+      {"LowerArm_L", "UpperArm_L"},
+      {"Hand_L", "LowerArm_L"},
+      {"Shoulder_R", "Chest"},
+      {"UpperArm_R", "Shoulder_R"},
+      {"LowerArm_R", "UpperArm_R"},
+      {"Hand_R", "LowerArm_R"},
+      {"UpperLeg_L", "Hips"},
+      {"LowerLeg_L", "UpperLeg_L"},
+      {"Foot_L", "LowerLeg_L"},
+      {"UpperLeg_R", "Hips"},
+      {"LowerLeg_R", "UpperLeg_R"},
+      {"Foot_R", "LowerLeg_R"},
+  };
+  return tree;
+}
+
+}  // namespace
+
+const std::vector<std::string>& figure_bone_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const auto& [bone, parent] : bone_tree()) out.push_back(bone);
+    return out;
+  }();
+  return names;
+}
+
+std::string_view figure_bone_parent(std::string_view bone) {
+  for (const auto& [b, parent] : bone_tree()) {
+    if (b == bone) return parent;
+  }
+  return {};
+}
+
+const std::vector<std::string>& figure_kinds() {
+  static const std::vector<std::string> kinds = {"walker", "runner",  "crawler", "screamer",
+                                                 "bloater", "brute", "giant",   "mutant"};
+  return kinds;
+}
+
+FigureParams figure_preset(std::string_view kind) {
+  FigureParams p;
+  p.kind = std::string(kind);
+  if (kind == "walker") {
+    p.arm_reach = 55.0f;
+  } else if (kind == "runner") {
+    // Thin and long-legged, leaning into the run, red tank top.
+    p.leg_length = 0.96f;
+    p.torso_length = 0.6f;
+    p.shoulder_width = 0.4f;
+    p.girth = 0.75f;
+    p.arm_thickness = 0.08f;
+    p.leg_thickness = 0.1f;
+    p.head_size = 0.23f;
+    p.hunch = 16.0f;
+    p.skin = {0.62f, 0.62f, 0.58f};
+    p.shirt = {0.72f, 0.16f, 0.14f};
+    p.trousers = {0.2f, 0.22f, 0.28f};
+    p.eyes = {1.0f, 0.85f, 0.2f};
+  } else if (kind == "crawler") {
+    // Bent double, long arms almost touching the ground, bare pale back.
+    p.leg_length = 0.7f;
+    p.torso_length = 0.66f;
+    p.arm_length = 0.82f;
+    p.shoulder_width = 0.44f;
+    p.girth = 0.8f;
+    p.arm_thickness = 0.09f;
+    p.leg_thickness = 0.11f;
+    p.hunch = 38.0f;
+    p.arm_reach = 25.0f;
+    p.skin = {0.78f, 0.76f, 0.68f};
+    p.shirt = {0.62f, 0.6f, 0.52f};
+    p.trousers = {0.28f, 0.3f, 0.24f};
+    p.eyes = {0.3f, 1.0f, 0.4f};
+  } else if (kind == "screamer") {
+    // Fat, big-headed, mustard shirt: the one that calls the others.
+    p.girth = 1.65f;
+    p.shoulder_width = 0.56f;
+    p.hip_width = 0.32f;
+    p.leg_thickness = 0.18f;
+    p.arm_thickness = 0.13f;
+    p.head_size = 0.3f;
+    p.hunch = 4.0f;
+    p.arm_reach = 20.0f;
+    p.skin = {0.66f, 0.52f, 0.62f};
+    p.shirt = {0.82f, 0.66f, 0.2f};
+    p.trousers = {0.24f, 0.24f, 0.36f};
+    p.eyes = {1.0f, 1.0f, 0.6f};
+  } else if (kind == "bloater") {
+    // Swollen with gas, sickly green.
+    p.girth = 2.0f;
+    p.shoulder_width = 0.6f;
+    p.hip_width = 0.34f;
+    p.leg_length = 0.8f;
+    p.leg_thickness = 0.2f;
+    p.arm_thickness = 0.15f;
+    p.head_size = 0.24f;
+    p.arm_reach = 40.0f;
+    p.skin = {0.5f, 0.7f, 0.3f};
+    p.shirt = {0.42f, 0.56f, 0.24f};
+    p.trousers = {0.3f, 0.28f, 0.22f};
+    p.eyes = {1.0f, 0.9f, 0.1f};
+  } else if (kind == "brute") {
+    // Broad shoulders, thick arms, small head, army trousers.
+    p.scale = 1.22f;
+    p.shoulder_width = 0.7f;
+    p.girth = 1.35f;
+    p.torso_length = 0.7f;
+    p.arm_length = 0.7f;
+    p.arm_thickness = 0.19f;
+    p.leg_thickness = 0.19f;
+    p.head_size = 0.22f;
+    p.hunch = 14.0f;
+    p.arm_reach = 15.0f;
+    p.skin = {0.5f, 0.46f, 0.42f};
+    p.shirt = {0.14f, 0.14f, 0.15f};
+    p.trousers = {0.3f, 0.36f, 0.22f};
+    p.eyes = {1.0f, 0.3f, 0.1f};
+  } else if (kind == "giant") {
+    // The butcher: twice a man's height, huge forearms, a bloody apron.
+    p.scale = 2.3f;
+    p.shoulder_width = 0.72f;
+    p.girth = 1.5f;
+    p.torso_length = 0.68f;
+    p.arm_length = 0.74f;
+    p.arm_thickness = 0.2f;
+    p.leg_thickness = 0.2f;
+    p.head_size = 0.22f;
+    p.hunch = 12.0f;
+    p.apron = true;
+    p.skin = {0.62f, 0.48f, 0.44f};
+    p.shirt = {0.36f, 0.3f, 0.28f};
+    p.trousers = {0.22f, 0.2f, 0.2f};
+    p.eyes = {1.0f, 0.15f, 0.05f};
+  } else if (kind == "mutant") {
+    // The flying brood mother: spindly, a swollen right claw, wings.
+    p.scale = 1.9f;
+    p.leg_length = 0.78f;
+    p.torso_length = 0.64f;
+    p.shoulder_width = 0.5f;
+    p.girth = 0.9f;
+    p.arm_length = 0.78f;
+    p.arm_thickness = 0.09f;
+    p.leg_thickness = 0.1f;
+    p.head_size = 0.27f;
+    p.hunch = 20.0f;
+    p.right_arm_scale = 1.7f;
+    p.wings = true;
+    p.skin = {0.62f, 0.3f, 0.38f};
+    p.shirt = {0.48f, 0.2f, 0.3f};
+    p.trousers = {0.38f, 0.18f, 0.24f};
+    p.shoes = {0.3f, 0.14f, 0.18f};
+    p.eyes = {0.6f, 1.0f, 0.2f};
+  } else {
+    log::error("figure kind '{}' is unknown; building a walker", kind);
+    p = figure_preset("walker");
+  }
+  return p;
+}
+
+namespace {
+
+float number(const Json& j, const char* key, float fallback, float lo, float hi) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_number()) {
+    log::error("figure field '{}' is not a number", key);
+    return fallback;
+  }
+  float v = it->get<float>();
+  if (!std::isfinite(v)) return fallback;
+  return std::clamp(v, lo, hi);
+}
+
+glm::vec3 colour(const Json& j, const char* key, glm::vec3 fallback) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  return glm::vec3(color_from_json(*it, glm::vec4(fallback, 1.0f)));
+}
+
+}  // namespace
+
+FigureParams figure_params_from_json(const Json& j) {
+  std::string kind = "walker";
+  if (j.contains("kind") && j["kind"].is_string()) kind = j["kind"].get<std::string>();
+  FigureParams p = figure_preset(kind);
+  if (!j.is_object()) return p;
+  p.scale = number(j, "scale", p.scale, 0.2f, 5.0f);
+  p.leg_length = number(j, "leg_length", p.leg_length, 0.2f, 2.0f);
+  p.torso_length = number(j, "torso_length", p.torso_length, 0.2f, 2.0f);
+  p.shoulder_width = number(j, "shoulder_width", p.shoulder_width, 0.1f, 2.0f);
+  p.hip_width = number(j, "hip_width", p.hip_width, 0.05f, 1.5f);
+  p.girth = number(j, "girth", p.girth, 0.5f, 2.5f);
+  p.arm_length = number(j, "arm_length", p.arm_length, 0.2f, 2.0f);
+  p.arm_thickness = number(j, "arm_thickness", p.arm_thickness, 0.02f, 0.6f);
+  p.leg_thickness = number(j, "leg_thickness", p.leg_thickness, 0.02f, 0.6f);
+  p.head_size = number(j, "head_size", p.head_size, 0.05f, 1.0f);
+  p.hunch = number(j, "hunch", p.hunch, -30.0f, 80.0f);
+  p.arm_reach = number(j, "arm_reach", p.arm_reach, -30.0f, 120.0f);
+  p.right_arm_scale = number(j, "right_arm_scale", p.right_arm_scale, 0.5f, 3.0f);
+  if (j.contains("wings") && j["wings"].is_boolean()) p.wings = j["wings"].get<bool>();
+  if (j.contains("apron") && j["apron"].is_boolean()) p.apron = j["apron"].get<bool>();
+  p.skin = colour(j, "skin", p.skin);
+  p.shirt = colour(j, "shirt", p.shirt);
+  p.trousers = colour(j, "trousers", p.trousers);
+  p.shoes = colour(j, "shoes", p.shoes);
+  p.eyes = colour(j, "eyes", p.eyes);
+  return p;
+}
+
+GameObject& build_figure(GameObject& root, const FigureParams& in) {
+  const float s = in.scale;
+  const float g = in.girth;
+  const float upper_leg = in.leg_length * 0.5f * s;
+  const float lower_leg = in.leg_length * 0.42f * s;
+  const float ankle = in.leg_length * 0.08f * s;
+  const float leg_t = in.leg_thickness * s;
+  const float hip_y = upper_leg + lower_leg + ankle;
+  const float waist = in.torso_length * 0.42f * s;
+  const float chest_h = in.torso_length * 0.58f * s;
+  const float shoulder_w = in.shoulder_width * s;
+  const float hip_w = in.hip_width * s;
+  const float head = in.head_size * s;
+  const float depth = 0.22f * s * g;
+  const glm::vec3 skin_dark = shade(in.skin, 0.8f);
+
+  // Pelvis and legs.
+  GameObject& hips = make_bone(root, "Hips", {0.0f, hip_y, 0.0f});
+  shape(hips, MeshKind::box, {0, 0.02f * s, 0}, {hip_w + leg_t * 1.4f, 0.16f * s, depth * 0.95f}, in.trousers);
+
+  GameObject& spine = make_bone(hips, "Spine", {0, 0.08f * s, 0}, euler(in.hunch * 0.5f, 0, 0));
+  // The belly swells with girth; fat kinds get a rounder one in front.
+  shape(spine, MeshKind::box, {0, waist * 0.5f, 0.01f * s}, {(hip_w + 0.16f * s) * std::max(1.0f, g * 0.9f), waist, depth},
+        in.shirt);
+  if (g > 1.3f) {
+    shape(spine, MeshKind::sphere, {0, waist * 0.45f, depth * 0.35f},
+          {(hip_w + 0.18f * s) * g * 0.75f, waist * 1.25f, depth * 0.95f}, shade(in.shirt, 0.95f));
+  }
+
+  GameObject& chest = make_bone(spine, "Chest", {0, waist, 0}, euler(in.hunch * 0.35f, 0, 0));
+  shape(chest, MeshKind::box, {0, chest_h * 0.5f, 0}, {shoulder_w + 0.04f * s, chest_h, depth * 1.05f}, in.shirt);
+  if (in.apron) {
+    glm::vec3 apron{0.86f, 0.84f, 0.78f};
+    shape(chest, MeshKind::box, {0, chest_h * 0.3f, depth * 0.55f}, {shoulder_w * 0.7f, chest_h * 0.7f, 0.02f * s}, apron);
+    shape(spine, MeshKind::box, {0, waist * 0.2f, depth * 0.55f}, {shoulder_w * 0.72f, waist * 1.6f, 0.02f * s}, apron);
+    // Blood on the apron.
+    shape(spine, MeshKind::box, {0.05f * s, waist * 0.05f, depth * 0.57f}, {shoulder_w * 0.35f, waist * 0.7f, 0.02f * s},
+          {0.55f, 0.06f, 0.05f});
+  }
+  if (in.kind == "mutant") {
+    // Ribs showing through the skin.
+    for (int i = 0; i < 3; ++i) {
+      shape(chest, MeshKind::box, {0, chest_h * (0.3f + 0.18f * i), depth * 0.52f}, {shoulder_w * 0.8f, 0.03f * s, 0.03f * s},
+            {0.86f, 0.8f, 0.7f});
+    }
+  }
+
+  GameObject& neck = make_bone(chest, "Neck", {0, chest_h, 0.02f * s}, euler(in.hunch * 0.4f, 0, 0));
+  shape(neck, MeshKind::cylinder, {0, 0.05f * s, 0}, {head * 0.45f, 0.1f * s, head * 0.45f}, skin_dark);
+
+  GameObject& head_bone = make_bone(neck, "Head", {0, 0.09f * s, 0}, euler(-in.hunch * 0.6f, 0, 0));
+  shape(head_bone, MeshKind::box, {0, head * 0.5f, 0.02f * s}, {head * 0.9f, head, head}, in.skin);
+  // Jaw hanging open, eyes that glow, a dark mouth.
+  shape(head_bone, MeshKind::box, {0, head * 0.02f, head * 0.12f}, {head * 0.72f, head * 0.22f, head * 0.75f}, skin_dark);
+  shape(head_bone, MeshKind::box, {0, head * 0.16f, head * 0.5f + 0.02f * s}, {head * 0.44f, head * 0.12f, 0.02f * s},
+        {0.12f, 0.03f, 0.03f});
+  for (float side : {-1.0f, 1.0f}) {
+    shape(head_bone, MeshKind::box, {side * head * 0.2f, head * 0.58f, head * 0.5f + 0.02f * s},
+          {head * 0.18f, head * 0.12f, 0.03f * s}, in.eyes, {1, 0, 0, 0}, true);
+  }
+  if (in.kind == "screamer") {
+    // The screaming mouth, wide open.
+    shape(head_bone, MeshKind::box, {0, head * 0.22f, head * 0.5f + 0.025f * s}, {head * 0.36f, head * 0.26f, 0.02f * s},
+          {0.25f, 0.02f, 0.04f});
+  }
+
+  // Arms: "_L" at -X. They hang from the shoulder joint; the rest pose may
+  // already reach forward, the zombie's outstretched arms.
+  const float upper_arm = in.arm_length * 0.5f * s;
+  const float lower_arm = in.arm_length * 0.42f * s;
+  for (int side = 0; side < 2; ++side) {
+    const bool right = side == 1;
+    const std::string sfx = right ? "_R" : "_L";
+    const float x = right ? 1.0f : -1.0f;
+    const float k = right ? in.right_arm_scale : 1.0f;
+    const float arm_t = in.arm_thickness * s * k;
+    GameObject& shoulder = make_bone(chest, "Shoulder" + sfx, {x * shoulder_w * 0.5f, chest_h * 0.88f, 0},
+                                     euler(-in.arm_reach * 0.3f, 0, x * 4.0f));
+    shape(shoulder, MeshKind::sphere, {x * 0.02f * s, 0, 0}, glm::vec3(arm_t * 1.5f), in.shirt);
+    GameObject& upper = make_bone(shoulder, "UpperArm" + sfx, {x * 0.03f * s, -0.02f * s, 0},
+                                  euler(-in.arm_reach * 0.7f, 0, x * 6.0f));
+    shape(upper, MeshKind::box, {0, -upper_arm * k * 0.5f, 0}, {arm_t * 1.15f, upper_arm * k, arm_t * 1.15f}, in.shirt);
+    GameObject& lower = make_bone(upper, "LowerArm" + sfx, {0, -upper_arm * k, 0}, euler(-10.0f, 0, 0));
+    shape(lower, MeshKind::box, {0, -lower_arm * k * 0.5f, 0}, {arm_t, lower_arm * k, arm_t}, in.skin);
+    GameObject& hand = make_bone(lower, "Hand" + sfx, {0, -lower_arm * k, 0});
+    shape(hand, MeshKind::box, {0, -0.05f * s * k, 0.01f * s}, {arm_t * 1.1f, 0.1f * s * k, arm_t * 0.9f}, skin_dark);
+    if (right && k > 1.2f) {
+      // Claws of the mutated hand.
+      for (int c = -1; c <= 1; ++c) {
+        shape(hand, MeshKind::box, {c * arm_t * 0.35f, -0.14f * s * k, 0.03f * s}, {0.025f * s, 0.09f * s * k, 0.025f * s},
+              {0.92f, 0.88f, 0.75f});
+      }
+    }
+    if (in.wings) {
+      // A membrane from the upper arm out and down, dark and thin.
+      glm::vec3 membrane{0.3f, 0.12f, 0.18f};
+      shape(upper, MeshKind::box, {x * upper_arm * 0.9f, -upper_arm * 0.55f, -0.05f * s},
+            {upper_arm * 1.7f, upper_arm * 1.2f, 0.02f * s}, membrane, euler(0, 0, x * 20.0f));
+      shape(lower, MeshKind::box, {x * lower_arm * 0.8f, -lower_arm * 0.7f, -0.05f * s},
+            {lower_arm * 1.4f, lower_arm * 1.1f, 0.02f * s}, shade(membrane, 1.2f), euler(0, 0, x * 35.0f));
+    }
+  }
+
+  // Legs.
+  for (int side = 0; side < 2; ++side) {
+    const bool right = side == 1;
+    const std::string sfx = right ? "_R" : "_L";
+    const float x = right ? 1.0f : -1.0f;
+    GameObject& up = make_bone(hips, "UpperLeg" + sfx, {x * hip_w * 0.5f, -0.03f * s, 0});
+    shape(up, MeshKind::box, {0, -upper_leg * 0.5f, 0}, {leg_t * 1.15f, upper_leg, leg_t * 1.2f}, in.trousers);
+    GameObject& low = make_bone(up, "LowerLeg" + sfx, {0, -upper_leg, 0});
+    shape(low, MeshKind::box, {0, -lower_leg * 0.5f, 0}, {leg_t, lower_leg, leg_t}, shade(in.trousers, 0.9f));
+    GameObject& foot = make_bone(low, "Foot" + sfx, {0, -lower_leg, 0});
+    shape(foot, MeshKind::box, {0, -ankle * 0.5f, 0.05f * s}, {leg_t * 1.05f, ankle, 0.24f * s}, in.shoes);
+  }
+  return hips;
+}
+
+void Figure::awake() {
+  if (built_) return;
+  built_ = true;
+  build_figure(object(), params);
+  // Clip positions are authored for a man-sized figure; bigger kinds move
+  // their hips further when they fall.
+  if (auto* animator = object().get_component<Animator>()) {
+    animator->set_motion_scale(params.scale * params.leg_length / 0.88f);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Guns
+
+std::string_view gun_kind_name(GunKind kind) {
+  switch (kind) {
+    case GunKind::rifle: return "rifle";
+    case GunKind::shotgun: return "shotgun";
+    case GunKind::hmg: return "hmg";
+    case GunKind::machine_gun: return "machine_gun";
+  }
+  return "rifle";
+}
+
+bool gun_kind_from_name(std::string_view name, GunKind& out) {
+  for (GunKind k : {GunKind::rifle, GunKind::shotgun, GunKind::hmg, GunKind::machine_gun}) {
+    if (gun_kind_name(k) == name) {
+      out = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+const std::vector<std::string>& gun_bone_names() {
+  static const std::vector<std::string> names = {"Gun",  "Body",    "Barrel", "Magazine", "Stock",  "Sight", "Pump",
+                                                 "Barrels", "Muzzle", "Arm_L", "Hand_L",  "Arm_R", "Hand_R"};
+  return names;
+}
+
+GameObject& build_gun(GameObject& root, GunKind kind) {
+  const glm::vec3 steel{0.2f, 0.21f, 0.23f};
+  const glm::vec3 dark{0.1f, 0.1f, 0.11f};
+  const glm::vec3 light_steel{0.45f, 0.47f, 0.5f};
+  const glm::vec3 wood{0.5f, 0.3f, 0.15f};
+  const glm::vec3 olive{0.33f, 0.36f, 0.22f};
+  const glm::vec3 sleeve{0.26f, 0.3f, 0.22f};
+  const glm::vec3 glove{0.15f, 0.13f, 0.11f};
+  const glm::quat along_z = euler(90, 0, 0);  // a cylinder's Y axis turned onto +Z
+
+  GameObject& gun = make_bone(root, "Gun", {0, 0, 0});
+  GameObject& body = make_bone(gun, "Body", {0, 0, 0});
+  GameObject& barrel = make_bone(gun, "Barrel", {0, 0.03f, 0.2f});
+  GameObject& magazine = make_bone(gun, "Magazine", {0, -0.05f, 0.08f});
+  GameObject& stock = make_bone(gun, "Stock", {0, 0, -0.12f});
+  GameObject& sight = make_bone(gun, "Sight", {0, 0.07f, 0.04f});
+  GameObject& pump = make_bone(gun, "Pump", {0, -0.01f, 0.3f});
+  GameObject& barrels = make_bone(gun, "Barrels", {0, 0.02f, 0.28f});
+  float muzzle_z = 0.6f;
+
+  switch (kind) {
+    case GunKind::rifle: {
+      shape(body, MeshKind::box, {0, 0.02f, 0.05f}, {0.07f, 0.09f, 0.34f}, steel);
+      shape(body, MeshKind::box, {0, 0.02f, 0.3f}, {0.075f, 0.07f, 0.2f}, olive);  // hand guard
+      shape(body, MeshKind::box, {0, -0.06f, -0.02f}, {0.045f, 0.1f, 0.05f}, dark, euler(-15, 0, 0));  // grip
+      shape(barrel, MeshKind::cylinder, {0, 0, 0.25f}, {0.025f, 0.3f, 0.025f}, dark, along_z);
+      shape(magazine, MeshKind::box, {0, -0.06f, 0}, {0.045f, 0.14f, 0.07f}, dark, euler(12, 0, 0));
+      shape(stock, MeshKind::box, {0, 0.0f, -0.08f}, {0.055f, 0.09f, 0.2f}, olive);
+      shape(sight, MeshKind::box, {0, 0.0f, 0}, {0.035f, 0.04f, 0.1f}, dark);
+      muzzle_z = 0.6f;
+      break;
+    }
+    case GunKind::shotgun: {
+      shape(body, MeshKind::box, {0, 0.02f, 0.02f}, {0.07f, 0.085f, 0.26f}, steel);
+      shape(body, MeshKind::box, {0, -0.06f, -0.04f}, {0.045f, 0.1f, 0.05f}, wood, euler(-15, 0, 0));
+      shape(barrel, MeshKind::cylinder, {0, 0.0f, 0.22f}, {0.045f, 0.5f, 0.045f}, dark, along_z);
+      shape(barrel, MeshKind::cylinder, {0, -0.045f, 0.16f}, {0.035f, 0.38f, 0.035f}, steel, along_z);  // tube magazine
+      shape(pump, MeshKind::box, {0, -0.025f, 0}, {0.075f, 0.06f, 0.16f}, wood);
+      shape(stock, MeshKind::box, {0, -0.02f, -0.12f}, {0.06f, 0.1f, 0.26f}, wood, euler(6, 0, 0));
+      shape(sight, MeshKind::box, {0, -0.02f, 0.4f}, {0.015f, 0.02f, 0.02f}, light_steel);
+      shape(magazine, MeshKind::box, {0, 0.02f, -0.02f}, {0.05f, 0.03f, 0.06f}, {0.7f, 0.1f, 0.08f});  // a red shell
+      muzzle_z = 0.68f;
+      break;
+    }
+    case GunKind::hmg: {
+      shape(body, MeshKind::box, {0, 0.03f, 0.05f}, {0.11f, 0.13f, 0.4f}, olive);
+      shape(body, MeshKind::box, {0, -0.07f, -0.04f}, {0.05f, 0.11f, 0.06f}, dark, euler(-12, 0, 0));
+      shape(body, MeshKind::box, {0, 0.12f, 0.05f}, {0.03f, 0.05f, 0.18f}, dark);  // carry handle
+      shape(barrel, MeshKind::cylinder, {0, 0, 0.28f}, {0.07f, 0.36f, 0.07f}, steel, along_z);  // cooling shroud
+      shape(barrel, MeshKind::cylinder, {0, 0, 0.5f}, {0.03f, 0.2f, 0.03f}, dark, along_z);
+      shape(magazine, MeshKind::box, {-0.09f, -0.05f, 0}, {0.1f, 0.12f, 0.12f}, {0.32f, 0.34f, 0.2f});  // ammo box
+      shape(magazine, MeshKind::box, {-0.04f, 0.0f, 0}, {0.04f, 0.02f, 0.06f}, {0.72f, 0.58f, 0.2f});  // belt
+      shape(stock, MeshKind::box, {0, 0.0f, -0.06f}, {0.08f, 0.11f, 0.18f}, dark);
+      shape(sight, MeshKind::box, {0, 0.03f, 0}, {0.03f, 0.05f, 0.06f}, dark);
+      muzzle_z = 0.84f;
+      break;
+    }
+    case GunKind::machine_gun: {
+      // The minigun: a motor housing, a carry grip on top, six barrels that spin.
+      shape(body, MeshKind::box, {0, 0.0f, 0.02f}, {0.16f, 0.16f, 0.26f}, steel);
+      shape(body, MeshKind::box, {0, 0.12f, 0.02f}, {0.04f, 0.06f, 0.18f}, dark);
+      shape(body, MeshKind::box, {0, -0.1f, -0.06f}, {0.05f, 0.11f, 0.06f}, dark, euler(-12, 0, 0));
+      for (int i = 0; i < 6; ++i) {
+        float a = glm::radians(60.0f * static_cast<float>(i));
+        shape(barrels, MeshKind::cylinder, {0.045f * std::cos(a), 0.045f * std::sin(a), 0.2f}, {0.026f, 0.42f, 0.026f},
+              i == 0 ? light_steel : dark, along_z);
+      }
+      shape(barrels, MeshKind::cylinder, {0, 0, 0.08f}, {0.13f, 0.03f, 0.13f}, light_steel, along_z);  // clamp rings
+      shape(barrels, MeshKind::cylinder, {0, 0, 0.36f}, {0.12f, 0.025f, 0.12f}, light_steel, along_z);
+      shape(magazine, MeshKind::box, {0.12f, -0.04f, -0.05f}, {0.08f, 0.14f, 0.16f}, olive);
+      shape(stock, MeshKind::box, {0, 0, -0.02f}, {0.12f, 0.12f, 0.05f}, dark);
+      shape(sight, MeshKind::box, {0, 0.05f, 0}, {0.02f, 0.03f, 0.04f}, dark);
+      muzzle_z = 0.72f;
+      break;
+    }
+  }
+  make_bone(gun, "Muzzle", {0, 0.03f, muzzle_z});
+
+  // The player's arms come in from below the camera: right hand on the grip,
+  // left hand under the barrel.
+  GameObject& arm_r = make_bone(gun, "Arm_R", {0.04f, -0.08f, -0.02f}, euler(-20, -10, 0));
+  shape(arm_r, MeshKind::box, {0.02f, -0.06f, -0.2f}, {0.085f, 0.09f, 0.42f}, sleeve);
+  GameObject& hand_r = make_bone(gun, "Hand_R", {0.0f, -0.05f, -0.02f});
+  shape(hand_r, MeshKind::box, {0, 0, 0}, {0.07f, 0.075f, 0.09f}, glove);
+  const float fore = kind == GunKind::machine_gun ? 0.1f : (kind == GunKind::hmg ? 0.3f : 0.3f);
+  GameObject& arm_l = make_bone(gun, "Arm_L", {-0.06f, -0.06f, fore}, euler(-25, 30, 0));
+  shape(arm_l, MeshKind::box, {-0.02f, -0.04f, -0.22f}, {0.085f, 0.09f, 0.46f}, sleeve);
+  GameObject& hand_l = make_bone(gun, "Hand_L", {-0.02f, -0.04f, fore});
+  shape(hand_l, MeshKind::box, {0, 0, 0}, {0.08f, 0.07f, 0.1f}, glove);
+  return gun;
+}
+
+void GunFigure::load_fields(const Json& j) {
+  if (j.contains("kind") && j["kind"].is_string()) {
+    std::string name = j["kind"].get<std::string>();
+    if (!gun_kind_from_name(name, kind)) log::error("gun kind '{}' is unknown; building a rifle", name);
+  }
+}
+
+void GunFigure::awake() {
+  if (built_) return;
+  built_ = true;
+  build_gun(object(), kind);
+}
+
+}  // namespace engine
