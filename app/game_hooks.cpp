@@ -9,6 +9,7 @@
 #include "app/script.h"
 #include "core/link_script.h"
 #include "core/localize.h"
+#include "data/data_tables.h"
 #include "data/tables_check.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -44,6 +45,16 @@ void register_components() {
   engine::ui::register_ui_components();
   core::register_hub_components();
   core::register_localize_components();
+  // Translated labels write into the interface's text component.
+  core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
+    engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());
+    if (!text) return nullptr;
+    return [text](const std::string& value) {
+      if (engine::ui::Text* t = text.get()) t->text = value;
+    };
+  });
+  save::USER_SAVE_DATA_Script::Set_Weapon_Table_Lookup(
+      [](int weapon) { return data::DataTables::instance().Data_CSVTable().Weapon_Exists(weapon); });
 }
 
 }  // namespace

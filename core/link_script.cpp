@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/sound_manager.h"
 #include "data/game_const.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -50,12 +51,16 @@ void Link_Script::awake() {
   engine::ui::system().drag_threshold = static_cast<float>(Drag_Threshold);
   DEFINE_Script::Define_Init();
   USER_SAVE_DATA_Script::i().Data_Init();
+  // The record's volumes reach the mixer as soon as the record is there.
+  SoundManager::i().Sound_SE_Volume_Init(record().Sound_SE_Volume);
+  SoundManager::i().Sound_BG_Volume_Init(record().Sound_BG_Volume);
   Layer_Init();
 }
 
 void Link_Script::start() {
   // The ad service, the missions, the lobby's weapon preview and the ad-free
-  // cool-down start here once they exist; so does the sound manager.
+  // cool-down start here once they exist.
+  SoundManager::i().SoundManager_Start();
   Localize::SetLanguage(record().Language_Index);
   UpdateHP(save::Now());
   world().routines().start(object(), GameTimer());
