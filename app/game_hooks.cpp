@@ -57,6 +57,33 @@ void register_components() {
       [](int weapon) { return data::DataTables::instance().Data_CSVTable().Weapon_Exists(weapon); });
 }
 
+// `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's
+// scene as the lobby would have.
+std::optional<std::string> stage_scene(core::Link_Script& hub, const StageChoice& choice) {
+  auto difficulty = save::Enum_From_Name<data::STAGE_DIFFICULTY>(choice.difficulty);
+  if (!difficulty) return std::nullopt;
+  if (choice.mode == "scenario") {
+    hub.Game_Mode = core::GAME_MODE::SCENARIO;
+    hub.Now_Stage_Index = choice.stage;
+    hub.Current_Stage_Difficulty = *difficulty;
+    int key = data::Scenario_Stage_Key(choice.stage, *difficulty);
+    const auto* row = data::DataTables::instance().Data_CSVTable().Find_Scenario_Data(key);
+    if (!row) {
+      std::fprintf(stderr, "holdout: no stage row for scenario key %d\n", key);
+      return std::nullopt;
+    }
+    return row->Scene_Name;
+  }
+  if (choice.mode == "defense") {
+    hub.Game_Mode = core::GAME_MODE::DEFENSE;
+    hub.Now_Defense_Index = choice.stage;
+    hub.Current_Defense_Difficulty = *difficulty;
+    return std::string("Defense_Mode");
+  }
+  hub.Game_Mode = core::GAME_MODE::BONUS;
+  return std::string("Map_082(Bonus)");
+}
+
 }  // namespace
 
 GameHooks& game_hooks() {
@@ -79,11 +106,15 @@ bool GameHooks::start(GameContext& context) {
   save::SAVE_Script::Set_Store(&s.prefs);
 
   if (o.autoplay) engine::log::warn("--autoplay is not available yet: the built-in player comes with the combat stages");
-  if (o.stage) engine::log::warn("--stage is not available yet: the stages come with the combat code");
 
   // The hub's creation step loads or creates the save record.
-  core::Link_Script::i();
+  core::Link_Script& hub = core::Link_Script::i();
   std::string scene = o.scene;
+  if (o.stage && scene.empty()) {
+    auto chosen = stage_scene(hub, *o.stage);
+    if (!chosen) return false;
+    scene = *chosen;
+  }
   if (scene.empty()) scene = context.scenes.exists(kFirstScene) ? kFirstScene : kFallbackScene;
   if (!context.scenes.load(scene)) {
     std::fprintf(stderr, "holdout: cannot load the scene '%s'\n", scene.c_str());
