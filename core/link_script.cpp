@@ -162,16 +162,7 @@ Sprite Link_Script::Sprite_From_Sheet(std::map<std::string, Sprite>& cache, cons
                                       const std::string& name, std::string_view sheet_name) {
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   Sprite sprite;
-  // A sheet lists its sprites in "<sheet>.json"; see the interface layer.
-  static std::map<std::string, engine::Json> sheets;
-  auto sit = sheets.find(sheet);
-  if (sit == sheets.end()) {
-    engine::Json atlas;
-    if (auto text = engine::assets::read_text(sheet, ".json")) atlas = engine::Json::parse(*text, nullptr, false);
-    sit = sheets.emplace(sheet, atlas.is_discarded() ? engine::Json() : atlas).first;
-  }
-  const engine::Json& atlas = sit->second;
-  if (atlas.is_object() && atlas.contains("sprites") && atlas["sprites"].contains(name)) sprite.path = sheet + "/" + name;
+  if (engine::ui::sprite_in_sheet(sheet, name)) sprite.path = sheet + "/" + name;
   if (!sprite) engine::log::error("UI_Sprite_Load() 없는 이미지 요청, Sprit_File = {}, Img_Name = {}", sheet_name, name);
   cache[name] = sprite;
   return sprite;

@@ -40,6 +40,10 @@ struct SpriteRef {
 
 class SpriteCache {
  public:
+  bool has(const std::string& sheet, const std::string& name) {
+    const Json& atlas = sheet_of(sheet);
+    return atlas.is_object() && atlas.contains("sprites") && atlas["sprites"].contains(name);
+  }
   const SpriteRef& get(Renderer& renderer, const std::string& sprite) {
     auto it = sprites_.find(sprite);
     if (it != sprites_.end()) return it->second;
@@ -108,6 +112,8 @@ void walk(GameObject& o, const Fn& fn) {
 }
 
 }  // namespace
+
+bool sprite_in_sheet(const std::string& sheet, const std::string& name) { return sprite_cache().has(sheet, name); }
 
 void RectTransform::stretch() {
   anchor_min = {0, 0};

@@ -167,6 +167,9 @@ class ScrollRect : public Component {
   glm::vec2 content_size_{0.0f}, view_size_{0.0f};
 };
 
+// Whether a sprite sheet ("8_UI_Img_Prefab/UI") lists a sprite of that name.
+bool sprite_in_sheet(const std::string& sheet, const std::string& name);
+
 // Adds Rect, Canvas, Image, Text, Button, Slider, Toggle and ScrollRect to
 // the component registry. Safe to call more than once.
 void register_ui_components();
