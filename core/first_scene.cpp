@@ -1,0 +1,560 @@
+#include "core/first_scene.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/object_sibling_script.h"
+#include "core/sound_manager.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/world.h"
+#include "save/user_save_data_script.h"
+
+namespace core {
+namespace {
+
+using save::USER_SAVE_DATA_Script;
+
+save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
+
+// A load waits at 0.9 until it may activate; a little slack for rounding.
+constexpr float kHeldProgress = 0.9f - 1e-4f;
+
+void Set_Fill(engine::GameObject* o, float value) {
+  if (!o) return;
+  if (auto* img = o->get_component<engine::ui::Image>()) img->fill_amount = std::clamp(value, 0.0f, 1.0f);
+}
+
+engine::GameObject* Find_Anywhere(engine::World& w, std::string_view name) {
+  if (engine::GameObject* o = w.find(name)) return o;
+  // Inactive objects: search under every root.
+  for (engine::GameObject* root : w.roots()) {
+    if (root->name() == name) return root;
+    if (engine::GameObject* o = root->find_descendant(name)) return o;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// --- Loading gauge ---------------------------------------------------------------------
+
+float Loading_Value_Step(float value, float& timer, float progress, float dt) {
+  timer += dt;
+  const float target = progress < kHeldProgress ? std::clamp(progress, 0.0f, 1.0f) : 1.0f;
+  const float t = std::clamp(timer, 0.0f, 1.0f);
+  float next = t >= 1.0f ? target : value + (target - value) * t;
+  next = std::clamp(next, 0.0f, 1.0f);
+  if (next == target) timer = 0.0f;  // caught up: the next stretch eases again
+  return next;
+}
+
+std::string Loading_Percent_Text(float value) {
+  int percent = static_cast<int>(std::clamp(value, 0.0f, 1.0f) * 100.0f);
+  return std::to_string(percent) + "%";
+}
+
+// --- Version stand-in ---------------------------------------------------------------------
+
+std::optional<std::string> Remote_Config_GameVersion() {
+  const std::string& store = save::SAVE_Script::Store().path();
+  if (store.empty()) return std::nullopt;
+  std::filesystem::path file = std::filesystem::path(store).parent_path() / "remote_config.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  engine::Json json = engine::Json::parse(text.str(), nullptr, false);
+  if (json.is_discarded() || !json.is_object() || !json.contains("GameVersion") || !json["GameVersion"].is_string()) {
+    engine::log::warn("remote configuration {} has no GameVersion text; no update is asked for", file.string());
+    return std::nullopt;
+  }
+  return json["GameVersion"].get<std::string>();
+}
+
+bool Is_Old_Version(const std::string& installed, const std::optional<std::string>& required) {
+  if (!required) return false;
+  auto order = Compare_Version(installed, *required);
+  if (!order) {
+    engine::log::warn("version '{}' or required version '{}' is not a version; no update is asked for", installed, *required);
+    return false;
+  }
+  return *order < 0;
+}
+
+// --- Start screen -------------------------------------------------------------------------
+
+void FIRST_Script::awake() {
+  Link_Script& hub = Link_Script::i();  // creates the hub and loads the record
+  hub.Canvas_Transform_Init();
+  hub.Screen_Resolution_Original();
+  engine::World& w = world();
+  Loding_Gauge_UI_OJ = Find_Anywhere(w, "Loading_Gauge_Group");
+  MoveButton_OJ = Find_Anywhere(w, "Touch_Screen_Button");
+  Gauge_Img = Find_Anywhere(w, "Gauge_Img");
+  Gauge_Text = Find_Anywhere(w, "Gauge_Text");
+  Intro = Find_Anywhere(w, "Intro");
+  Version_Text = Find_Anywhere(w, "Version_Text");
+  started_at_ = w.time().unscaled_time();
+  w.routines().start(object(), Version_Request());
+  if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_active(false);
+  if (auto* b = MoveButton_OJ.get()) b->set_active(false);
+  if (auto* i = Intro.get()) i->set_active(false);
+  SoundManager::i().Sound_BG_Play(SOUND_BGM_INDEX::INDEX_1, "BGM_Lobby");
+  Show_Plain_Text(Version_Text.get(), "Ver " + hub.Application_Version());
+  First_State = FIRST_STATE::IDLE;
+}
+
+engine::Routine FIRST_Script::Version_Request() {
+  co_await engine::wait_real_seconds(kVersionAnswerDelay);
+  std::optional<std::string> required = Remote_Config_GameVersion();
+  if (required) required_version_ = *required;
+  Version_Answer(Is_Old_Version(Link_Script::i().Application_Version(), required));
+}
+
+void FIRST_Script::Version_Answer(bool isOldVersion) {
+  if (version_answered_) return;
+  version_answered_ = true;
+  StartGame(isOldVersion);
+}
+
+void FIRST_Script::StartGame(bool isOldVersion) {
+  if (isOldVersion) {
+    engine::log::info("-- 강제 업데이트 --");
+    if (Open_Update_Panel([this, alive = engine::Ref<engine::Component>(this)] {
+          if (alive) Softupdate_Reject();
+        }, required_version_)) {
+      return;
+    }
+  }
+  First_State = FIRST_STATE::GDPR_INIT;
+}
+
+void FIRST_Script::Softupdate_Reject() { First_State = FIRST_STATE::GDPR_INIT; }
+
+void FIRST_Script::update() {
+  // The version answer must not hold the start screen for ever.
+  if (!version_answered_ && world().time().unscaled_time() - started_at_ >= kVersionTimeout) {
+    engine::log::warn("no version answer after {} s; starting without the check", kVersionTimeout);
+    Version_Answer(false);
+  }
+  auto& r = record();
+  switch (First_State) {
+    case FIRST_STATE::GRAC_INIT: First_State = FIRST_STATE::GRAC; break;
+    case FIRST_STATE::AGREEMENT_INIT: First_State = FIRST_STATE::AGREEMENT; break;
+    case FIRST_STATE::GDPR_INIT:
+      if (!r.GDPR_Complete_Check) {
+        GDPR_Panel();
+        First_State = FIRST_STATE::GDPR;
+      } else if (r.Intro && Intro) {
+        SoundManager::i().Sound_BG_ALL_Stop();
+        Intro->set_active(true);
+        if (auto* story = Intro->get_component<OPENING_STORY_Script>()) {
+          story->End_Callback = [this, alive = engine::Ref<engine::Component>(this)] {
+            if (alive) Intro_Void();
+          };
+        }
+        First_State = FIRST_STATE::INTRO;
+      } else {
+        First_State = FIRST_STATE::MOVE_INIT;
+      }
+      break;
+    case FIRST_STATE::MOVE_INIT:
+      if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_active(true);
+      Scene_Move_Start(kMainMenuScene);
+      // The quiet sign-in to the game services starts here once they exist.
+      First_State = FIRST_STATE::MOVE;
+      break;
+    default: break;
+  }
+}
+
+void FIRST_Script::GDPR_Panel() {
+  Link_Script::i().GDPR_UI_Panel(static_cast<int>(GDPR_PANEL_TYPE::PANEL_0),
+                                 [this, alive = engine::Ref<engine::Component>(this)](int result) {
+                                   if (alive) GDPR_Delegate(result);
+                                 });
+}
+
+void FIRST_Script::GDPR_Delegate(int result) {
+  auto& r = record();
+  if (result == static_cast<int>(GDPR_DELEGATE_TYPE::AGREEMENT)) {
+    r.GDPR_Complete_Check = true;
+    USER_SAVE_DATA_Script::i().Save_Data();
+    First_State = FIRST_STATE::MOVE_INIT;
+    return;
+  }
+  r.GDPR_Complete_Check = false;
+  USER_SAVE_DATA_Script::i().Save_Data();
+  if (DEFINE_Script::Define_OS == DEFINE_OS::IOS) {
+    if (auto* scenes = engine::SceneManager::current()) scenes->load_async(kFirstScene);
+  } else {
+    Application_Quit();
+  }
+}
+
+void FIRST_Script::Intro_Void() {
+  First_State = FIRST_STATE::MOVE_INIT;
+  SoundManager::i().Sound_BG_ALL_Stop();
+  SoundManager::i().Sound_BG_Play(SOUND_BGM_INDEX::INDEX_1, "BGM_Lobby");
+}
+
+void FIRST_Script::Scene_Move_Start(const std::string& Scene_Name) {
+  Loading_Value = 0.0f;
+  Show_Plain_Text(Gauge_Text.get(), "0%");
+  Set_Fill(Gauge_Img.get(), 0.0f);
+  if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_as_last_sibling();
+  world().routines().start(object(), MoveScene(Scene_Name));
+}
+
+engine::Routine FIRST_Script::MoveScene(std::string Scene_Name) {
+  engine::SceneManager* scenes = engine::SceneManager::current();
+  if (!scenes) {
+    engine::log::error("no scene manager; cannot load '{}'", Scene_Name);
+    co_return;
+  }
+  load_ = scenes->load_async(Scene_Name);
+  load_->allow_activation = false;
+  float timer = 0.0f;
+  while (true) {
+    if (load_->failed) {
+      engine::log::error("scene '{}' could not be loaded", Scene_Name);
+      if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_active(false);
+      Open_Error_Panel(kLoadFailedKey, [this, alive = engine::Ref<engine::Component>(this)](int) {
+        if (alive) First_State = FIRST_STATE::MOVE_INIT;  // try again
+      });
+      co_return;
+    }
+    // Real time: a paused game left behind must not stop the gauge.
+    Loading_Value = Loading_Value_Step(Loading_Value, timer, load_->progress, world().time().unscaled_delta_time());
+    Show_Plain_Text(Gauge_Text.get(), Loading_Percent_Text(Loading_Value));
+    Set_Fill(Gauge_Img.get(), Loading_Value);
+    if (Loading_Value == 1.0f) break;
+    co_await engine::next_frame();
+  }
+  if (auto* b = MoveButton_OJ.get()) {
+    b->set_active(true);
+    b->set_as_last_sibling();
+  }
+  if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_active(false);
+}
+
+void FIRST_Script::Button_Up_Event(const std::string& name) {
+  if (name != "Touch_Screen_Button" || Loading_Value != 1.0f) return;
+  if (auto* b = MoveButton_OJ.get()) b->set_active(false);
+  // The lobby is already prepared behind the gauge: let it in.
+  if (load_ && !load_->failed && !load_->done) {
+    load_->allow_activation = true;
+  } else if (auto* scenes = engine::SceneManager::current()) {
+    scenes->load_async(kMainMenuScene);
+  }
+}
+
+// --- Consent dialog -----------------------------------------------------------------------
+
+void GDPR_UI_Script::awake() {
+  GDPR_Panel_0_OJ = object().find_descendant("GDPR_Panel_0");
+  GDPR_Panel_1_OJ = object().find_descendant("GDPR_Panel_1");
+  GDPR_Panel_2_OJ = object().find_descendant("GDPR_Panel_2");
+}
+
+void GDPR_UI_Script::UI_Init(int kind, std::function<void(int)> Del_Object) {
+  Del_Close = std::move(Del_Object);
+  GDPR_Panel_Init(kind);
+  OBJECT_SIBLING_Script::i().OJ_View(object(), true);
+}
+
+void GDPR_UI_Script::GDPR_Panel_Init(int kind) {
+  if (kind < 0 || kind > 2) kind = 0;
+  shown_ = static_cast<GDPR_PANEL_TYPE>(kind);
+  const std::array<engine::GameObject*, 3> pages{GDPR_Panel_0_OJ.get(), GDPR_Panel_1_OJ.get(), GDPR_Panel_2_OJ.get()};
+  for (int i = 0; i < 3; ++i) {
+    if (pages[i]) pages[i]->set_active(i == kind);
+  }
+}
+
+void GDPR_UI_Script::Answer(GDPR_DELEGATE_TYPE result) { Panel_Close(static_cast<int>(result)); }
+
+void GDPR_UI_Script::Button_Up_Event(const std::string& name) {
+  if (closed_) return;
+  if (name == "Learn_More_Button") {
+    GDPR_Panel_Init(static_cast<int>(GDPR_PANEL_TYPE::PANEL_1));  // the details, inside the game
+  } else if (name == "Privacy_Link_Button") {
+    Link_Script::i().Open_URL(kPrivacyPage);
+  } else if (name == "Agree_Button" || name == "Read_Agree_Button") {
+    Answer(GDPR_DELEGATE_TYPE::AGREEMENT);
+  } else if (name == "Disagree_Button") {
+    GDPR_Panel_Init(static_cast<int>(GDPR_PANEL_TYPE::PANEL_2));
+  } else if (name == "Yes_Button") {
+    Answer(GDPR_DELEGATE_TYPE::DISAGREE);
+  } else if (name == "No_Button" || name == "Back_Button") {
+    // Not quitting is not agreeing: back to the question.
+    GDPR_Panel_Init(static_cast<int>(GDPR_PANEL_TYPE::PANEL_0));
+  }
+}
+
+void GDPR_UI_Script::ESC_Key_Event() {
+  if (shown_ == GDPR_PANEL_TYPE::PANEL_0) {
+    Open_Game_Exit_Panel(nullptr);
+  } else {
+    GDPR_Panel_Init(static_cast<int>(GDPR_PANEL_TYPE::PANEL_0));
+  }
+}
+
+// --- Scene-move panel -----------------------------------------------------------------------
+
+Scene_Move_Caption Scene_Move_Caption_For(GAME_MODE mode, int count) {
+  Scene_Move_Caption c;
+  if (mode == GAME_MODE::DEFENSE) {
+    c.defense_colour = true;
+    if (count == 1) {
+      c.title_key = 739, c.tip_key = 740, c.picture = 3, c.next_count = 1;
+    } else {
+      c.title_key = 102, c.tip_key = 103, c.picture = 1, c.next_count = 0;
+    }
+    c.info = SCENE_MOVE_INFO_STATE::RUSH;
+    return c;
+  }
+  switch (count) {
+    case 1: c.title_key = 102, c.tip_key = 103, c.picture = 1, c.next_count = 1, c.info = SCENE_MOVE_INFO_STATE::RUSH; break;
+    case 2: c.title_key = 104, c.tip_key = 105, c.picture = 2, c.next_count = 2, c.info = SCENE_MOVE_INFO_STATE::BOSS; break;
+    default: c.title_key = 106, c.tip_key = 107, c.picture = 0, c.next_count = 0, c.info = SCENE_MOVE_INFO_STATE::SCREAMER; break;
+  }
+  return c;
+}
+
+void SCENE_MOVE_Script::awake() {
+  Loading_Gauge_Img = object().find_descendant("Loading_Gauge_Img");
+  Loading_Num_Text = object().find_descendant("Loading_Num_Text");
+  Title_Name_Text = object().find_descendant("Title_Name_Text");
+  Title_Info_Text = object().find_descendant("Title_Info_Text");
+  Background_Img = object().find_descendant("Background_Img");
+}
+
+void SCENE_MOVE_Script::load_fields(const engine::Json& f) {
+  if (auto it = f.find("Background_Sprites"); it != f.end() && it->is_array()) {
+    Background_Sprites.clear();
+    for (const auto& s : *it) {
+      if (s.is_string()) Background_Sprites.push_back(s.get<std::string>());
+    }
+  }
+}
+
+void SCENE_MOVE_Script::Panel_Init(const std::string& name) {
+  Scene_Name = name;
+  Scene_Move_State = SCENE_MOVE_STATE::MOVE_SCENE_INIT;
+  Loading_Value = 0.0f;
+  Set_Fill(Loading_Gauge_Img.get(), 0.0f);
+  Show_Plain_Text(Loading_Num_Text.get(), "0%");
+  object().set_as_last_sibling();
+  Link_Script& hub = Link_Script::i();
+  Scene_Move_Caption c = Scene_Move_Caption_For(hub.Game_Mode, hub.Scene_Img_Count);
+  hub.Scene_Img_Count = c.next_count;
+  Show_Text_Key(Title_Name_Text.get(), c.title_key);
+  Show_Text_Key(Title_Info_Text.get(), c.tip_key);
+  if (c.defense_colour) {
+    if (auto* t = Title_Name_Text ? Title_Name_Text->get_component<engine::ui::Text>() : nullptr) {
+      t->color = glm::vec4(0x38 / 255.0f, 0xA9 / 255.0f, 0xFB / 255.0f, 1.0f);
+    }
+  }
+  if (c.picture >= 0 && c.picture < static_cast<int>(Background_Sprites.size())) {
+    if (auto* img = Background_Img ? Background_Img->get_component<engine::ui::Image>() : nullptr) {
+      img->set_sprite(Background_Sprites[static_cast<size_t>(c.picture)]);
+    }
+  } else {
+    engine::log::warn("scene-move panel has no picture {}", c.picture);
+  }
+  if (hub.Game_Mode != GAME_MODE::DEFENSE) Scene_Move_info = c.info;
+}
+
+void SCENE_MOVE_Script::Scene_Move_Operation() {
+  if (Scene_Move_State != SCENE_MOVE_STATE::MOVE_SCENE_INIT) return;
+  Scene_Move_State = SCENE_MOVE_STATE::MOVE_SCENE;
+  world().routines().start(object(), Move_Scene(Scene_Name));
+}
+
+engine::Routine SCENE_MOVE_Script::Move_Scene(std::string name) {
+  engine::SceneManager* scenes = engine::SceneManager::current();
+  if (!scenes) {
+    engine::log::error("no scene manager; cannot load '{}'", name);
+    co_return;
+  }
+  load_ = scenes->load_async(name);
+  load_->allow_activation = false;
+  float timer = 0.0f;
+  while (true) {
+    if (load_->failed) {
+      engine::log::error("scene '{}' could not be loaded; the move ends here", name);
+      Scene_Move_State = SCENE_MOVE_STATE::IDLE;
+      Open_Error_Panel(kLoadFailedKey, [panel = engine::Ref<engine::GameObject>(&object())](int) {
+        if (engine::GameObject* p = panel.get()) p->destroy();
+      });
+      co_return;
+    }
+    Loading_Value = Loading_Value_Step(Loading_Value, timer, load_->progress, world().time().unscaled_delta_time());
+    Show_Plain_Text(Loading_Num_Text.get(), Loading_Percent_Text(Loading_Value));
+    Set_Fill(Loading_Gauge_Img.get(), Loading_Value);
+    if (Loading_Value == 1.0f) break;
+    co_await engine::next_frame();
+  }
+  load_->allow_activation = true;  // the next scene replaces this one
+}
+
+// --- Opening story ----------------------------------------------------------------------------
+
+void INTRO_Script::awake() {
+  if (!Own_Text) Own_Text = &object();
+}
+
+void INTRO_Script::load_fields(const engine::Json& f) {
+  count = f.value("count", count);
+  Tween_Duration = std::max(0.01f, f.value("Tween_Duration", Tween_Duration));
+}
+
+void INTRO_Script::update() {
+  if (!Tweener_IsActive) {
+    Tweener_IsActive = true;
+    elapsed_ = 0.0f;
+  }
+  elapsed_ += world().time().delta_time();
+  const float share = std::min(elapsed_ / Tween_Duration, 1.0f);
+  const double value = 1.0 + (static_cast<double>(count) - 1.0) * share;
+  Show_Plain_Text(Own_Text.get(), Link_Script::String_Format(STRING_FORMAT::INTEGER_COMMA, static_cast<int64_t>(value)));
+  if (share >= 1.0f) Tweener_IsActive = false;  // counts again from 1
+}
+
+void OPENING_STORY_Script::load_fields(const engine::Json& f) {
+  Frame_Time = std::max(0.1f, f.value("Frame_Time", Frame_Time));
+  if (auto it = f.find("Caption_Keys"); it != f.end() && it->is_array()) {
+    Caption_Keys.clear();
+    for (const auto& k : *it) {
+      if (k.is_number_integer()) Caption_Keys.push_back(k.get<int>());
+    }
+  }
+}
+
+void OPENING_STORY_Script::on_enable() {
+  frame_ = 0;
+  clock_ = 0.0f;
+  ended_ = false;
+  Show_Frame();
+}
+
+void OPENING_STORY_Script::Show_Frame() {
+  if (frame_ < static_cast<int>(Caption_Keys.size())) {
+    Show_Text_Key(object().find_descendant("Caption_Text"), Caption_Keys[static_cast<size_t>(frame_)]);
+  }
+  for (int i = 0; i < static_cast<int>(Caption_Keys.size()); ++i) {
+    if (auto* picture = object().find_descendant("Story_Frame_" + std::to_string(i))) picture->set_active(i == frame_);
+  }
+}
+
+void OPENING_STORY_Script::update() {
+  if (ended_) return;
+  clock_ += world().time().delta_time();
+  if (clock_ < Frame_Time) return;
+  clock_ = 0.0f;
+  ++frame_;
+  if (frame_ >= static_cast<int>(Caption_Keys.size())) {
+    Story_End();
+  } else {
+    Show_Frame();
+  }
+}
+
+void OPENING_STORY_Script::on_button_up(engine::ui::Button& button) {
+  if (Panel_Script::Button_Name(button) == "Skip_Button") Story_End();
+}
+
+void OPENING_STORY_Script::Story_End() {
+  if (ended_) return;
+  ended_ = true;
+  // Cleared only at the end, so quitting during the story shows it again.
+  record().Intro = false;
+  USER_SAVE_DATA_Script::i().Save_Data();
+  auto callback = End_Callback;
+  object().set_active(false);
+  if (callback) callback();
+}
+
+// --- Lobby stand-in -------------------------------------------------------------------------------
+
+void LOBBY_PLACEHOLDER_Script::awake() {
+  Link_Script::i().Canvas_Transform_Init();
+  Object_UI_Init();
+}
+
+void LOBBY_PLACEHOLDER_Script::Object_UI_Init() {
+  auto& r = record();
+  auto show = [&](const char* name, int value) {
+    Show_Plain_Text(world().find(name), Link_Script::String_Format(STRING_FORMAT::INTEGER_COMMA, value));
+  };
+  show("Coin_Text", r.User_Coin);
+  show("Gold_Text", r.User_Gold);
+  show("DCoin_Text", r.User_DCoin);
+  Show_Plain_Text(world().find("HP_Text"), std::to_string(r.User_HP) + "/" + std::to_string(save::SAVE_GAME_DATA::kHpMax));
+  Show_Plain_Text(world().find("Level_Text"), Localize::Format("TEXT", 30, r.User_Level));
+}
+
+void LOBBY_PLACEHOLDER_Script::update() {
+  if (OBJECT_SIBLING_Script::i().ESC_Key_Event(object())) Open_Game_Exit_Panel(nullptr);
+}
+
+void LOBBY_PLACEHOLDER_Script::on_button_up(engine::ui::Button& button) {
+  if (Panel_Script::Button_Name(button) == "Exit_Button") Open_Game_Exit_Panel(nullptr);
+}
+
+// --- Registration ---------------------------------------------------------------------------------
+
+namespace {
+
+// The countries whose players are asked for consent: the European Union,
+// Iceland, Norway, Liechtenstein and the United Kingdom.
+constexpr std::array<const char*, 31> kEU_Countrys = {"gr", "nl", "dk", "de", "lv", "ro", "lu", "lt", "mt", "be", "bg",
+                                                      "se", "es", "sk", "si", "ie", "ee", "gb", "at", "it", "cz", "hr",
+                                                      "cy", "pt", "pl", "fr", "fi", "hu", "is", "no", "li"};
+
+bool Consent_Country() {
+  std::string country = engine::platform().device_country();
+  std::transform(country.begin(), country.end(), country.begin(), [](unsigned char c) { return std::tolower(c); });
+  engine::log::warn("GDPR Get_Country = {}", country);
+  // An unknown country asks: never skip the dialog where it is required.
+  if (country.empty()) return true;
+  return std::find(kEU_Countrys.begin(), kEU_Countrys.end(), country) != kEU_Countrys.end();
+}
+
+}  // namespace
+
+void register_first_scene_components() {
+  register_popup_components();
+  auto& r = engine::ComponentRegistry::instance();
+  r.add<FIRST_Script>("FIRST_Script");
+  r.add<GDPR_UI_Script>("GDPR_UI_Script");
+  r.add<SCENE_MOVE_Script>("SCENE_MOVE_Script");
+  r.add<INTRO_Script>("INTRO_Script");
+  r.add<OPENING_STORY_Script>("OPENING_STORY_Script");
+  r.add<LOBBY_PLACEHOLDER_Script>("LOBBY_PLACEHOLDER_Script");
+  USER_SAVE_DATA_Script::Set_GDPR_Country_Check(Consent_Country);
+
+  Link_Script::Register_Panel("0_FirstScene_Prefab/GDPR_UI_Panel", [](engine::GameObject& p, const engine::Json& a, auto close) {
+    if (auto* s = p.get_component<GDPR_UI_Script>()) {
+      s->UI_Init(a.value("GDPR_Panel_Type", 0), std::move(close));
+    } else {
+      engine::log::error("consent panel has no GDPR_UI_Script");
+    }
+  });
+  Link_Script::Register_Panel("90_Common_Prefab/SCENE_MOVE_UI_Panel", [](engine::GameObject& p, const engine::Json& a, auto) {
+    if (auto* s = p.get_component<SCENE_MOVE_Script>()) {
+      s->Panel_Init(a.value("scene", std::string()));
+    } else {
+      engine::log::error("scene-move panel has no SCENE_MOVE_Script");
+    }
+  });
+}
+
+}  // namespace core
