@@ -190,9 +190,8 @@ int Runner::run() {
       exit_code = 1;
       break;
     }
-    // The interface sees the frame's touches before the game steps.
-    glm::ivec2 size = frontend_->size();
-    engine::ui::system().layout(*world_, size.x, size.y);
+    // The interface sees the frame's touches before the game steps, on the
+    // layout of the frame the player last saw.
     engine::ui::system().process_input(*world_, engine::input());
     int steps = world_->time().begin_frame(exact_steps);
     for (int s = 0; s < steps; ++s) {

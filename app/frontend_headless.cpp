@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/ui.h"
 
 namespace app {
 namespace {
@@ -12,13 +13,14 @@ namespace {
 class HeadlessFrontend final : public Frontend {
  public:
   HeadlessFrontend(int width, int height) : size_(width, height) {}
-  void attach(engine::World&, engine::SceneManager&) override {}
   bool begin_frame() override {
     engine::input().begin_frame();
     return true;
   }
   glm::ivec2 size() const override { return size_; }
-  void render() override {}
+  // Nothing is drawn, but the interface is laid out as it would be.
+  void attach(engine::World& world, engine::SceneManager&) override { world_ = &world; }
+  void render() override { engine::ui::system().layout(*world_, size_.x, size_.y); }
   void request_screenshot(const std::string& path) override {
     engine::log::warn("screenshot {} skipped: headless runs draw nothing", path);
   }
@@ -26,6 +28,7 @@ class HeadlessFrontend final : public Frontend {
 
  private:
   glm::ivec2 size_;
+  engine::World* world_ = nullptr;
 };
 
 }  // namespace

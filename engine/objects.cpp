@@ -75,6 +75,7 @@ void GameObject::deliver_enable(bool now_active) {
 Component& GameObject::add_component_ptr(std::shared_ptr<Component> component) {
   Component& ref = *component;
   ref.object_ = this;
+  ref.type_ = &typeid(ref);
   ref.life_ = std::make_shared<char>(0);
   components_.push_back(std::move(component));
   world_->register_component(ref);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -83,6 +84,7 @@ class Component {
   template <typename T>
   friend class Ref;
   GameObject* object_ = nullptr;
+  const std::type_info* type_ = nullptr;  // the most derived type, for quick lookups
   std::shared_ptr<void> life_;  // Refs watch this
   uint64_t order_ = 0;          // creation order, the update order
   bool enabled_ = true;
@@ -211,7 +213,13 @@ template <typename T>
 T* GameObject::get_component() const {
   for (const auto& c : components_) {
     if (c->destroyed_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_final_v<T>) {
+      // Nothing derives from T, so its exact type decides; the game is one
+      // executable, so each type has one type_info object.
+      if (c->type_ == &typeid(T)) return static_cast<T*>(c.get());
+    } else if (auto* t = dynamic_cast<T*>(c.get())) {
+      return t;
+    }
   }
   return nullptr;
 }

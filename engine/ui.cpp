@@ -36,6 +36,7 @@ Align align_of(const std::string& s, Align fallback) {
 struct SpriteRef {
   TextureId texture = 0;
   glm::vec4 uv{0, 0, 1, 1};
+  glm::vec2 px{0.0f};  // the sprite's size in texture pixels
 };
 
 class SpriteCache {
@@ -60,6 +61,7 @@ class SpriteCache {
           float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
           ref.texture = tex;
           ref.uv = {x / ts.x, y / ts.y, (x + w) / ts.x, (y + h) / ts.y};
+          ref.px = {w, h};
         }
       }
     }
@@ -150,6 +152,7 @@ void Image::load_fields(const Json& f) {
   fill_method = fill == "horizontal" ? FillMethod::horizontal : fill == "vertical" ? FillMethod::vertical : FillMethod::none;
   fill_amount = std::clamp(f.value("fill_amount", fill_amount), 0.0f, 1.0f);
   fill_from_end = f.value("fill_from_end", fill_from_end);
+  border = std::max(0.0f, f.value("border", border));
 }
 
 void Text::load_fields(const Json& f) {
@@ -473,6 +476,25 @@ void draw_text_block(Renderer& r, const Text& t, const Rect& box, float scale, g
   }
 }
 
+// Nine quads: corners keep `border` canvas units (at most half the box), edges
+// stretch along one axis, the middle along both. Fills shrink the box itself.
+void draw_nine_slice(Renderer& r, const Rect& box, const SpriteRef& sprite, float border, float scale, glm::vec4 color) {
+  glm::vec2 b(std::min(border * scale, box.size.x * 0.5f), std::min(border * scale, box.size.y * 0.5f));
+  glm::vec2 bu(std::min(border, sprite.px.x * 0.5f) / sprite.px.x * (sprite.uv.z - sprite.uv.x),
+               std::min(border, sprite.px.y * 0.5f) / sprite.px.y * (sprite.uv.w - sprite.uv.y));
+  const float xs[4] = {box.pos.x, box.pos.x + b.x, box.pos.x + box.size.x - b.x, box.pos.x + box.size.x};
+  const float ys[4] = {box.pos.y, box.pos.y + b.y, box.pos.y + box.size.y - b.y, box.pos.y + box.size.y};
+  const float us[4] = {sprite.uv.x, sprite.uv.x + bu.x, sprite.uv.z - bu.x, sprite.uv.z};
+  const float vs[4] = {sprite.uv.y, sprite.uv.y + bu.y, sprite.uv.w - bu.y, sprite.uv.w};
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      glm::vec2 size(xs[i + 1] - xs[i], ys[j + 1] - ys[j]);
+      if (size.x <= 0.0f || size.y <= 0.0f) continue;
+      r.draw_image({xs[i], ys[j]}, size, sprite.texture, color, {us[i], vs[j], us[i + 1], vs[j + 1]});
+    }
+  }
+}
+
 }  // namespace
 
 void UiSystem::draw(World& world, Renderer& renderer) {
@@ -507,7 +529,9 @@ void UiSystem::draw(World& world, Renderer& renderer) {
             shown.pos.y += r.size.y - shown.size.y;
             uv.y = uv.w - (uv.w - uv.y) * f;
           }
-          if (sprite && sprite->texture) {
+          if (sprite && sprite->texture && img->border > 0.0f && sprite->px.x > 0.0f && sprite->px.y > 0.0f) {
+            draw_nine_slice(renderer, shown, *sprite, img->border, scale, color);
+          } else if (sprite && sprite->texture) {
             renderer.draw_image(shown.pos, shown.size, sprite->texture, color, uv);
           } else {
             renderer.draw_rect(shown.pos, shown.size, color);

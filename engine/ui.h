@@ -41,7 +41,7 @@ struct Rect {
   glm::vec2 center() const { return pos + size * 0.5f; }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   glm::vec2 anchor_min{0.5f}, anchor_max{0.5f};
   glm::vec2 pivot{0.5f};
@@ -59,7 +59,7 @@ class RectTransform : public Component {
   Rect screen_rect_;
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   enum class Mode : uint8_t { camera, overlay };  // overlay canvases draw after camera ones
   Mode mode = Mode::camera;
@@ -85,12 +85,15 @@ class Graphic : public Component {
 
 enum class FillMethod : uint8_t { none, horizontal, vertical };
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   std::string sprite;  // "sheet/name" in a sprite sheet, or a texture path; empty: a plain colour box
   FillMethod fill_method = FillMethod::none;
   float fill_amount = 1.0f;  // [Limit: 0..1] share shown from the left or bottom
   bool fill_from_end = false;
+  // [Units: sprite px, drawn as canvas units] nine-slice: corners this wide keep their size, edges
+  // and middle stretch; 0 stretches the whole sprite.
+  float border = 0.0f;
   void set_sprite(std::string name) { sprite = std::move(name); }
   void load_fields(const Json& f) override;
 };
@@ -98,7 +101,7 @@ class Image : public Graphic {
 enum class Align : uint8_t { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right,
                              lower_left, lower_center, lower_right };
 
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   Text() { raycast_target = false; }
   std::string text;
@@ -120,7 +123,7 @@ class ButtonListener {
   virtual void on_button_up(Button& button) = 0;
 };
 
-class Button : public Component {
+class Button final : public Component {
  public:
   bool interactable = true;
   glm::vec4 pressed_tint{0.78f, 0.78f, 0.78f, 1.0f};
@@ -134,7 +137,7 @@ class Button : public Component {
   bool pressed_ = false;
 };
 
-class Slider : public Component {
+class Slider final : public Component {
  public:
   float value = 0.0f, min_value = 0.0f, max_value = 1.0f;
   bool interactable = true;
@@ -143,7 +146,7 @@ class Slider : public Component {
   void load_fields(const Json& f) override;
 };
 
-class Toggle : public Component {
+class Toggle final : public Component {
  public:
   bool is_on = false;
   bool interactable = true;
@@ -153,7 +156,7 @@ class Toggle : public Component {
 };
 
 // Scrolls its first child (the content) by dragging or the wheel.
-class ScrollRect : public Component {
+class ScrollRect final : public Component {
  public:
   bool horizontal = false, vertical = true;
   glm::vec2 offset{0.0f};  // [Units: canvas units] content moved by this much (positive: content scrolled up/left)
@@ -178,7 +181,8 @@ class UiSystem {
  public:
   // Lays out every canvas for a window of that many pixels.
   void layout(World& world, int width, int height);
-  // Turns this frame's touches and wheel into presses, clicks, drags.
+  // Turns this frame's touches and wheel into presses, clicks, drags,
+  // hit-testing against the last layout: what the player saw.
   void process_input(World& world, const Input& input);
   void draw(World& world, Renderer& renderer);
 
