@@ -286,19 +286,22 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
   // The belly swells with girth; fat kinds get a rounder one in front.
   shape(spine, MeshKind::box, {0, waist * 0.5f, 0.01f * s}, {(hip_w + 0.16f * s) * std::max(1.0f, g * 0.9f), waist, depth},
         in.shirt);
+  const glm::vec3 apron_colour{0.86f, 0.84f, 0.78f};
   if (g > 1.3f) {
     shape(spine, MeshKind::sphere, {0, waist * 0.45f, depth * 0.35f},
-          {(hip_w + 0.18f * s) * g * 0.75f, waist * 1.25f, depth * 0.95f}, shade(in.shirt, 0.95f));
+          {(hip_w + 0.18f * s) * g * 0.75f, waist * 1.25f, depth * 0.95f},
+          in.apron ? apron_colour : shade(in.shirt, 0.95f));
   }
 
   GameObject& chest = make_bone(spine, "Chest", {0, waist, 0}, euler(in.hunch * 0.35f, 0, 0));
   shape(chest, MeshKind::box, {0, chest_h * 0.5f, 0}, {shoulder_w + 0.04f * s, chest_h, depth * 1.05f}, in.shirt);
   if (in.apron) {
-    glm::vec3 apron{0.86f, 0.84f, 0.78f};
+    const glm::vec3 apron = apron_colour;
     shape(chest, MeshKind::box, {0, chest_h * 0.3f, depth * 0.55f}, {shoulder_w * 0.7f, chest_h * 0.7f, 0.02f * s}, apron);
     shape(spine, MeshKind::box, {0, waist * 0.2f, depth * 0.55f}, {shoulder_w * 0.72f, waist * 1.6f, 0.02f * s}, apron);
     // Blood on the apron.
-    shape(spine, MeshKind::box, {0.05f * s, waist * 0.05f, depth * 0.57f}, {shoulder_w * 0.35f, waist * 0.7f, 0.02f * s},
+    const float belly_front = g > 1.3f ? depth * 0.8f : depth * 0.57f;
+    shape(spine, MeshKind::box, {0.05f * s, waist * 0.3f, belly_front}, {shoulder_w * 0.3f, waist * 0.5f, 0.03f * s},
           {0.55f, 0.06f, 0.05f});
   }
   if (in.kind == "mutant") {

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::Animator;
+using engine::GameObject;
+using engine::Json;
+
+// Yaw in degrees of a rotation about Y.
+float yaw_of(const glm::quat& q) { return glm::degrees(glm::eulerAngles(q).y); }
+float pitch_of(const glm::quat& q) { return glm::degrees(glm::eulerAngles(q).x); }
+
+// A tiny rig: Root / Body / Arm_L, Arm_R; Arm_L also has a shape child.
+struct Rig {
+  engine::ManualClock clock;
+  engine::World world{&clock};
+  GameObject* root = nullptr;
+  GameObject* body = nullptr;
+  GameObject* arm_l = nullptr;
+  GameObject* arm_r = nullptr;
+  GameObject* arm_l_mesh = nullptr;
+  Animator* animator = nullptr;
+  std::vector<std::string> events;
+
+  explicit Rig(const Json& controller) {
+    root = &world.create("Root");
+    body = &world.create("Body", root);
+    arm_l = &world.create("Arm_L", body);
+    arm_r = &world.create("Arm_R", body);
+    arm_l_mesh = &world.create("Arm_L_Mesh", arm_l);
+    arm_l->transform().position = {-0.3f, 1.4f, 0.0f};
+    arm_r->transform().position = {0.3f, 1.4f, 0.0f};
+    animator = &root->add_component<Animator>();
+    animator->set_controller(engine::parse_animator_controller(controller, "Test/Rig"));
+    animator->set_event_listener([this](const engine::AnimationEvent& e) { events.push_back(e.name); });
+    world.step_frame();  // start: binds the bones
+  }
+};
+
+// Two constant poses of the left arm (yaw 0 and 90), a one-shot raise and a
+// clip with events.
+Json rig_controller() {
+  return Json::parse(R"({
+    "default_state": "",
+    "clips": {
+      "rest":  {"length": 1.0, "tracks": {"Arm_L": {"rotation": [[0, 0, 0, 0], [1, 0, 0, 0]]}}},
+      "turn":  {"length": 1.0, "tracks": {"Arm_L": {"rotation": [[0, 0, 90, 0], [1, 0, 90, 0]]}}},
+      "sweep": {"length": 2.0, "tracks": {"Arm_L": {"rotation": [[0, 0, 0, 0], [2, 0, 80, 0]]}}},
+      "raise": {"length": 0.5, "loop": false,
+                "tracks": {"Arm_L": {"rotation": [[0, 0, 0, 0], [0.5, -60, 0, 0]],
+                                     "position": [[0, 0, 0, 0], [0.5, 0, 0.2, 0]]}},
+                "events": [{"time": 0.5, "name": "End"}]},
+      "beat":  {"length": 1.0, "tracks": {"Arm_R": {"rotation": [[0, 0, 0, 0], [1, 0, 0, 0]]}},
+                "events": [{"time": 0.75, "name": "C"}, {"time": 0.25, "name": "A"}, {"time": 0.5, "name": "B"}]},
+      "tick":  {"length": 1.0, "tracks": {}, "events": [{"time": 0, "name": "Zero"}]}
+    },
+    "states": {
+      "REST": {"clip": "rest"}, "TURN": {"clip": "turn"}, "SWEEP": {"clip": "sweep"},
+      "FAST_SWEEP": {"clip": "sweep", "speed": 2.0}, "FIXED_SWEEP": {"clip": "sweep", "speed_parameter": ""},
+      "RAISE": {"clip": "raise"}, "BEAT": {"clip": "beat"}, "TICK": {"clip": "tick"}
+    }
+  })");
+}
+
+TEST(Animator, PlayPosesTheBoneAndCrossFadeBlendsBySlerp) {
+  Rig rig(rig_controller());
+  rig.animator->play("REST");
+  rig.animator->advance(0.1f);
+  EXPECT_NEAR(yaw_of(rig.arm_l->transform().rotation), 0.0f, 1e-3f);
+  EXPECT_EQ(rig.animator->current_state(), "REST");
+
+  rig.animator->cross_fade("TURN", 0.2f);
+  EXPECT_TRUE(rig.animator->in_transition());
+  EXPECT_EQ(rig.animator->current_state(), "TURN") << "the target is current from the start of the fade";
+  rig.animator->advance(0.1f);
+  EXPECT_NEAR(yaw_of(rig.arm_l->transform().rotation), 45.0f, 0.5f) << "half way through the fade";
+  rig.animator->advance(0.1f);
+  EXPECT_FALSE(rig.animator->in_transition());
+  EXPECT_NEAR(yaw_of(rig.arm_l->transform().rotation), 90.0f, 0.5f);
+}
+
+TEST(Animator, AniSpeedAndStateSpeedScaleTheAdvance) {
+  struct Case {
+    const char* state;
+    float ani_speed;
+    float seconds;
+    float expected_normalized;
+  };
+  const Case cases[] = {
+      {"SWEEP", 1.0f, 0.5f, 0.25f},       {"SWEEP", 2.0f, 0.5f, 0.5f},  {"FAST_SWEEP", 1.0f, 0.5f, 0.5f},
+      {"FAST_SWEEP", 2.0f, 0.5f, 1.0f},   {"SWEEP", 0.0f, 0.5f, 0.0f},  {"FIXED_SWEEP", 3.0f, 0.5f, 0.25f},
+      {"SWEEP", 0.6f, 1.0f, 0.3f},
+  };
+  for (const Case& c : cases) {
+    Rig rig(rig_controller());
+    rig.animator->set_float(Animator::kSpeedParameter, c.ani_speed);
+    rig.animator->play(c.state);
+    rig.animator->advance(c.seconds);
+    EXPECT_NEAR(rig.animator->normalized_time(), c.expected_normalized, 1e-4f) << c.state << " x" << c.ani_speed;
+    EXPECT_NEAR(yaw_of(rig.arm_l->transform().rotation), 80.0f * std::fmod(c.expected_normalized, 1.0f), 0.3f)
+        << c.state << " x" << c.ani_speed;
+  }
+}
+
+TEST(Animator, UpdateRunsOnScaledTime) {
+  Rig rig(rig_controller());
+  rig.animator->play("SWEEP");
+  rig.world.time().set_time_scale(0.0f);
+  rig.world.step_frame(30);
+  EXPECT_FLOAT_EQ(rig.animator->normalized_time(), 0.0f) << "paused";
+  rig.world.time().set_time_scale(1.0f);
+  rig.world.step_frame(60);
+  EXPECT_NEAR(rig.animator->normalized_time(), 0.5f, 1e-3f) << "60 steps of 1/60 s of a 2 s clip";
+}
+
+TEST(Animator, EventsFireOncePerLoopInOrderAndLongStepsSkipNone) {
+  {
+    Rig rig(rig_controller());
+    rig.animator->play("BEAT");
+    for (int i = 0; i < 180; ++i) rig.animator->advance(1.0f / 60.0f);  // three loops in small steps
+    std::vector<std::string> expected;
+    for (int loop = 0; loop < 3; ++loop) expected.insert(expected.end(), {"A", "B", "C"});
+    EXPECT_EQ(rig.events, expected);
+  }
+  {
+    Rig rig(rig_controller());
+    rig.animator->play("BEAT");
+    rig.animator->advance(2.6f);  // one hitch over two and a half loops
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"A", "B", "C", "A", "B", "C", "A", "B"}));
+    rig.animator->advance(0.2f);
+    EXPECT_EQ(rig.events.back(), "C");
+    EXPECT_EQ(rig.events.size(), 9u);
+  }
+  {
+    // An event at time 0 fires on the start and once at every wrap, never twice.
+    Rig rig(rig_controller());
+    rig.animator->play("TICK");
+    for (int i = 0; i < 150; ++i) rig.animator->advance(1.0f / 60.0f);  // 2.5 loops
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"Zero", "Zero", "Zero"}));
+  }
+}
+
+TEST(Animator, AListenerThatSwitchesStateStopsTheOldStatesEvents) {
+  Rig rig(rig_controller());
+  rig.animator->set_event_listener([&](const engine::AnimationEvent& e) {
+    rig.events.push_back(e.name);
+    if (e.name == "A") rig.animator->play("REST");
+  });
+  rig.animator->play("BEAT");
+  rig.animator->advance(0.9f);
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(rig.animator->current_state(), "REST");
+}
+
+TEST(Animator, OneShotHoldsItsLastPoseAndReportsFinished) {
+  Rig rig(rig_controller());
+  rig.animator->play("RAISE");
+  rig.animator->advance(0.25f);
+  EXPECT_TRUE(rig.animator->is_playing("RAISE"));
+  EXPECT_FALSE(rig.animator->finished());
+  rig.animator->advance(1.0f);
+  EXPECT_TRUE(rig.animator->finished());
+  EXPECT_FALSE(rig.animator->is_playing("RAISE"));
+  EXPECT_FALSE(rig.animator->is_playing());
+  EXPECT_FLOAT_EQ(rig.animator->normalized_time(), 1.0f);
+  EXPECT_NEAR(pitch_of(rig.arm_l->transform().rotation), -60.0f, 0.3f);
+  EXPECT_NEAR(rig.arm_l->transform().position.y, 1.6f, 1e-4f) << "rest 1.4 plus the 0.2 key";
+  rig.animator->advance(1.0f);
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"End"})) << "the end event fires once";
+  EXPECT_NEAR(pitch_of(rig.arm_l->transform().rotation), -60.0f, 0.3f) << "held";
+  // Playing it again restarts it.
+  rig.animator->play("RAISE");
+  EXPECT_FALSE(rig.animator->finished());
+  EXPECT_FLOAT_EQ(rig.animator->clip_length("RAISE"), 0.5f);
+}
+
+TEST(Animator, PosesOnlyTheBonesItsClipNamesAndNotTheirShapes) {
+  Rig rig(rig_controller());
+  const glm::quat arm_r_rest = rig.arm_r->transform().rotation;
+  const glm::vec3 arm_r_pos = rig.arm_r->transform().position;
+  rig.animator->play("RAISE");
+  rig.animator->advance(0.5f);
+  EXPECT_NEAR(pitch_of(rig.arm_l->transform().rotation), -60.0f, 0.3f);
+  EXPECT_EQ(rig.arm_r->transform().rotation, arm_r_rest);
+  EXPECT_EQ(rig.arm_r->transform().position, arm_r_pos);
+  EXPECT_EQ(rig.arm_l_mesh->transform().rotation, glm::quat(1, 0, 0, 0)) << "the shape child follows, untouched";
+  EXPECT_EQ(rig.body->transform().rotation, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(rig.animator->bone_count(), 2u) << "Arm_L and Arm_R are the only bones any clip names";
+}
+
+TEST(Animator, RotationKeysApplyOnTopOfTheRestPose) {
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  GameObject& root = world.create("Root");
+  GameObject& arm = world.create("Arm_L", &root);
+  arm.transform().rotation = glm::quat(glm::radians(glm::vec3(0, 30, 0)));  // a figure's own rest bend
+  auto& animator = root.add_component<Animator>();
+  animator.set_controller(engine::parse_animator_controller(rig_controller(), "Test/Rig"));
+  world.step_frame();
+  animator.play("TURN");
+  animator.advance(0.1f);
+  glm::quat expected = glm::quat(glm::radians(glm::vec3(0, 120, 0)));
+  EXPECT_NEAR(std::abs(glm::dot(arm.transform().rotation, expected)), 1.0f, 1e-4f) << "rest 30 plus the key's 90";
+}
+
+TEST(Animator, ValidateListsTheMissingStateNames) {
+  Rig rig(rig_controller());
+  EXPECT_TRUE(rig.animator->has_state("TURN"));
+  EXPECT_EQ(rig.animator->validate({"REST", "WALK_1", "TURN", "DEATH_7"}),
+            (std::vector<std::string>{"WALK_1", "DEATH_7"}));
+  EXPECT_TRUE(rig.animator->validate({"REST", "BEAT"}).empty());
+  EXPECT_EQ(engine::missing_animation_states(nullptr, {"IDLE", "RUN"}), (std::vector<std::string>{"IDLE", "RUN"}));
+  EXPECT_FLOAT_EQ(rig.animator->clip_length("NOPE"), 0.0f);
+}
+
+TEST(Animator, UnknownStatesAndBadDataAreLoggedNotFatal) {
+  Rig rig(rig_controller());
+  rig.animator->play("TURN");
+  int before = engine::log::error_count();
+  rig.animator->play("NOPE");
+  rig.animator->cross_fade("NOPE", 0.1f);
+  EXPECT_EQ(engine::log::error_count(), before + 2);
+  EXPECT_EQ(rig.animator->current_state(), "TURN") << "the running state goes on";
+
+  Json bad = Json::parse(R"({"clips": {"x": {"length": -3, "tracks": {"Arm_L": {"rotation": [[1, 0], [0, 1, 2, 3]]}},
+                                          "events": [{"name": "NoTime"}]},
+                                    "y": "not a clip"},
+                             "states": {"X": {"clip": "x"}, "Y": {"clip": "y"}, "Z": 4, "W": {"clip": "nothing"}}})");
+  before = engine::log::error_count();
+  auto c = engine::parse_animator_controller(bad, "Test/Bad");
+  EXPECT_GE(engine::log::error_count(), before + 4);
+  ASSERT_TRUE(c);
+  ASSERT_NE(c->find("X"), nullptr);
+  EXPECT_FLOAT_EQ(c->find("X")->clip->length, 1.0f);
+  EXPECT_TRUE(c->find("X")->clip->tracks.empty());
+  EXPECT_EQ(c->find("Y"), nullptr);
+  EXPECT_EQ(c->find("W"), nullptr) << "a state whose clip is unknown is dropped at load";
+  EXPECT_FALSE(engine::parse_animator_controller(Json::array(), "Test/Array")->find("X"));
+}
+
+TEST(Animator, DerivedControllersInheritAndOverride) {
+  auto base = engine::parse_animator_controller(rig_controller(), "Test/Rig");
+  Json derived = Json::parse(R"({"states": {"REST": {"clip": "turn", "speed": 0.5}, "NEW": {"clip": "beat"}}})");
+  auto c = engine::parse_animator_controller(derived, "Test/Derived", base.get());
+  ASSERT_NE(c->find("REST"), nullptr);
+  EXPECT_EQ(c->find("REST")->clip->name, "turn");
+  EXPECT_FLOAT_EQ(c->find("REST")->speed, 0.5f);
+  EXPECT_NE(c->find("NEW"), nullptr);
+  EXPECT_NE(c->find("SWEEP"), nullptr) << "inherited";
+  EXPECT_EQ(base->find("REST")->clip->name, "rest") << "the base is unchanged";
+}
+
+// ---------------------------------------------------------------------------
+// The shipped controllers
+
+// Every state name the zombie code plays: the fixed names and every variant
+// number the zombie tables and the initialisation can pick.
+std::vector<std::string> zombie_state_names() {
+  std::vector<std::string> names = {"IDLE", "RUSH_IDLE", "WANDER", "RUSH", "JUMP_END", "DEFENSE_RUN_JUMP_START",
+                                    "DEFENSE_CLIMB", "ATTACK_LEFT", "ATTACK_RIGHT", "FLY", "ATTACK", "BEHIT",
+                                    "DEFENSE_BEHIT", "BOSS_BEHIT", "RUSH_HOWL", "BOSS_HOWL", "BACK_STEP", "CLIMB_1"};
+  auto add = [&](const char* prefix, int from, int to) {
+    for (int n = from; n <= to; ++n) names.push_back(prefix + std::to_string(n));
+  };
+  add("WALK_", 1, 12);
+  add("WALK_", 101, 105);
+  add("WALK_", 201, 204);
+  add("JUMP_START_", 0, 2);
+  add("DEATH_", 1, 6);
+  add("HEAD_DEATH_", 1, 4);
+  for (int n : {1, 2, 3, 10, 100}) names.push_back("ATTACK_" + std::to_string(n));
+  return names;
+}
+
+TEST(ShippedAnimation, EveryZombieControllerHasEveryStateTheZombieCodePlays) {
+  engine::clear_animation_cache();
+  for (const char* path : {"Animation/Zombie", "Animation/Zombie_Screamer", "Animation/Zombie_Spitter",
+                           "Animation/Zombie_Giant", "Animation/Zombie_Mutant"}) {
+    auto c = engine::load_animator_controller(path);
+    ASSERT_TRUE(c) << path;
+    EXPECT_EQ(engine::missing_animation_states(c.get(), zombie_state_names()), std::vector<std::string>{}) << path;
+    for (const char* death : {"DEATH_1", "DEATH_6", "HEAD_DEATH_1", "HEAD_DEATH_4", "JUMP_START_0", "BEHIT"}) {
+      EXPECT_FALSE(c->find(death)->clip->loop) << path << " " << death << " holds its last pose";
+    }
+    for (const char* cycle : {"IDLE", "WALK_1", "WALK_101", "WALK_201", "FLY", "CLIMB_1", "RUSH"}) {
+      EXPECT_TRUE(c->find(cycle)->clip->loop) << path << " " << cycle;
+    }
+  }
+  // The swipes land when the zombie code deals the hit (0.65, 0.7, 0.8, 0.6 and 3 s).
+  auto zombie = engine::load_animator_controller("Animation/Zombie");
+  const std::pair<const char*, float> hits[] = {
+      {"ATTACK_1", 0.65f}, {"ATTACK_2", 0.7f}, {"ATTACK_3", 0.8f}, {"ATTACK_10", 0.6f}, {"ATTACK_100", 3.0f}};
+  for (const auto& [state, at] : hits) {
+    const auto& events = zombie->find(state)->clip->events;
+    auto hit = std::find_if(events.begin(), events.end(), [](const engine::AnimationEvent& e) { return e.name == "Hit"; });
+    ASSERT_NE(hit, events.end()) << state;
+    EXPECT_NEAR(hit->time, at, 1e-3f) << state;
+  }
+  EXPECT_EQ(engine::load_animator_controller("Animation/Zombie_Screamer")->find("ATTACK_1")->clip->name, "scream");
+}
+
+TEST(ShippedAnimation, GunFireClipsSetEachClassesRateOfFire) {
+  const std::pair<const char*, float> guns[] = {{"Animation/Gun_Rifle", 0.1f},
+                                                {"Animation/Gun_Shotgun", 0.8f},
+                                                {"Animation/Gun_HMG", 0.07f},
+                                                {"Animation/Gun_Machine_Gun", 0.05f}};
+  for (const auto& [path, fire] : guns) {
+    auto c = engine::load_animator_controller(path);
+    ASSERT_TRUE(c) << path;
+    EXPECT_EQ(engine::missing_animation_states(c.get(), {"Ready", "Idle", "Fire", "Hide", "In", "Run", "Reload", "Switch"}),
+              std::vector<std::string>{})
+        << path;
+    EXPECT_NEAR(c->find("Fire")->clip->length, fire, 1e-5f) << path;
+    EXPECT_FALSE(c->find("Fire")->clip->loop) << path;
+    EXPECT_TRUE(c->find("Idle")->clip->loop) << path;
+    EXPECT_TRUE(c->find("Fire")->speed_parameter.empty()) << path << ": the weapon sets clip speeds itself";
+  }
+}
+
+}  // namespace

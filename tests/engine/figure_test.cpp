@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/figure.h"
+#include "engine/log.h"
+#include "engine/render_components.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace {
+
+using engine::GameObject;
+
+// Every bone any clip of the controller names.
+std::set<std::string> bones_named_by(const engine::AnimatorController& c) {
+  std::set<std::string> out;
+  for (const auto& clip : c.clips) {
+    for (const auto& track : clip->tracks) out.insert(track.bone);
+  }
+  return out;
+}
+
+TEST(Figure, EveryKindHasEveryBoneUnderItsParent) {
+  for (const std::string& kind : engine::figure_kinds()) {
+    engine::ManualClock clock;
+    engine::World world(&clock);
+    GameObject& root = world.create("Zombie");
+    engine::build_figure(root, engine::figure_preset(kind));
+    for (const std::string& bone : engine::figure_bone_names()) {
+      GameObject* b = root.find_descendant(bone);
+      ASSERT_NE(b, nullptr) << kind << " lacks " << bone;
+      std::string_view parent = engine::figure_bone_parent(bone);
+      EXPECT_EQ(b->parent()->name(), parent.empty() ? "Zombie" : std::string(parent)) << kind << " " << bone;
+      EXPECT_EQ(b->transform().scale, glm::vec3(1.0f)) << "bones stay unscaled; shapes carry the size";
+    }
+    std::vector<engine::MeshRenderer*> shapes;
+    root.get_components_in_children(shapes);
+    EXPECT_GE(shapes.size(), engine::figure_bone_names().size() - 1) << kind;
+    // It stands on its origin: feet near the ground, the head on top.
+    float head = root.find_descendant("Head")->world_position().y;
+    for (const std::string& bone : engine::figure_bone_names()) {
+      EXPECT_LE(root.find_descendant(bone)->world_position().y, head + 1e-4f) << kind << " " << bone;
+    }
+    for (const char* foot : {"Foot_L", "Foot_R"}) {
+      float y = root.find_descendant(foot)->world_position().y;
+      EXPECT_GT(y, 0.0f) << kind;
+      EXPECT_LT(y, 0.25f) << kind << " ankles sit just above the ground";
+    }
+    EXPECT_LT(root.find_descendant("Hand_L")->world_position().x, 0.0f) << kind << ": the left side is at -X";
+  }
+}
+
+TEST(Figure, ShippedZombieClipsNameOnlyBonesTheFigureHas) {
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  GameObject& root = world.create("Zombie");
+  engine::build_figure(root, engine::figure_preset("walker"));
+  for (const char* path : {"Animation/Zombie", "Animation/Zombie_Mutant"}) {
+    auto c = engine::load_animator_controller(path);
+    ASSERT_TRUE(c) << path;
+    for (const std::string& bone : bones_named_by(*c)) {
+      EXPECT_NE(root.find_descendant(bone), nullptr) << path << " animates the missing bone " << bone;
+    }
+  }
+}
+
+TEST(Figure, ShippedGunClipsNameOnlyBonesEveryGunHas) {
+  for (auto kind : {engine::GunKind::rifle, engine::GunKind::shotgun, engine::GunKind::hmg, engine::GunKind::machine_gun}) {
+    engine::ManualClock clock;
+    engine::World world(&clock);
+    GameObject& root = world.create("Weapon");
+    engine::build_gun(root, kind);
+    for (const std::string& bone : engine::gun_bone_names()) {
+      EXPECT_NE(root.find_descendant(bone), nullptr) << engine::gun_kind_name(kind) << " lacks " << bone;
+    }
+    EXPECT_GT(root.find_descendant("Muzzle")->world_position().z, 0.4f) << "the barrel points along +Z";
+    std::vector<engine::MeshRenderer*> barrels;
+    root.find_descendant("Barrels")->get_components_in_children(barrels);
+    EXPECT_EQ(barrels.empty(), kind != engine::GunKind::machine_gun) << "only the minigun has a spinning group";
+    for (const char* path : {"Animation/Gun_Rifle", "Animation/Gun_Shotgun", "Animation/Gun_HMG", "Animation/Gun_Machine_Gun"}) {
+      auto c = engine::load_animator_controller(path);
+      ASSERT_TRUE(c) << path;
+      for (const std::string& bone : bones_named_by(*c)) {
+        EXPECT_NE(root.find_descendant(bone), nullptr) << path << " animates the missing bone " << bone;
+        EXPECT_NE(bone, "Barrels") << "the weapon code spins the barrels, clips keep off them";
+      }
+    }
+  }
+}
+
+TEST(Figure, DeathsFallBackwardsAndHeadShotsForwardsOntoTheGround) {
+  engine::register_animation_components();
+  engine::register_render_components();
+  struct Case {
+    const char* state;
+    bool backwards;
+  };
+  for (const std::string& kind : {std::string("walker"), std::string("giant")}) {
+    for (Case c : {Case{"DEATH_1", true}, Case{"DEATH_2", true}, Case{"DEATH_3", true}, Case{"HEAD_DEATH_1", false},
+                   Case{"HEAD_DEATH_3", false}}) {
+      engine::ManualClock clock;
+      engine::World world(&clock);
+      engine::Json node = {{"name", "Zombie"},
+                           {"components",
+                            {{{"type", "Figure"}, {"kind", kind}},
+                             {{"type", "Animator"}, {"controller", "Animation/Zombie"}}}}};
+      GameObject* z = engine::Resources::instance().build(world, node, nullptr);
+      ASSERT_NE(z, nullptr);
+      world.step_frame();
+      auto* animator = z->get_component<engine::Animator>();
+      ASSERT_NE(animator, nullptr);
+      float standing_head = z->find_descendant("Head")->world_position().y;
+      animator->play(c.state);
+      for (int i = 0; i < 180; ++i) world.step_frame();
+      EXPECT_TRUE(animator->finished()) << kind << " " << c.state;
+      glm::vec3 head = z->find_descendant("Head")->world_position();
+      glm::vec3 hips = z->find_descendant("Hips")->world_position();
+      EXPECT_LT(head.y, standing_head * 0.35f) << kind << " " << c.state << " lies on the ground";
+      EXPECT_GT(head.y, -0.05f) << kind << " " << c.state << " not under it";
+      if (c.backwards) {
+        EXPECT_LT(head.z, hips.z) << kind << " " << c.state << " falls on its back (behind its hips)";
+      } else {
+        EXPECT_GT(head.z, hips.z) << kind << " " << c.state << " falls on its face";
+      }
+    }
+  }
+}
+
+TEST(Figure, TemplateFieldsOverThePresetAndUnknownKindsBuildAWalker) {
+  engine::Json fields = {{"kind", "brute"}, {"skin", "#ff0000"}, {"scale", 1.5}, {"hunch", 500}};
+  engine::FigureParams p = engine::figure_params_from_json(fields);
+  EXPECT_EQ(p.kind, "brute");
+  EXPECT_FLOAT_EQ(p.skin.r, 1.0f);
+  EXPECT_FLOAT_EQ(p.scale, 1.5f);
+  EXPECT_FLOAT_EQ(p.hunch, 80.0f) << "clamped to its limit";
+  EXPECT_FLOAT_EQ(p.shoulder_width, engine::figure_preset("brute").shoulder_width) << "unnamed fields keep the preset";
+  int before = engine::log::error_count();
+  engine::FigureParams unknown = engine::figure_params_from_json({{"kind", "dragon"}});
+  EXPECT_EQ(unknown.kind, "walker");
+  EXPECT_GT(engine::log::error_count(), before);
+
+  // Kinds differ where it shows: the giant is far taller, the crawler lower.
+  auto height = [](const char* kind) {
+    engine::ManualClock clock;
+    engine::World world(&clock);
+    GameObject& root = world.create("Z");
+    engine::build_figure(root, engine::figure_preset(kind));
+    return root.find_descendant("Head")->world_position().y;
+  };
+  EXPECT_GT(height("giant"), 1.8f * height("walker"));
+  EXPECT_LT(height("crawler"), 0.9f * height("walker"));
+}
+
+}  // namespace

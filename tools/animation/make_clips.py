@@ -1,0 +1,676 @@
+#!/usr/bin/env python3
+"""Writes the animation controllers of the zombies and the first-person guns.
+
+    python3 tools/animation/make_clips.py [--out assets/Animation]
+
+Clips are described here as curves, not keyframes: looping clips as waves per
+bone channel, one-shot clips as a few poses in time that the generator eases
+between. Change a curve or a pose and run the tool again; it samples keys at
+FPS and writes one JSON file per controller (format: see engine/animation.h).
+
+Angles are degrees on top of each bone's rest pose: pitch x (+ leans a spine
+forward, swings a hanging limb backwards), yaw y, roll z (+ lifts a right arm
+outwards, - a left one). Positions are metres for a man-sized figure; the
+animator scales them with the figure's size.
+"""
+
+import argparse
+import json
+import math
+import os
+
+FPS = 20  # keys per second the curves are sampled at
+
+# ----------------------------------------------------------------------------
+# Curves
+
+
+def wave(amp, phase=0.0, offset=0.0, harmonic=1):
+    """amp * sin(2 pi (harmonic u + phase)) + offset, u the loop fraction."""
+    return lambda u: offset + amp * math.sin(2.0 * math.pi * (harmonic * u + phase))
+
+
+def bump(amp, phase=0.0, offset=0.0):
+    """Only the positive half of a wave: knees that bend on the forward swing."""
+    return lambda u: offset + amp * max(0.0, math.sin(2.0 * math.pi * (u + phase)))
+
+
+def const(v):
+    return lambda u: v
+
+
+def add(*curves):
+    return lambda u: sum(c(u) for c in curves)
+
+
+CHANNELS = {"x": ("rotation", 0), "y": ("rotation", 1), "z": ("rotation", 2),
+            "px": ("position", 0), "py": ("position", 1), "pz": ("position", 2)}
+
+
+def r(v, digits=3):
+    v = round(v, digits)
+    return 0.0 if v == 0 else v
+
+
+def cycle(length, channels, events=None):
+    """A looping clip: channels is {bone: {"x": curve, "py": curve, ...}}."""
+    n = max(4, int(round(length * FPS)))
+    tracks = {}
+    for bone, chans in channels.items():
+        track = {}
+        for kind in ("rotation", "position"):
+            names = [c for c in chans if CHANNELS[c][0] == kind]
+            if not names:
+                continue
+            keys = []
+            for i in range(n + 1):
+                u = i / n
+                v = [0.0, 0.0, 0.0]
+                for c in names:
+                    v[CHANNELS[c][1]] = chans[c](u % 1.0)
+                keys.append([r(u * length, 4)] + [r(x) for x in v])
+            track[kind] = keys
+        tracks[bone] = track
+    return {"length": r(length, 4), "loop": True, "tracks": tracks, "events": events or []}
+
+
+def smooth(t):
+    return t * t * (3.0 - 2.0 * t)
+
+
+def poses(length, timeline, events=None, loop=False, ease=smooth):
+    """A one-shot clip through poses: timeline is [(time, {bone: {"x": v, ...}})].
+
+    A channel not named in a pose keeps its value from the pose before (0 at
+    the start); between poses values are eased."""
+    channels = {}
+    for _, pose in timeline:
+        for bone, chans in pose.items():
+            for c in chans:
+                channels.setdefault(bone, set()).add(c)
+    # Full value table per pose, carrying values forward.
+    table = []
+    current = {(b, c): 0.0 for b, cs in channels.items() for c in cs}
+    for t, pose in timeline:
+        for bone, chans in pose.items():
+            for c, v in chans.items():
+                current[(bone, c)] = v
+        table.append((t, dict(current)))
+    if table[0][0] > 0:
+        table.insert(0, (0.0, {k: 0.0 for k in current}))
+    if table[-1][0] < length:
+        table.append((length, dict(table[-1][1])))
+
+    def value(key, t):
+        for i in range(len(table) - 1):
+            t0, p0 = table[i]
+            t1, p1 = table[i + 1]
+            if t <= t1 or i == len(table) - 2:
+                f = 0.0 if t1 <= t0 else min(1.0, max(0.0, (t - t0) / (t1 - t0)))
+                return p0[key] + (p1[key] - p0[key]) * ease(f)
+        return table[-1][1][key]
+
+    n = max(2, int(math.ceil(length * FPS)))
+    times = sorted(set([r(i * length / n, 4) for i in range(n + 1)] + [r(t, 4) for t, _ in table]))
+    tracks = {}
+    for bone, chans in channels.items():
+        track = {}
+        for kind in ("rotation", "position"):
+            names = [c for c in chans if CHANNELS[c][0] == kind]
+            if not names:
+                continue
+            keys = []
+            for t in times:
+                v = [0.0, 0.0, 0.0]
+                for c in names:
+                    v[CHANNELS[c][1]] = value((bone, c), t)
+                keys.append([t] + [r(x) for x in v])
+            track[kind] = keys
+        tracks[bone] = track
+    return {"length": r(length, 4), "loop": loop, "tracks": tracks, "events": events or []}
+
+
+def mirror(pose):
+    """The same pose on the other side: _L and _R swap, yaw and roll flip."""
+    out = {}
+    for bone, chans in pose.items():
+        if bone.endswith("_L"):
+            other = bone[:-2] + "_R"
+        elif bone.endswith("_R"):
+            other = bone[:-2] + "_L"
+        else:
+            other = bone
+        out[other] = {c: (-v if c in ("y", "z", "px") else v) for c, v in chans.items()}
+    return out
+
+
+def mirror_timeline(timeline):
+    return [(t, mirror(p)) for t, p in timeline]
+
+
+def ev(time, name, value=""):
+    e = {"time": r(time, 4), "name": name}
+    if value:
+        e["value"] = value
+    return e
+
+
+# ----------------------------------------------------------------------------
+# Zombie clips
+
+
+def gait(length, stride, knee, arm_swing, lean=0.0, bob=0.03, arms_fwd=0.0, sway=0.0, limp=0.0, head_roll=0.0,
+         elbow=15.0):
+    """A walking or running cycle. stride: hip swing in degrees; limp > 0 drags
+    the left leg (its stride and knee shrink, the body dips on it)."""
+    l_stride = stride * (1.0 - limp)
+    return cycle(length, {
+        "UpperLeg_L": {"x": wave(-l_stride, 0.0)},
+        "UpperLeg_R": {"x": wave(-stride, 0.5)},
+        "LowerLeg_L": {"x": bump(knee * (1.0 - 0.6 * limp), 0.25, 4.0)},
+        "LowerLeg_R": {"x": bump(knee, 0.75, 4.0)},
+        "Foot_L": {"x": wave(-8.0, 0.1)},
+        "Foot_R": {"x": wave(-8.0, 0.6)},
+        "Hips": {"py": add(const(-bob), wave(bob, 0.25, 0.0, 2), wave(-limp * 0.05, 0.25)),
+                 "y": wave(6.0 + sway * 0.3, 0.0), "z": wave(sway * 0.5 + limp * 6.0, 0.0)},
+        "Spine": {"x": const(lean * 0.5), "z": wave(-sway, 0.0)},
+        "Chest": {"x": add(const(lean * 0.5), wave(2.0, 0.0, 0.0, 2)), "y": wave(-8.0, 0.0)},
+        "Head": {"x": const(-lean * 0.6), "z": wave(head_roll, 0.1)},
+        "UpperArm_L": {"x": wave(arm_swing, 0.0, -arms_fwd)},
+        "UpperArm_R": {"x": wave(arm_swing, 0.5, -arms_fwd)},
+        "LowerArm_L": {"x": wave(-elbow * 0.3, 0.0, -elbow)},
+        "LowerArm_R": {"x": wave(-elbow * 0.3, 0.5, -elbow)},
+    }, events=[ev(0.25 * length, "Step", "L"), ev(0.75 * length, "Step", "R")])
+
+
+def idle(length=2.6, breathe=3.0, sway=5.0):
+    return cycle(length, {
+        "Spine": {"x": wave(breathe * 0.5, 0.0)},
+        "Chest": {"x": wave(breathe, 0.1), "z": wave(2.0, 0.3)},
+        "Neck": {"z": wave(sway, 0.2)},
+        "Head": {"x": wave(4.0, 0.6), "z": wave(sway, 0.4)},
+        "UpperArm_L": {"x": wave(4.0, 0.0), "z": wave(-2.0, 0.2)},
+        "UpperArm_R": {"x": wave(4.0, 0.45), "z": wave(2.0, 0.7)},
+        "LowerArm_L": {"x": wave(5.0, 0.1, -10.0)},
+        "LowerArm_R": {"x": wave(5.0, 0.55, -10.0)},
+        "Hips": {"py": wave(0.01, 0.0, -0.01)},
+    })
+
+
+def swipe(side, length, hit, overhead=False):
+    """A claw swipe with one arm (side "R" or "L"), landing at `hit` seconds."""
+    wind = hit * 0.55
+    if overhead:
+        timeline = [
+            (0.0, {}),
+            (wind, {"UpperArm_R": {"x": -165, "z": 10}, "UpperArm_L": {"x": -165, "z": -10},
+                    "LowerArm_R": {"x": -30}, "LowerArm_L": {"x": -30},
+                    "Chest": {"x": -14}, "Spine": {"x": -6}, "Head": {"x": -12}, "Hips": {"py": 0.0}}),
+            (hit, {"UpperArm_R": {"x": -35, "z": 0}, "UpperArm_L": {"x": -35, "z": 0},
+                   "LowerArm_R": {"x": -5}, "LowerArm_L": {"x": -5},
+                   "Chest": {"x": 28}, "Spine": {"x": 10}, "Head": {"x": 10}, "Hips": {"py": -0.08},
+                   "LowerLeg_L": {"x": 20}, "LowerLeg_R": {"x": 20}, "UpperLeg_L": {"x": -12}, "UpperLeg_R": {"x": -12}}),
+            (hit + 0.25, {"Chest": {"x": 22}}),
+            (length, {"UpperArm_R": {"x": 0, "z": 0}, "UpperArm_L": {"x": 0, "z": 0},
+                      "LowerArm_R": {"x": 0}, "LowerArm_L": {"x": 0}, "Chest": {"x": 0}, "Spine": {"x": 0},
+                      "Head": {"x": 0}, "Hips": {"py": 0.0}, "LowerLeg_L": {"x": 0}, "LowerLeg_R": {"x": 0},
+                      "UpperLeg_L": {"x": 0}, "UpperLeg_R": {"x": 0}}),
+        ]
+    else:
+        timeline = [
+            (0.0, {}),
+            (wind, {"UpperArm_R": {"x": -120, "z": 55}, "LowerArm_R": {"x": -50}, "Shoulder_R": {"z": 10},
+                    "Chest": {"y": -30, "x": -6}, "Spine": {"y": -10}, "Head": {"y": 15}, "UpperArm_L": {"x": 10}}),
+            (hit, {"UpperArm_R": {"x": -70, "z": -35}, "LowerArm_R": {"x": -15}, "Shoulder_R": {"z": 0},
+                   "Chest": {"y": 32, "x": 16}, "Spine": {"y": 10, "x": 4}, "Head": {"y": -10}, "UpperArm_L": {"x": 20},
+                   "UpperLeg_R": {"x": -18}, "LowerLeg_R": {"x": 15}}),
+            (hit + 0.2, {"UpperArm_R": {"x": -40, "z": -50}, "Chest": {"y": 38}}),
+            (length, {"UpperArm_R": {"x": 0, "z": 0}, "LowerArm_R": {"x": 0}, "Chest": {"y": 0, "x": 0},
+                      "Spine": {"y": 0, "x": 0}, "Head": {"y": 0}, "UpperArm_L": {"x": 0}, "UpperLeg_R": {"x": 0},
+                      "LowerLeg_R": {"x": 0}}),
+        ]
+        if side == "L":
+            timeline = mirror_timeline(timeline)
+    return poses(length, timeline, events=[ev(hit, "Hit")])
+
+
+def lunge(length=1.1, hit=0.6):
+    """A bite: the whole body throws itself forward, head first."""
+    return poses(length, [
+        (0.0, {}),
+        (hit * 0.6, {"Chest": {"x": -12}, "Spine": {"x": -6}, "Head": {"x": -20}, "Hips": {"py": -0.06},
+                     "LowerLeg_L": {"x": 25}, "LowerLeg_R": {"x": 25}, "UpperLeg_L": {"x": -15}, "UpperLeg_R": {"x": -15},
+                     "UpperArm_L": {"x": -40, "z": -25}, "UpperArm_R": {"x": -40, "z": 25}}),
+        (hit, {"Chest": {"x": 34}, "Spine": {"x": 16}, "Head": {"x": 18}, "Hips": {"py": -0.1, "pz": 0.15},
+               "UpperLeg_R": {"x": -35}, "LowerLeg_R": {"x": 35}, "UpperLeg_L": {"x": 15},
+               "UpperArm_L": {"x": -80, "z": -10}, "UpperArm_R": {"x": -80, "z": 10}}),
+        (length, {"Chest": {"x": 0}, "Spine": {"x": 0}, "Head": {"x": 0}, "Hips": {"py": 0.0, "pz": 0.0},
+                  "LowerLeg_L": {"x": 0}, "LowerLeg_R": {"x": 0}, "UpperLeg_L": {"x": 0}, "UpperLeg_R": {"x": 0},
+                  "UpperArm_L": {"x": 0, "z": 0}, "UpperArm_R": {"x": 0, "z": 0}}),
+    ], events=[ev(hit, "Hit")])
+
+
+def scream(length=2.2, hit=0.7, scale=1.0):
+    s = scale
+    hold = {"Chest": {"x": -24 * s}, "Spine": {"x": -10 * s}, "Neck": {"x": -15 * s}, "Head": {"x": -30 * s},
+            "UpperArm_L": {"x": 20, "z": -55 * s}, "UpperArm_R": {"x": 20, "z": 55 * s},
+            "LowerArm_L": {"x": -35}, "LowerArm_R": {"x": -35}, "Hips": {"py": -0.04}}
+    shake = {"Chest": {"x": -20 * s}, "Head": {"x": -26 * s, "z": 6}}
+    shake2 = {"Chest": {"x": -25 * s}, "Head": {"x": -31 * s, "z": -6}}
+    return poses(length, [
+        (0.0, {}),
+        (0.3, {"Chest": {"x": 18}, "Spine": {"x": 8}, "Head": {"x": 15}, "UpperArm_L": {"x": -20, "z": -10},
+               "UpperArm_R": {"x": -20, "z": 10}, "Hips": {"py": -0.06}}),
+        (hit, hold), (hit + 0.25, shake), (hit + 0.5, shake2), (hit + 0.75, shake), (hit + 1.0, shake2),
+        (length, {"Chest": {"x": 0}, "Spine": {"x": 0}, "Neck": {"x": 0}, "Head": {"x": 0, "z": 0},
+                  "UpperArm_L": {"x": 0, "z": 0}, "UpperArm_R": {"x": 0, "z": 0}, "LowerArm_L": {"x": 0},
+                  "LowerArm_R": {"x": 0}, "Hips": {"py": 0.0}}),
+    ], events=[ev(hit, "Hit"), ev(hit, "Scream")])
+
+
+def throw(length=1.4, release=0.7):
+    return poses(length, [
+        (0.0, {}),
+        (release * 0.65, {"UpperArm_R": {"x": -170, "z": 25}, "LowerArm_R": {"x": -70}, "Chest": {"y": -35, "x": -10},
+                          "Spine": {"y": -10}, "UpperArm_L": {"x": -60, "z": -20}, "UpperLeg_L": {"x": -20},
+                          "LowerLeg_L": {"x": 10}}),
+        (release, {"UpperArm_R": {"x": -60, "z": 5}, "LowerArm_R": {"x": -5}, "Chest": {"y": 25, "x": 20},
+                   "Spine": {"y": 8, "x": 6}, "UpperArm_L": {"x": 10, "z": -10}, "UpperLeg_L": {"x": -30},
+                   "LowerLeg_L": {"x": 20}, "UpperLeg_R": {"x": 10}}),
+        (length, {"UpperArm_R": {"x": 0, "z": 0}, "LowerArm_R": {"x": 0}, "Chest": {"y": 0, "x": 0},
+                  "Spine": {"y": 0, "x": 0}, "UpperArm_L": {"x": 0, "z": 0}, "UpperLeg_L": {"x": 0},
+                  "LowerLeg_L": {"x": 0}, "UpperLeg_R": {"x": 0}}),
+    ], events=[ev(release, "Hit"), ev(release, "Throw")])
+
+
+def jump_start(variant):
+    arms = [{"x": -150, "z": 0}, {"x": -80, "z": 0}, {"x": 30, "z": 0}][variant]
+    tuck = [50, 70, 30][variant]
+    air = {"UpperLeg_L": {"x": -tuck}, "UpperLeg_R": {"x": -tuck * 0.6}, "LowerLeg_L": {"x": tuck * 1.3},
+           "LowerLeg_R": {"x": tuck}, "UpperArm_L": {"x": arms["x"], "z": -20}, "UpperArm_R": {"x": arms["x"], "z": 20},
+           "Chest": {"x": 10}, "Spine": {"x": 8}, "Hips": {"py": 0.0}, "Head": {"x": -10}}
+    return poses(1.2, [
+        (0.0, {}),
+        (0.18, {"Hips": {"py": -0.25}, "UpperLeg_L": {"x": -55}, "UpperLeg_R": {"x": -55}, "LowerLeg_L": {"x": 95},
+                "LowerLeg_R": {"x": 95}, "Foot_L": {"x": -35}, "Foot_R": {"x": -35}, "Chest": {"x": 30},
+                "Spine": {"x": 15}, "UpperArm_L": {"x": 40, "z": -15}, "UpperArm_R": {"x": 40, "z": 15}}),
+        (0.32, {"Hips": {"py": 0.05}, "UpperLeg_L": {"x": 10}, "UpperLeg_R": {"x": 15}, "LowerLeg_L": {"x": 5},
+                "LowerLeg_R": {"x": 5}, "Foot_L": {"x": 30}, "Foot_R": {"x": 30}, "Chest": {"x": -5}, "Spine": {"x": 0},
+                "UpperArm_L": {"x": arms["x"] * 0.8, "z": -10}, "UpperArm_R": {"x": arms["x"] * 0.8, "z": 10}}),
+        (0.6, dict(air, Foot_L={"x": 10}, Foot_R={"x": 10})),
+        (1.2, {"Chest": {"x": 14}}),
+    ], events=[ev(0.3, "TakeOff")])
+
+
+def jump_end():
+    return poses(0.9, [
+        (0.0, {"UpperLeg_L": {"x": -40}, "UpperLeg_R": {"x": -30}, "LowerLeg_L": {"x": 50}, "LowerLeg_R": {"x": 40},
+               "UpperArm_L": {"x": -90, "z": -20}, "UpperArm_R": {"x": -90, "z": 20}, "Chest": {"x": 10}}),
+        (0.12, {"Hips": {"py": -0.3}, "UpperLeg_L": {"x": -60}, "UpperLeg_R": {"x": -60}, "LowerLeg_L": {"x": 100},
+                "LowerLeg_R": {"x": 100}, "Foot_L": {"x": -40}, "Foot_R": {"x": -40}, "Chest": {"x": 35},
+                "Spine": {"x": 15}, "UpperArm_L": {"x": -30, "z": -35}, "UpperArm_R": {"x": -30, "z": 35}}),
+        (0.9, {"Hips": {"py": 0.0}, "UpperLeg_L": {"x": 0}, "UpperLeg_R": {"x": 0}, "LowerLeg_L": {"x": 0},
+               "LowerLeg_R": {"x": 0}, "Foot_L": {"x": 0}, "Foot_R": {"x": 0}, "Chest": {"x": 0}, "Spine": {"x": 0},
+               "UpperArm_L": {"x": 0, "z": 0}, "UpperArm_R": {"x": 0, "z": 0}}),
+    ], events=[ev(0.0, "Land")])
+
+
+def leap():
+    """The defense runner's dive onto the car: long, arms reaching ahead."""
+    return poses(1.4, [
+        (0.0, {}),
+        (0.15, {"Hips": {"py": -0.2}, "UpperLeg_L": {"x": -45}, "UpperLeg_R": {"x": -20}, "LowerLeg_L": {"x": 70},
+                "LowerLeg_R": {"x": 60}, "Chest": {"x": 30}, "UpperArm_L": {"x": 50}, "UpperArm_R": {"x": 50}}),
+        (0.4, {"Hips": {"py": 0.1, "x": 25}, "UpperLeg_L": {"x": 20}, "UpperLeg_R": {"x": 35}, "LowerLeg_L": {"x": 30},
+               "LowerLeg_R": {"x": 60}, "Chest": {"x": 10}, "Head": {"x": -30},
+               "UpperArm_L": {"x": -160, "z": -15}, "UpperArm_R": {"x": -160, "z": 15}}),
+        (1.4, {"Hips": {"py": 0.0, "x": 15}}),
+    ], events=[ev(0.3, "TakeOff")])
+
+
+def climb(length=1.0):
+    return cycle(length, {
+        "UpperArm_L": {"x": wave(25.0, 0.0, -160.0), "z": const(-12.0)},
+        "UpperArm_R": {"x": wave(25.0, 0.5, -160.0), "z": const(12.0)},
+        "LowerArm_L": {"x": bump(-50.0, 0.5, -15.0)},
+        "LowerArm_R": {"x": bump(-50.0, 0.0, -15.0)},
+        "UpperLeg_L": {"x": wave(30.0, 0.5, -50.0)},
+        "UpperLeg_R": {"x": wave(30.0, 0.0, -50.0)},
+        "LowerLeg_L": {"x": wave(-30.0, 0.5, 70.0)},
+        "LowerLeg_R": {"x": wave(-30.0, 0.0, 70.0)},
+        "Chest": {"x": const(8.0), "z": wave(6.0, 0.0)},
+        "Head": {"x": const(-25.0)},
+        "Hips": {"py": wave(0.04, 0.0, 0.0, 2)},
+    }, events=[ev(0.0, "Grab", "L"), ev(0.5 * length, "Grab", "R")])
+
+
+def flinch(length=0.6, size=1.0):
+    s = size
+    return poses(length, [
+        (0.0, {}),
+        (0.08, {"Chest": {"x": -22 * s, "y": 12 * s}, "Spine": {"x": -8 * s}, "Head": {"x": -28 * s, "z": 10 * s},
+                "UpperArm_L": {"x": -25, "z": -45 * s}, "UpperArm_R": {"x": -10, "z": 40 * s}, "Hips": {"pz": -0.05 * s}}),
+        (length, {"Chest": {"x": 0, "y": 0}, "Spine": {"x": 0}, "Head": {"x": 0, "z": 0},
+                  "UpperArm_L": {"x": 0, "z": 0}, "UpperArm_R": {"x": 0, "z": 0}, "Hips": {"pz": 0.0}}),
+    ])
+
+
+def stagger(length=1.8):
+    return poses(length, [
+        (0.0, {}),
+        (0.15, {"Chest": {"x": -25, "y": 20}, "Head": {"x": -30}, "UpperArm_L": {"x": -30, "z": -50},
+                "UpperArm_R": {"x": -20, "z": 50}}),
+        (0.5, {"Chest": {"x": 30, "y": 5}, "Spine": {"x": 15}, "Head": {"x": 20}, "Hips": {"py": -0.2},
+               "UpperLeg_L": {"x": -60}, "LowerLeg_L": {"x": 100}, "UpperLeg_R": {"x": 25}, "LowerLeg_R": {"x": 60},
+               "UpperArm_L": {"x": -20, "z": -20}, "UpperArm_R": {"x": -60, "z": 15}}),
+        (1.2, {"Chest": {"x": 20}, "Head": {"x": 5}}),
+        (length, {"Chest": {"x": 0, "y": 0}, "Spine": {"x": 0}, "Head": {"x": 0}, "Hips": {"py": 0.0},
+                  "UpperLeg_L": {"x": 0}, "LowerLeg_L": {"x": 0}, "UpperLeg_R": {"x": 0}, "LowerLeg_R": {"x": 0},
+                  "UpperArm_L": {"x": 0, "z": 0}, "UpperArm_R": {"x": 0, "z": 0}}),
+    ])
+
+
+def roar(length=2.0, size=1.0, beat=False):
+    s = size
+    peak = {"Chest": {"x": -28 * s}, "Spine": {"x": -12 * s}, "Head": {"x": -35 * s}, "Neck": {"x": -10 * s},
+            "UpperArm_L": {"x": -30, "z": -70 * s}, "UpperArm_R": {"x": -30, "z": 70 * s},
+            "LowerArm_L": {"x": -60}, "LowerArm_R": {"x": -60}, "Hips": {"py": -0.08},
+            "UpperLeg_L": {"x": -10, "z": -8}, "UpperLeg_R": {"x": -10, "z": 8}, "LowerLeg_L": {"x": 18},
+            "LowerLeg_R": {"x": 18}}
+    timeline = [
+        (0.0, {}),
+        (0.35, {"Chest": {"x": 25}, "Spine": {"x": 10}, "Head": {"x": 20}, "UpperArm_L": {"x": 20, "z": -20},
+                "UpperArm_R": {"x": 20, "z": 20}, "Hips": {"py": -0.1}}),
+        (0.7, peak),
+    ]
+    if beat:
+        for i in range(3):
+            t = 0.9 + i * 0.3
+            timeline.append((t, {"UpperArm_L": {"x": -70, "z": -20}, "UpperArm_R": {"x": -70, "z": 20},
+                                 "LowerArm_L": {"x": -110}, "LowerArm_R": {"x": -110}}))
+            timeline.append((t + 0.15, {"UpperArm_L": {"x": -40, "z": -45}, "UpperArm_R": {"x": -40, "z": 45},
+                                        "LowerArm_L": {"x": -80}, "LowerArm_R": {"x": -80}}))
+    else:
+        timeline.append((length * 0.75, dict(peak, Head={"x": -32 * s, "z": 8})))
+    timeline.append((length, {k: {c: 0.0 for c in v} for k, v in peak.items()}))
+    return poses(length, timeline, events=[ev(0.7, "Roar")])
+
+
+def back_step(length=0.8):
+    return poses(length, [
+        (0.0, {}),
+        (0.25, {"UpperLeg_R": {"x": 30}, "LowerLeg_R": {"x": 40}, "UpperLeg_L": {"x": -10}, "Chest": {"x": -10},
+                "Hips": {"pz": -0.1, "py": -0.03}}),
+        (0.5, {"UpperLeg_R": {"x": 15}, "LowerLeg_R": {"x": 10}, "UpperLeg_L": {"x": 25}, "LowerLeg_L": {"x": 35}}),
+        (length, {"UpperLeg_R": {"x": 0}, "LowerLeg_R": {"x": 0}, "UpperLeg_L": {"x": 0}, "LowerLeg_L": {"x": 0},
+                  "Chest": {"x": 0}, "Hips": {"pz": 0.0, "py": 0.0}}),
+    ])
+
+
+def die_back(variant):
+    """Falls on its back and stays there: the Hips turn -90 about X and drop
+    to the ground; knees buckle on the way."""
+    twist = [0, 35, -20][variant]
+    kneel = variant == 2
+    length = [1.3, 1.5, 1.9][variant]
+    timeline = [(0.0, {})]
+    if kneel:
+        timeline.append((0.5, {"Hips": {"py": -0.45, "x": 0}, "UpperLeg_L": {"x": -80}, "UpperLeg_R": {"x": -80},
+                               "LowerLeg_L": {"x": 150}, "LowerLeg_R": {"x": 150}, "Chest": {"x": 25},
+                               "Head": {"x": 25}, "UpperArm_L": {"x": 10, "z": -10}, "UpperArm_R": {"x": 10, "z": 10}}))
+        timeline.append((0.9, {"Chest": {"x": 10}}))
+    else:
+        timeline.append((0.25, {"Chest": {"x": -25, "y": twist * 0.5}, "Head": {"x": -35}, "Hips": {"py": -0.1},
+                                "UpperArm_L": {"x": -60, "z": -40}, "UpperArm_R": {"x": -50, "z": 40},
+                                "LowerLeg_L": {"x": 30}, "LowerLeg_R": {"x": 20}}))
+    # Spine and head lift against the figure's own hunch, so the head rests on
+    # the ground rather than in it.
+    timeline.append((length - 0.15, {"Hips": {"py": -0.72, "x": -84, "y": twist}, "Spine": {"x": -8},
+                                     "Chest": {"x": -8, "y": twist * 0.3}, "Head": {"x": 10, "z": 20},
+                                     "UpperLeg_L": {"x": -10, "z": -10}, "UpperLeg_R": {"x": -20, "z": 12},
+                                     "LowerLeg_L": {"x": 15}, "LowerLeg_R": {"x": 30},
+                                     "UpperArm_L": {"x": -100, "z": -70}, "UpperArm_R": {"x": -120, "z": 60},
+                                     "LowerArm_L": {"x": -20}, "LowerArm_R": {"x": -35}}))
+    timeline.append((length, {"Hips": {"py": -0.74}, "Head": {"z": 24}}))
+    return poses(length, timeline, events=[ev(length - 0.15, "Fall")], ease=lambda t: t * t * (3.0 - 2.0 * t))
+
+
+def die_forward(variant):
+    """The head-shot death: the legs give out and the body pitches forward
+    onto its face, fast."""
+    twist = [0, 25, -30, 10][variant]
+    length = [0.7, 0.8, 0.75, 0.9][variant]
+    return poses(length, [
+        (0.0, {}),
+        (0.08, {"Head": {"x": -40, "z": twist * 0.5}, "Chest": {"x": -10}, "UpperArm_L": {"x": -30, "z": -30},
+                "UpperArm_R": {"x": -30, "z": 30}}),
+        (length - 0.1, {"Hips": {"py": -0.72, "x": 84, "y": twist}, "Spine": {"x": -10}, "Chest": {"x": -10},
+                        "Head": {"x": -30, "z": twist * 0.6}, "UpperLeg_L": {"x": 5}, "UpperLeg_R": {"x": -10},
+                        "LowerLeg_L": {"x": 20}, "LowerLeg_R": {"x": 35},
+                        "UpperArm_L": {"x": -20, "z": -25}, "UpperArm_R": {"x": 10, "z": 30},
+                        "LowerArm_L": {"x": -10}, "LowerArm_R": {"x": -20}}),
+        (length, {"Hips": {"py": -0.74}}),
+    ], events=[ev(length - 0.1, "Fall")], ease=lambda t: t * t)
+
+
+def boss_arm_attack(side, hit=5.0, length=6.6):
+    """The first boss raises one arm for the whole warning, trembling, and
+    slams it down at `hit`."""
+    raised = {"UpperArm_R": {"x": -165, "z": 30}, "LowerArm_R": {"x": -45}, "Chest": {"x": -12, "y": -20},
+              "Spine": {"x": -4}, "Head": {"x": -10}, "UpperArm_L": {"x": -20, "z": -25}}
+    timeline = [(0.0, {}), (0.9, raised)]
+    t = 1.2
+    while t < hit - 0.4:
+        timeline.append((t, {"UpperArm_R": {"x": -160, "z": 32}, "Chest": {"x": -10}}))
+        timeline.append((t + 0.2, {"UpperArm_R": {"x": -168, "z": 28}, "Chest": {"x": -13}}))
+        t += 0.4
+    timeline.append((hit - 0.3, {"UpperArm_R": {"x": -178, "z": 20}, "LowerArm_R": {"x": -70}, "Chest": {"x": -20}}))
+    timeline.append((hit, {"UpperArm_R": {"x": -40, "z": -10}, "LowerArm_R": {"x": -5}, "Chest": {"x": 35, "y": 20},
+                           "Spine": {"x": 12}, "Head": {"x": 15}, "Hips": {"py": -0.15},
+                           "LowerLeg_L": {"x": 30}, "LowerLeg_R": {"x": 30}, "UpperLeg_L": {"x": -20},
+                           "UpperLeg_R": {"x": -20}}))
+    timeline.append((hit + 0.5, {"Chest": {"x": 30}}))
+    timeline.append((length, {"UpperArm_R": {"x": 0, "z": 0}, "LowerArm_R": {"x": 0}, "Chest": {"x": 0, "y": 0},
+                              "Spine": {"x": 0}, "Head": {"x": 0}, "UpperArm_L": {"x": 0, "z": 0}, "Hips": {"py": 0.0},
+                              "LowerLeg_L": {"x": 0}, "LowerLeg_R": {"x": 0}, "UpperLeg_L": {"x": 0},
+                              "UpperLeg_R": {"x": 0}}))
+    if side == "L":
+        timeline = mirror_timeline(timeline)
+    return poses(length, timeline, events=[ev(hit, "Hit")])
+
+
+def stomp(length=1.5, hit=0.8):
+    return poses(length, [
+        (0.0, {}),
+        (0.55, {"UpperLeg_R": {"x": -75}, "LowerLeg_R": {"x": 70}, "Foot_R": {"x": 10}, "Chest": {"x": -10, "z": -6},
+                "Hips": {"z": -6}, "UpperArm_L": {"x": -40, "z": -40}, "UpperArm_R": {"x": -40, "z": 40}}),
+        (hit, {"UpperLeg_R": {"x": -15}, "LowerLeg_R": {"x": 10}, "Foot_R": {"x": 0}, "Chest": {"x": 25, "z": 0},
+               "Hips": {"z": 0, "py": -0.12}, "LowerLeg_L": {"x": 30}, "UpperLeg_L": {"x": -15},
+               "UpperArm_L": {"x": -10, "z": -50}, "UpperArm_R": {"x": -10, "z": 50}}),
+        (length, {"UpperLeg_R": {"x": 0}, "LowerLeg_R": {"x": 0}, "Chest": {"x": 0}, "Hips": {"py": 0.0},
+                  "LowerLeg_L": {"x": 0}, "UpperLeg_L": {"x": 0}, "UpperArm_L": {"x": 0, "z": 0},
+                  "UpperArm_R": {"x": 0, "z": 0}}),
+    ], events=[ev(hit, "Hit"), ev(hit, "Stomp")])
+
+
+def fly(length=0.9):
+    """Wing beats of the flying boss: both arms flap together, legs trail."""
+    return cycle(length, {
+        "UpperArm_L": {"z": wave(45.0, 0.0, -70.0), "x": wave(10.0, 0.25, -20.0)},
+        "UpperArm_R": {"z": wave(-45.0, 0.0, 70.0), "x": wave(10.0, 0.25, -20.0)},
+        "LowerArm_L": {"z": wave(20.0, 0.1, -10.0)},
+        "LowerArm_R": {"z": wave(-20.0, 0.1, 10.0)},
+        "Hips": {"py": wave(-0.12, 0.0), "x": const(20.0)},
+        "UpperLeg_L": {"x": wave(8.0, 0.2, 25.0)},
+        "UpperLeg_R": {"x": wave(8.0, 0.7, 30.0)},
+        "LowerLeg_L": {"x": const(40.0)},
+        "LowerLeg_R": {"x": const(50.0)},
+        "Head": {"x": const(-25.0)},
+    }, events=[ev(0.5 * length, "Flap")])
+
+
+def zombie_controller():
+    clips = {
+        "idle": idle(),
+        "idle_rush": idle(1.2, 10.0, 3.0),
+        "wander": gait(2.2, 16, 25, 6, lean=4, arms_fwd=5, sway=4, head_roll=10),
+        "walk_shamble": gait(1.4, 22, 32, 4, lean=6, arms_fwd=10, sway=3),
+        "walk_limp": gait(1.6, 24, 35, 8, lean=10, arms_fwd=0, limp=0.6, head_roll=8),
+        "walk_lurch": gait(1.2, 20, 28, 10, lean=4, arms_fwd=20, sway=9),
+        "jog": gait(0.8, 34, 60, 25, lean=14, bob=0.05, arms_fwd=10, elbow=35),
+        "run": gait(0.6, 46, 95, 45, lean=22, bob=0.06, elbow=70),
+        "charge": gait(0.5, 52, 100, -30, lean=35, bob=0.07, arms_fwd=-25, elbow=30),
+        "attack_right": swipe("R", 1.3, 0.65),
+        "attack_left": swipe("L", 1.35, 0.7),
+        "attack_smash": swipe("R", 1.5, 0.8, overhead=True),
+        "attack_bite": lunge(1.1, 0.6),
+        "throw_long": throw(3.6, 3.0),
+        "scream": scream(),
+        "throw": throw(),
+        "jump_start_0": jump_start(0),
+        "jump_start_1": jump_start(1),
+        "jump_start_2": jump_start(2),
+        "jump_end": jump_end(),
+        "leap": leap(),
+        "climb": climb(),
+        "flinch": flinch(),
+        "stagger": stagger(),
+        "roar_short": roar(1.5, 0.8),
+        "roar": roar(2.0, 1.0, beat=True),
+        "back_step": back_step(),
+        "die_back": die_back(0),
+        "die_back_twist": die_back(1),
+        "die_knees": die_back(2),
+        "die_forward": die_forward(0),
+        "die_forward_twist": die_forward(1),
+        "die_forward_left": die_forward(2),
+        "die_forward_slow": die_forward(3),
+        "boss_attack_left": boss_arm_attack("L"),
+        "boss_attack_right": boss_arm_attack("R"),
+        "stomp": stomp(),
+        "fly": fly(),
+        "fly_attack": throw(2.8, 2.3),
+    }
+    walks = ["walk_shamble", "walk_limp", "walk_lurch"]
+    states = {
+        "IDLE": ("idle", 1.0), "RUSH_IDLE": ("idle_rush", 1.0), "WANDER": ("wander", 1.0), "RUSH": ("charge", 1.0),
+        "JUMP_END": ("jump_end", 1.0), "CLIMB_1": ("climb", 1.0), "DEFENSE_RUN_JUMP_START": ("leap", 1.0),
+        "DEFENSE_CLIMB": ("climb", 1.4), "ATTACK_1": ("attack_right", 1.0), "ATTACK_2": ("attack_left", 1.0),
+        "ATTACK_3": ("attack_smash", 1.0), "ATTACK_10": ("attack_bite", 1.0), "ATTACK_100": ("throw_long", 1.0),
+        "ATTACK_LEFT": ("boss_attack_left", 1.0), "ATTACK_RIGHT": ("boss_attack_right", 1.0), "FLY": ("fly", 1.0),
+        "ATTACK": ("fly_attack", 1.0), "BEHIT": ("flinch", 1.0), "DEFENSE_BEHIT": ("flinch", 0.8),
+        "BOSS_BEHIT": ("stagger", 1.0), "RUSH_HOWL": ("roar_short", 1.0), "BOSS_HOWL": ("roar", 1.0),
+        "BACK_STEP": ("back_step", 1.0),
+        # Named moves the game may play directly.
+        "SCREAM": ("scream", 1.0), "THROW": ("throw", 1.0), "STOMP": ("stomp", 1.0), "CHARGE": ("charge", 1.0),
+        "ROAR": ("roar", 1.0), "RUN": ("run", 1.0),
+    }
+    for n in range(1, 13):
+        states["WALK_%d" % n] = (walks[(n - 1) % 3], round(0.85 + 0.025 * n, 3))
+    for n in range(101, 106):
+        states["WALK_%d" % n] = ("jog", round(0.9 + 0.06 * (n - 101), 3))
+    for n in range(201, 205):
+        states["WALK_%d" % n] = ("run", round(0.92 + 0.05 * (n - 201), 3))
+    for n in range(0, 3):
+        states["JUMP_START_%d" % n] = ("jump_start_%d" % n, 1.0)
+    deaths = ["die_back", "die_back_twist", "die_knees"]
+    for n in range(1, 7):
+        states["DEATH_%d" % n] = (deaths[(n - 1) % 3], 1.0 if n <= 3 else 0.85)
+    heads = ["die_forward", "die_forward_twist", "die_forward_left", "die_forward_slow"]
+    for n in range(1, 5):
+        states["HEAD_DEATH_%d" % n] = (heads[n - 1], 1.0)
+    return {"default_state": "IDLE", "clips": clips,
+            "states": {k: {"clip": c, "speed": s} for k, (c, s) in sorted(states.items())}}
+
+
+def attack_override(clip):
+    return {k: {"clip": clip, "speed": 1.0} for k in ("ATTACK_1", "ATTACK_2", "ATTACK_3", "ATTACK_10")}
+
+
+# ----------------------------------------------------------------------------
+# Gun clips: one controller per gun class, the fire clip's length setting the
+# rate of fire (time between shots = length / speed).
+
+FIRE_LENGTH = {"Rifle": 0.1, "Shotgun": 0.8, "HMG": 0.07, "Machine_Gun": 0.05}
+KICK = {"Rifle": (0.035, 5.0), "Shotgun": (0.09, 14.0), "HMG": (0.045, 6.0), "Machine_Gun": (0.02, 1.5)}
+SHOT_SOUND = {"Rifle": "Sound_Rifle_Shot", "Shotgun": "Sound_Shotgun_Shot", "HMG": "Sound_HMG_Shot",
+              "Machine_Gun": "Sound_MachineGun_Shot"}
+
+
+def gun_controller(cls):
+    length = FIRE_LENGTH[cls]
+    back, climb_deg = KICK[cls]
+    peak = min(0.03, length * 0.3)
+    fire_timeline = [
+        (0.0, {}),
+        (peak, {"Gun": {"pz": -back, "py": back * 0.2, "x": -climb_deg}}),
+        (length, {"Gun": {"pz": 0.0, "py": 0.0, "x": 0.0}}),
+    ]
+    events = []
+    if cls == "Shotgun":
+        # Kick, settle, then rack the pump: back at 0.4 s, forward by 0.62 s.
+        fire_timeline = [
+            (0.0, {}),
+            (0.04, {"Gun": {"pz": -back, "py": 0.02, "x": -climb_deg}}),
+            (0.25, {"Gun": {"pz": -0.01, "py": 0.0, "x": -2.0}}),
+            (0.32, {"Pump": {"pz": 0.0}, "Gun": {"z": 8.0, "x": 0.0}, "Hand_L": {"pz": 0.0}}),
+            (0.45, {"Pump": {"pz": -0.12}, "Hand_L": {"pz": -0.12}, "Gun": {"z": 12.0}}),
+            (0.62, {"Pump": {"pz": 0.0}, "Hand_L": {"pz": 0.0}, "Gun": {"z": 4.0, "pz": 0.0}}),
+            (length, {"Gun": {"z": 0.0, "pz": 0.0, "py": 0.0, "x": 0.0}}),
+        ]
+        events.append(ev(0.42, "Sound", "Sound_Shotgun_Pump"))
+    fire = poses(length, fire_timeline, events=events, ease=lambda t: t)
+    idle = cycle(3.0, {"Gun": {"py": wave(0.006, 0.0), "x": wave(0.8, 0.25), "z": wave(0.6, 0.1)}})
+    ready = poses(0.45, [(0.0, {"Gun": {"py": -0.3, "x": 35.0, "z": -20.0}}),
+                         (0.45, {"Gun": {"py": 0.0, "x": 0.0, "z": 0.0}})], events=[ev(0.3, "Sound", "Sound_Reload")])
+    hide = poses(0.35, [(0.0, {"Gun": {"py": 0.0, "x": 0.0, "z": 0.0}}),
+                        (0.35, {"Gun": {"py": -0.35, "x": 40.0, "z": -20.0}})])
+    run = cycle(0.6, {"Gun": {"px": wave(0.02, 0.0), "py": wave(0.015, 0.0, -0.02, 2), "z": wave(4.0, 0.0),
+                              "y": const(-15.0)}})
+    reload = poses(1.5, [
+        (0.0, {}),
+        (0.25, {"Gun": {"z": 25.0, "x": -10.0, "py": -0.03}}),
+        (0.45, {"Magazine": {"py": -0.3}, "Hand_L": {"py": -0.12, "px": 0.04}}),
+        (0.9, {"Magazine": {"py": -0.3}, "Hand_L": {"py": -0.2}}),
+        (1.15, {"Magazine": {"py": 0.0}, "Hand_L": {"py": 0.0, "px": 0.0}, "Gun": {"z": 25.0}}),
+        (1.5, {"Gun": {"z": 0.0, "x": 0.0, "py": 0.0}}),
+    ], events=[ev(1.15, "Sound", "Sound_Reload")])
+    clips = {"fire": fire, "idle": idle, "ready": ready, "hide": hide, "run": run, "reload": reload}
+    states = {"Fire": "fire", "Idle": "idle", "Ready": "ready", "Hide": "hide", "In": "ready", "Run": "run",
+              "Reload": "reload", "Switch": "hide"}
+    # The shot sound is the shooting code's; the fire clip only marks the shot.
+    clips["fire"]["events"].insert(0, ev(0.0, "Shot", SHOT_SOUND[cls]))
+    return {"default_state": "Idle", "clips": clips,
+            "states": {k: {"clip": v, "speed": 1.0, "speed_parameter": ""} for k, v in states.items()}}
+
+
+def write(path, data):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, separators=(",", ":"), sort_keys=False)
+        f.write("\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(here, "..", "..", "assets", "Animation"))
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    write(os.path.join(args.out, "Zombie.json"), zombie_controller())
+    # Kinds whose attack is something else than a swipe.
+    write(os.path.join(args.out, "Zombie_Screamer.json"),
+          {"base": "Animation/Zombie", "states": attack_override("scream")})
+    write(os.path.join(args.out, "Zombie_Spitter.json"),
+          {"base": "Animation/Zombie", "states": attack_override("throw")})
+    write(os.path.join(args.out, "Zombie_Mutant.json"),
+          {"base": "Animation/Zombie", "default_state": "FLY",
+           "states": {"IDLE": {"clip": "fly", "speed": 0.8}, "WALK_1": {"clip": "fly", "speed": 1.0}}})
+    write(os.path.join(args.out, "Zombie_Giant.json"),
+          {"base": "Animation/Zombie",
+           "states": {"WALK_1": {"clip": "walk_limp", "speed": 0.7}, "IDLE": {"clip": "idle_rush", "speed": 0.6}}})
+    for cls in FIRE_LENGTH:
+        write(os.path.join(args.out, "Gun_%s.json" % cls), gun_controller(cls))
+
+
+if __name__ == "__main__":
+    main()
