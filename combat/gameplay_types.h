@@ -116,9 +116,9 @@ class GAMEPLAY_UI_Calls {
   virtual void Clear_UI_View(bool on) = 0;      // Clear_UI_OJ
   virtual void Night_Vision_Set(bool on) = 0;
   virtual void Night_Vision_UI_Set() = 0;
-  // Zombie counter: now of max.
-  virtual void Zombie_Count(int now, int max) = 0;
-  virtual void Zombie_Count_Minus() = 0;
+  // Zombie counter "now / max"; the controller keeps both numbers and sends
+  // them whenever either changes (a zombie made or killed, a target raised).
+  virtual void Zombie_Count_Set(int now, int max) = 0;
   virtual void Wave_Banner_Start(int wave_now_value) = 0;  // 0-based wave just begun
   virtual void Scramer_Warning_Start() = 0;
   virtual void Head_Shot_View(int combo_count) = 0;

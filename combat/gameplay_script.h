@@ -1,0 +1,260 @@
+// GAMEPLAY_Script: the one controller of every play scene. It finds the
+// player, the HUD and the zombie point sets when the scene starts, sets the
+// stage up from the tables and the save for the hub's mode and stage, and
+// runs the per-frame state machine: ready count-down, play, clear, result,
+// game over, pause, retry and the way back to the lobby. On a first clear it
+// unlocks the next stage, chapter and difficulty.
+//
+// The spawning half (the make operations, the live-zombie map, waves,
+// screamers, rushers, boss juniors and kill counting) lives in spawn.cpp;
+// small pure helpers are in spawn.h.
+//
+// Frame order: start() runs the creation step once (every scene object then
+// exists); update() is GamePlay_Operation each step; late_update() is
+// GameClear_Check after every object's work of the frame.
+//
+// Index: fields (stage, spawning, clear), lifecycle, calls from others
+// (GAMEPLAY_Calls, ZOMBIE_STAGE_Link), states, spawning, progression, hooks.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "combat/gameplay_types.h"
+#include "combat/player_types.h"
+#include "core/link_script.h"
+#include "data/data_tables.h"
+#include "engine/objects.h"
+#include "engine/routines.h"
+#include "zombies/zombie_types.h"
+
+namespace combat {
+
+using data::STAGE_DIFFICULTY;
+
+class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public zombies::ZOMBIE_STAGE_Link {
+ public:
+  // --- Scene references (found in the creation step; any may be absent) -------------
+  PLAYER_Calls* Player_Script = nullptr;
+  GAMEPLAY_UI_Calls* GamePlay_UI_Script = nullptr;
+  engine::Ref<engine::GameObject> Player_OJ, GamePlay_UI_OJ, Broken_Arrow_OJ;
+  zombies::ZOMBIE_FIRST_POINT_Script* First_Point_Script = nullptr;
+  zombies::ZOMBIE_NORMAL_POINT_Script* Normal_Point_Script = nullptr;
+  zombies::ZOMBIE_PATH_POINT_Script* Path_Point_Script = nullptr;
+  zombies::ZOMBIE_JUMP_POINT_Script* Jump_Point_Script = nullptr;
+  zombies::ZOMBIE_CLIMB_POINT_Script* Climb_Point_Script = nullptr;
+  zombies::ZOMBIE_SCREAMER_POINT_Script* Screamer_Point_Script = nullptr;
+  zombies::ZOMBIE_RUSH_POINT_Script* Rush_Point_Script = nullptr;
+  zombies::ZOMBIE_BOSS_1_POINT_Script* Boss_1_Point_Script = nullptr;
+  zombies::ZOMBIE_BOSS_2_POINT_Script* Boss_2_Point_Script = nullptr;
+  // Number of start points of each set, for the round-robin counters
+  // (filled from the point objects' marker lists when the scene starts).
+  int First_Point_Count = 0, Normal_Point_Count = 0, Path_Point_Count = 0, Jump_Point_Count = 0,
+      Climb_Point_Count = 0, Screamer_Point_Count = 0, Rush_Point_Count = 0;
+  engine::Ref<engine::GameObject> Boss_Motion_OJ;
+
+  // --- Stage ---------------------------------------------------------------------------
+  GAMEPLAY_STATE GamePlay_State_Now = GAMEPLAY_STATE::IDLE;  // the controller's GamePlay_State
+  core::GAME_MODE Game_Mode = core::GAME_MODE::SCENARIO;       // copied from the hub at creation
+  int Now_Stage_Index = 1;
+  STAGE_DIFFICULTY Current_Stage_Difficulty = STAGE_DIFFICULTY::EASY;
+  int Scenario_Stage_Data_Index = 1;
+  int Defense_Unique_Stage_Index = 1;
+  int Difficulty_Add = 0;
+  std::string Scene_Name;   // of the stage row
+  bool Night_Vision = false;
+  int Gas_Probablity = 0;
+  float Ready_Ani_Time = 0.0f;  // [Units: s]
+  static constexpr float kReady_Ani_Time_Max = 3.0f;  // [Units: s] ready count-down
+  CLEAR_ANI_STATE Clear_Ani_State = CLEAR_ANI_STATE::CLEAR_START_INIT;
+  float Clear_Ani_Time = 0.0f;  // [Units: s]
+  int GameOver_Ani_Step = 0;
+  float GameOver_Ani_Time = 0.0f;  // [Units: s]
+  bool Boss_Stage_Check = false;
+  bool Additional_Motion = false;
+  bool Repeat_Check = false;
+  std::array<bool, 3> Clear_Check{};
+  std::array<bool, 3> Get_Star_Check{};
+  int Get_Star_Count = 0;
+  int Head_Shot_Combo_Count = 0, Head_Shot_Total_Count = 0;
+  float HeadShot_Percent = 0.0f;
+  DEFENSE_MODE_STATE Defense_Mode_State = DEFENSE_MODE_STATE::INIT;
+  int Player_HP_Begin = 0;
+  int UI_Zombie_Count_Now = 0, UI_Zombie_Count_Max = 0;  // what the HUD's counter shows
+  bool Stage_Data_Missing = false;  // the stage's rows are absent: no clear is possible  // User_HP when the battle began (for the no-damage star)
+
+  // --- Spawning (spawn.cpp) --------------------------------------------------------------
+  struct Live_Zombie {
+    engine::Ref<engine::GameObject> object;
+    engine::Ref<engine::Component> component;
+    zombies::ZOMBIE_Calls* calls = nullptr;  // valid while `component` is alive
+    int Zombie_Index = 0;
+    data::ZOMBIE_TYPE Zombie_Type = data::ZOMBIE_TYPE::NORMAL;
+    bool Kill_Counted = false;
+    zombies::ZOMBIE_Calls* live() const { return component ? calls : nullptr; }
+  };
+  std::map<int, Live_Zombie> Zombie_Script;  // live zombies by make id; the boss is id 0
+  int Zombie_Make_ID = 0;
+  float Zombie_Make_Time = 0.0f;
+  int Zombie_First_Make_Index = 0, Zombie_First_Count = 0;
+  std::array<int, 5> Zombie_Wave_Make_Index{}, Zombie_Wave_Count_Max{};
+  std::array<float, 5> Zombie_Make_Range_Time{};
+  int Wave_Now_Value = 0, Wave_Make_Count = 0, Wave_Make_Order = 0;
+  int Wave_Kill_Now = 0, Wave_Kill_Max = 0;
+  float Wave_Wait_Time = 0.0f, Wave_Flow_Time = 0.0f;
+  static constexpr float kWave_Wait_Time = 2.0f;  // [Units: s] pause before a new wave
+  float Zombie_Wander_After_Time = 0.0f;
+  static constexpr float kWander_Hold = 100.0f;     // marks "waves held until disturbed"
+  static constexpr float kWander_Wake_Time = 5.0f;  // [Units: s] first wave after the disturbance
+  std::array<int, 3> Scramer_Index{}, Scramer_Make_Point{}, Scramer_Make_Index{}, Scramer_Make_Count{};
+  int Scramer_Make_Order = 0, Scramer_Make_Point_Count = 0;
+  static constexpr float kScramer_Call_Step = 0.5f;  // [Units: s] between two summoned zombies
+  std::array<int, 3> Rush_Index{}, Rush_Make_Point{};
+  int Rush_Make_Point_Count = 0;
+  int Boss_Zombie_Index = 0;
+  int Boss_Zombie_Junior_Make_Index = 0;
+  std::array<float, 5> Boss_Zombie_Junior_Make_Range_Time{};
+  int Boss_Zombie_Junior_Make_Range_Time_Index = 0, Boss_Zombie_Junior_Make_Order = 0;
+  float Boss_Zombie_Junior_Make_Time = 0.0f;
+  int First_Zombie_Pos_Value = 0, Normal_Zombie_Pos_Value = 0, Path_Zombie_Pos_Value = 0, Jump_Zombie_Pos_Value = 0,
+      Climb_Zombie_Pos_Value = 0, Scramer_Zombie_Pos_Value = 0, Rush_Zombie_Pos_Value = 0;
+
+  // Tables the stage reads; the shipped ones unless a test installs its own.
+  const data::cData_CSVTable* Tables = nullptr;
+
+  // --- Lifecycle ---------------------------------------------------------------------------
+  void start() override;        // First_Awake_Init
+  void update() override;       // GamePlay_Operation
+  void late_update() override;  // GameClear_Check
+  void on_destroy() override;
+
+  void First_Awake_Init();
+  void GamePlay_Operation();
+  void GameClear_Check();
+
+  // --- GAMEPLAY_Calls ----------------------------------------------------------------------------
+  GAMEPLAY_STATE GamePlay_State_Return() const override { return GamePlay_State_Now; }
+  void GameOver_Init() override;
+  void Option_Button_Event() override;
+  void Zombie_Wander_State_Change() override;
+  void Option_UI_Panel_Delegate(int exit_value) override;
+  void GameOver_UI_Panel_Delegate(int exit_value) override;
+  void Scenario_Result_UI_Delegate(int exit_value) override;
+  void Broken_Arrow_Button_Event() override;
+  void Recover_Button_Event() override;
+  float HeadShot_Percent_Return() const override { return HeadShot_Percent; }
+  bool Boss_Stage_Check_Return() const override { return Boss_Stage_Check; }
+  int Game_Mode_Return() const override { return static_cast<int>(Game_Mode); }
+  void Retry_Delegate(bool start);
+  void Bonus_Result_UI_Delegate();
+
+  // --- ZOMBIE_STAGE_Link --------------------------------------------------------------------------
+  int First_Zombie_Pos_Retrun() override;
+  int Normal_Zombie_Pos_Retrun() override;
+  int Jump_Zombie_Pos_Retrun() override;
+  int Climb_Zombie_Pos_Retrun() override;
+  int Scramer_Zombie_Pos_Retrun() override;
+  int Path_Zombie_Pos_Retrun() override;
+  int Rush_Zombie_Pos_Retrun() override;
+  void Scramer_Zombie_Call_Make(int scramer_make_order) override;
+  void Zombie_Kill_Count_Init(bool head_shot, data::WEAPON_TYPE weapon, zombies::ZOMBIE_Script& zombie,
+                              PLAYER_Calls* player) override;
+  void Zombie_Dictionary_Remove(int zombie_make_id) override;
+  int GamePlay_State() const override { return static_cast<int>(GamePlay_State_Now); }
+  void Zombie_Count_Minus() override;
+  void Boss_Atk_UI_View() override;
+  void Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
+                          const glm::vec3& hit_pos) override;
+  void Bonus_Coin_Show(int coin_value, bool heavy, const glm::vec3& hit_pos) override;
+
+  // Kill bookkeeping for one zombie of the live map (by its calls), once per zombie.
+  void Zombie_Kill_Count(bool head_shot, data::WEAPON_TYPE weapon, zombies::ZOMBIE_Calls* zombie);
+
+  // --- Spawning (spawn.cpp) ----------------------------------------------------------------
+  // Makes, registers and initialises one zombie; the new make id, or -1 when
+  // the zombie could not be made.
+  int Zombie_Make(int zombie_index, data::ZOMBIE_MAKE_TYPE make_type, int defense_make_point_index = 0);
+  // Instantiates "4_Zombie_Prefab/Zombie_<index>" at the scene root, named
+  // "<id>_<index>". Virtual so a test can make its own zombies.
+  virtual engine::GameObject* Zombie_Make_OJ(int zombie_index);
+  void Zombie_Operation_Check(bool on);
+  void Scenario_Wave_Init();
+  void Scenario_Zombie_First_Make();
+  void Scenario_Zombie_Make_Operation();
+  void Scramer_Zombie_Make_Operation();
+  void Rush_Zombie_Make_Operation();
+  void Zombie_Boss_Make();
+  void Scenario_Zombie_Junior_Make_Operation();
+  void Bonus_Zombie_Make_Operation();
+  void Defense_Zombie_Make_Operation();
+  void Test_Zombie_Make_Operation();
+  // The live boss (id 0), or nullptr.
+  zombies::ZOMBIE_Calls* Boss_Zombie() const;
+
+  // --- Progression -------------------------------------------------------------------------------
+  int Next_Round_Begin(int s) const;
+  int Next_Chapter_Begin(int s) const;
+  STAGE_DIFFICULTY Next_Chapter_DifficultyCheck(int s, STAGE_DIFFICULTY d) const;
+  // First clear of the current scenario stage: unlocks what follows.
+  void Scenario_First_Clear_Progression();
+
+  // --- Clear, game over and result (filled in by the results code) ---------------------------
+  void GameClear_Init();
+  void GameClear_Operation();
+  void GameOver_Operation();
+  // The results code installs these; without them the controller's own
+  // simple forms run (log the result, pay the basic clear, go on).
+  static inline std::function<void(GAMEPLAY_Script&)> Scenario_Result_Open;
+  static inline std::function<void(GAMEPLAY_Script&)> GameOver_Panel_Open;
+  static inline std::function<void(GAMEPLAY_Script&)> Option_Panel_Open;
+  static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
+  // The controller's own result while no result screen is installed.
+  void Scenario_Result_Fallback();
+  int Result_Coin = 0, Result_Exp = 0;  // what that result paid
+  std::string Reloaded_Scene;           // the scene a retry asked for
+
+  // Last result in words ("clear", "game_over" or ""), for the run summary.
+  std::string Result_Text;
+
+  // Scenario stage key for a stage of a difficulty; 0 for a difficulty outside EASY..HELL.
+  static int Scenario_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
+  static int Defense_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
+  static bool Is_Boss_Stage_Key(int stage_key) { return stage_key > 0 && stage_key % kScenarioChapterLength == 0; }
+
+ private:
+  const data::cData_CSVTable& tables() const;
+  int Stage_Rows_From(int s) const;
+  void Mode_Data_Init();
+  void Scenario_Mode_Init();
+  void Night_Vision_Apply(bool on);
+  void Mission_Clear_Init();
+  void Additional_Motion_Prepare();
+  void Additional_Motion_Check();
+  void Retry_Init();
+  void MainMenu_Move_Init();
+  void Scene_Reload();
+  void Retry_Start_Event();
+  void Mission_Plus(int mission_index);
+  int Round_Robin(int& value, int count);
+  // Not in this build yet: the Bonus ride and the Defense car set up and run elsewhere.
+  void Bonus_Mode_Init();
+  void Defense_Mode_Init();
+  void Bonus_Mode_Time_Operation();
+  void Defense_Mode_Operation();
+  void Not_In_This_Build(const char* what);
+  engine::Routine Scramer_Call_Routine(int zombie_index, data::ZOMBIE_MAKE_TYPE make_type, float delay);
+  engine::Routine Additional_Motion_Routine(float hold);
+
+  std::unordered_set<const void*> Counted_Unknown_;  // kills of zombies outside the live map
+  std::unordered_set<std::string> Logged_Once_;
+  bool Pause_From_Option_ = false;
+};
+
+// Adds GAMEPLAY_Script to the component registry. Safe to call more than once.
+void register_stage_components();
+
+}  // namespace combat

@@ -1,0 +1,55 @@
+// The seams between the spawner and the zombie code. While the zombie
+// component and its point sets are not in the build, zombies are found only
+// through their ZOMBIE_Calls and the point sets stay null.
+#include "combat/spawn.h"
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+#if __has_include("zombies/zombie_script.h")
+#include "zombies/zombie_script.h"
+#define HOLDOUT_HAS_ZOMBIE_SCRIPT 1
+#endif
+#if __has_include("zombies/zombie_points.h")
+#include "zombies/zombie_points.h"
+#define HOLDOUT_HAS_ZOMBIE_POINTS 1
+#endif
+
+namespace combat {
+
+void Zombie_Init_Call(zombies::ZOMBIE_Calls& zombie, const zombies::ZOMBIE_INIT_DATA& init_data) {
+  zombie.Zombie_Init(init_data);
+}
+
+zombies::ZOMBIE_Calls* Zombie_Calls_Of(zombies::ZOMBIE_Script& zombie) {
+#ifdef HOLDOUT_HAS_ZOMBIE_SCRIPT
+  return static_cast<zombies::ZOMBIE_Calls*>(&zombie);
+#else
+  (void)zombie;
+  return nullptr;
+#endif
+}
+
+Point_Sets Find_Point_Sets(engine::World& world) {
+  Point_Sets sets;
+#ifdef HOLDOUT_HAS_ZOMBIE_POINTS
+  auto take = [&world](const char* name, auto*& slot) {
+    using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+    if (engine::GameObject* o = world.find(name)) slot = o->get_component<T>();
+  };
+  take("ZOMBIE_FIRST_POINT", sets.First);
+  take("ZOMBIE_NORMAL_POINT", sets.Normal);
+  take("ZOMBIE_PATH_POINT", sets.Path);
+  take("ZOMBIE_JUMP_POINT", sets.Jump);
+  take("ZOMBIE_CLIMB_POINT", sets.Climb);
+  take("ZOMBIE_SCREAMER_POINT", sets.Screamer);
+  take("ZOMBIE_RUSH_POINT", sets.Rush);
+  take("ZOMBIE_BOSS_1_POINT", sets.Boss_1);
+  take("ZOMBIE_BOSS_2_POINT", sets.Boss_2);
+#else
+  (void)world;
+#endif
+  return sets;
+}
+
+}  // namespace combat
