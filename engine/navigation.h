@@ -4,8 +4,8 @@
 // agents; none of their types show here.
 //
 // Setup: the app makes one Navigation per World (`Navigation navigation(world)`)
-// and calls `navigation.step()` once per fixed step, after `physics.step()`
-// (or right after `world.fixed_update()` without physics). Components find it
+// and calls `navigation.step()` once per fixed step, right after
+// `world.fixed_update()` and before `physics.step()`. Components find it
 // with Navigation::of(world()). Call register_navigation_components() once at
 // start for "NavAgent", "NavObstacle" and "NavSurface" in templates.
 //

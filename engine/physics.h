@@ -3,8 +3,9 @@
 // this header (game code never sees a Bullet type).
 //
 // Setup: the app makes one PhysicsWorld per World (`PhysicsWorld physics(world)`)
-// and calls `physics.step()` once per fixed step, right after
-// `world.fixed_update()`. Components find it with PhysicsWorld::of(world()).
+// and calls `physics.step()` once per fixed step, after `world.fixed_update()`
+// and `navigation.step()` (so triggers see where the agents walked to this
+// step). Components find it with PhysicsWorld::of(world()).
 // Call register_physics_components() once at start for "Collider",
 // "RigidBody" and "Joint" in templates.
 //

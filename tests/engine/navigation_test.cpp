@@ -184,9 +184,10 @@ TEST_F(Nav, WarpAndThePositionRule) {
   frame();
   EXPECT_LT(flat_distance(o.world_position(), glm::vec3(-6, 0, -5)), 0.05f);
 
-  // warp moves it, object and agent together.
-  ASSERT_TRUE(a.warp({3, 0, 3}));
+  // warp moves it, object and agent together, onto the mesh's height.
+  ASSERT_TRUE(a.warp({3, 1.5f, 3}));
   EXPECT_LT(flat_distance(o.world_position(), glm::vec3(3, 0, 3)), 0.05f);
+  EXPECT_NEAR(o.world_position().y, 0.0f, 0.15f);
   frame(10);
   EXPECT_LT(flat_distance(o.world_position(), glm::vec3(3, 0, 3)), 0.05f);
   EXPECT_FALSE(a.warp({60, 0, 60}));  // nowhere walkable near: stays
