@@ -1,0 +1,50 @@
+// Registration of the zombie components, and the seam to the stage controller.
+#include "engine/animation.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/render_components.h"
+#include "engine/resources.h"
+#include "zombies/zombie_points.h"
+#include "zombies/zombie_projectiles.h"
+#include "zombies/zombie_script.h"
+
+// The controller implements ZOMBIE_STAGE_Link; while its header is not in
+// the build, zombies made with a controller simply have no stage link.
+#if __has_include("combat/gameplay_script.h")
+#include "combat/gameplay_script.h"
+#define HOLDOUT_HAS_GAMEPLAY_SCRIPT 1
+#endif
+
+namespace zombies {
+
+ZOMBIE_STAGE_Link* Stage_Link_Of(combat::GAMEPLAY_Script* gameplay) {
+#ifdef HOLDOUT_HAS_GAMEPLAY_SCRIPT
+  return gameplay;
+#else
+  (void)gameplay;
+  return nullptr;
+#endif
+}
+
+void register_zombie_components() {
+  // The templates also hold figures, colliders, bodies and agents.
+  engine::register_render_components();
+  engine::register_physics_components();
+  engine::register_navigation_components();
+  engine::register_animation_components();
+  auto& r = engine::ComponentRegistry::instance();
+  r.add<ZOMBIE_Script>("ZOMBIE_Script");
+  r.add<ZOMBIE_FIRST_POINT_Script>("ZOMBIE_FIRST_POINT_Script");
+  r.add<ZOMBIE_NORMAL_POINT_Script>("ZOMBIE_NORMAL_POINT_Script");
+  r.add<ZOMBIE_PATH_POINT_Script>("ZOMBIE_PATH_POINT_Script");
+  r.add<ZOMBIE_JUMP_POINT_Script>("ZOMBIE_JUMP_POINT_Script");
+  r.add<ZOMBIE_CLIMB_POINT_Script>("ZOMBIE_CLIMB_POINT_Script");
+  r.add<ZOMBIE_SCREAMER_POINT_Script>("ZOMBIE_SCREAMER_POINT_Script");
+  r.add<ZOMBIE_RUSH_POINT_Script>("ZOMBIE_RUSH_POINT_Script");
+  r.add<ZOMBIE_BOSS_1_POINT_Script>("ZOMBIE_BOSS_1_POINT_Script");
+  r.add<ZOMBIE_BOSS_2_POINT_Script>("ZOMBIE_BOSS_2_POINT_Script");
+  r.add<ZOMBIE_THROW_OJ_Script>("ZOMBIE_THROW_OJ_Script");
+  r.add<ZOMBIE_DIRECT_OJ_Script>("ZOMBIE_DIRECT_OJ_Script");
+}
+
+}  // namespace zombies
