@@ -18,6 +18,8 @@
 #include "core/service.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
@@ -69,6 +71,8 @@ class Runner {
   engine::SteadyClock steady_clock_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SceneManager> scenes_;
+  std::unique_ptr<engine::Navigation> navigation_;
+  std::unique_ptr<engine::PhysicsWorld> physics_;
   std::unique_ptr<Frontend> frontend_;
   std::optional<Script> script_;
   ScriptTarget target_;
@@ -171,6 +175,8 @@ int Runner::run() {
   world_ = std::make_unique<engine::World>(exact_steps ? static_cast<engine::Clock*>(&manual_clock_) : &steady_clock_);
   core::set_world(world_.get());
   scenes_ = std::make_unique<engine::SceneManager>(*world_);
+  navigation_ = std::make_unique<engine::Navigation>(*world_);
+  physics_ = std::make_unique<engine::PhysicsWorld>(*world_);
   frontend_->attach(*world_, *scenes_);
   wire_script_target();
 
@@ -196,6 +202,9 @@ int Runner::run() {
     int steps = world_->time().begin_frame(exact_steps);
     for (int s = 0; s < steps; ++s) {
       world_->fixed_update();
+      // Agents walk, then bodies move and triggers see where everything is.
+      navigation_->step();
+      physics_->step();
       game_hooks().after_step(context);
     }
     scenes_->update();
@@ -237,7 +246,10 @@ int Runner::run() {
   }
   game_hooks().stop(context);
   scenes_.reset();
+  // Objects leave the physics and the crowd as they die, so the world goes first.
   world_.reset();
+  physics_.reset();
+  navigation_.reset();
   core::set_world(nullptr);
   frontend_.reset();
   return exit_code;

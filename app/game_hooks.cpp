@@ -7,11 +7,15 @@
 #include "app/frontend.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "core/first_scene.h"
 #include "core/link_script.h"
 #include "core/localize.h"
 #include "data/data_tables.h"
 #include "data/tables_check.h"
+#include "engine/animation.h"
 #include "engine/log.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/render_components.h"
@@ -42,9 +46,13 @@ Services& services() {
 void register_components() {
   register_demo_components();
   engine::register_render_components();
+  engine::register_physics_components();
+  engine::register_navigation_components();
+  engine::register_animation_components();
   engine::ui::register_ui_components();
   core::register_hub_components();
   core::register_localize_components();
+  core::register_first_scene_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());
