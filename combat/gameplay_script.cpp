@@ -102,7 +102,7 @@ void GAMEPLAY_Script::First_Awake_Init() {
   if (!GamePlay_UI_Script) engine::log::warn("GAMEPLAY_Script: the scene has no combat HUD");
   if (GamePlay_UI_Script) GamePlay_UI_Script->UI_Init(this);
 
-  // Point sets; their start-point counts are the routes placed under each set.
+  // Point sets and the number of start points of each.
   Point_Sets sets = Find_Point_Sets(world());
   First_Point_Script = sets.First;
   Normal_Point_Script = sets.Normal;
@@ -113,17 +113,13 @@ void GAMEPLAY_Script::First_Awake_Init() {
   Rush_Point_Script = sets.Rush;
   Boss_1_Point_Script = sets.Boss_1;
   Boss_2_Point_Script = sets.Boss_2;
-  auto routes = [this](const char* name) {
-    engine::GameObject* o = world().find(name);
-    return o ? static_cast<int>(o->children().size()) : 0;
-  };
-  First_Point_Count = routes("ZOMBIE_FIRST_POINT");
-  Normal_Point_Count = routes("ZOMBIE_NORMAL_POINT");
-  Path_Point_Count = routes("ZOMBIE_PATH_POINT");
-  Jump_Point_Count = routes("ZOMBIE_JUMP_POINT");
-  Climb_Point_Count = routes("ZOMBIE_CLIMB_POINT");
-  Screamer_Point_Count = routes("ZOMBIE_SCREAMER_POINT");
-  Rush_Point_Count = routes("ZOMBIE_RUSH_POINT");
+  First_Point_Count = sets.First_Count;
+  Normal_Point_Count = sets.Normal_Count;
+  Path_Point_Count = sets.Path_Count;
+  Jump_Point_Count = sets.Jump_Count;
+  Climb_Point_Count = sets.Climb_Count;
+  Screamer_Point_Count = sets.Screamer_Count;
+  Rush_Point_Count = sets.Rush_Count;
 
   // Clocks, counters and round-robin positions.
   Ready_Ani_Time = Clear_Ani_Time = GameOver_Ani_Time = 0.0f;

@@ -51,8 +51,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   zombies::ZOMBIE_RUSH_POINT_Script* Rush_Point_Script = nullptr;
   zombies::ZOMBIE_BOSS_1_POINT_Script* Boss_1_Point_Script = nullptr;
   zombies::ZOMBIE_BOSS_2_POINT_Script* Boss_2_Point_Script = nullptr;
-  // Number of start points of each set, for the round-robin counters
-  // (filled from the point objects' marker lists when the scene starts).
+  // Number of start points of each set, for the round-robin counters.
   int First_Point_Count = 0, Normal_Point_Count = 0, Path_Point_Count = 0, Jump_Point_Count = 0,
       Climb_Point_Count = 0, Screamer_Point_Count = 0, Rush_Point_Count = 0;
   engine::Ref<engine::GameObject> Boss_Motion_OJ;

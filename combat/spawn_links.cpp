@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "engine/world.h"
 
+#include <type_traits>
+
 #if __has_include("zombies/zombie_script.h")
 #include "zombies/zombie_script.h"
 #define HOLDOUT_HAS_ZOMBIE_SCRIPT 1
@@ -46,6 +48,14 @@ Point_Sets Find_Point_Sets(engine::World& world) {
   take("ZOMBIE_RUSH_POINT", sets.Rush);
   take("ZOMBIE_BOSS_1_POINT", sets.Boss_1);
   take("ZOMBIE_BOSS_2_POINT", sets.Boss_2);
+  auto size = [](const zombies::Point_List& list) { return static_cast<int>(list.size()); };
+  if (sets.First) sets.First_Count = size(sets.First->First_Point_OJ);
+  if (sets.Normal) sets.Normal_Count = size(sets.Normal->Normal_Point_OJ);
+  if (sets.Path) sets.Path_Count = size(sets.Path->Start_OJ);
+  if (sets.Jump) sets.Jump_Count = size(sets.Jump->Start_OJ);
+  if (sets.Climb) sets.Climb_Count = size(sets.Climb->Start_OJ);
+  if (sets.Screamer) sets.Screamer_Count = size(sets.Screamer->Start_OJ);
+  if (sets.Rush) sets.Rush_Count = size(sets.Rush->Start_OJ);
 #else
   (void)world;
 #endif
