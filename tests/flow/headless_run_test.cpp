@@ -75,6 +75,26 @@ TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
   EXPECT_NE(first["checksum"], other["checksum"]) << "the seed drives the wanderers";
 }
 
+// What a player's second start finds: the record the first start made.
+TEST(HeadlessRun, TwoStartsThenSaveDumpShowsTheFirstRecord) {
+  std::string dir = temp_dir("dump");
+  ASSERT_EQ(run_holdout("--headless --fast --frames 120 --data-dir " + dir).exit_code, 0);
+  ASSERT_EQ(run_holdout("--headless --fast --frames 120 --data-dir " + dir).exit_code, 0);
+  std::string cmd = std::string(HOLDOUT_BINARY) + " save dump --data-dir " + dir + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  std::array<char, 4096> buf{};
+  while (fgets(buf.data(), buf.size(), p)) text += buf.data();
+  ASSERT_EQ(pclose(p), 0);
+  auto record = engine::Json::parse(text, nullptr, false);
+  ASSERT_TRUE(record.is_object()) << text;
+  EXPECT_EQ(record["User_Coin"], 7000);
+  EXPECT_EQ(record["User_Weapon_Slot"], engine::Json::array({1000, 3000}));
+  EXPECT_EQ(record["Stage_Clear_Save_Data"]["1"]["Detail_Data"]["EASY"]["Clear_State"], "UNLOCK") << text.substr(0, 400);
+  EXPECT_NE(run_holdout("save dump --data-dir " + dir + "/nothing_here").exit_code, 0);
+}
+
 TEST(HeadlessRun, FailedExpectationAndBadArgumentsSetTheExitCode) {
   std::string dir = temp_dir("fail");
   std::string script = dir + "/fail.txt";
