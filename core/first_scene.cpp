@@ -103,7 +103,15 @@ void FIRST_Script::awake() {
   started_at_ = w.time().unscaled_time();
   w.routines().start(object(), Version_Request());
   if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_active(false);
-  if (auto* b = MoveButton_OJ.get()) b->set_active(false);
+  if (auto* b = MoveButton_OJ.get()) {
+    // The button sits on the canvas, not under this object: it calls in by name.
+    if (auto* button = b->get_component<engine::ui::Button>()) {
+      button->on_click = [this, alive = engine::Ref<engine::Component>(this)] {
+        if (alive) Button_Up_Event("Touch_Screen_Button");
+      };
+    }
+    b->set_active(false);
+  }
   if (auto* i = Intro.get()) i->set_active(false);
   SoundManager::i().Sound_BG_Play(SOUND_BGM_INDEX::INDEX_1, "BGM_Lobby");
   Show_Plain_Text(Version_Text.get(), "Ver " + hub.Application_Version());
@@ -124,6 +132,7 @@ void FIRST_Script::Version_Answer(bool isOldVersion) {
 }
 
 void FIRST_Script::StartGame(bool isOldVersion) {
+  engine::log::info("start screen: version answer, {}", isOldVersion ? "the build is out of date" : "the build is current");
   if (isOldVersion) {
     engine::log::info("-- 강제 업데이트 --");
     if (Open_Update_Panel([this, alive = engine::Ref<engine::Component>(this)] {
@@ -183,6 +192,7 @@ void FIRST_Script::GDPR_Panel() {
 
 void FIRST_Script::GDPR_Delegate(int result) {
   auto& r = record();
+  engine::log::info("start screen: consent {}", result == static_cast<int>(GDPR_DELEGATE_TYPE::AGREEMENT) ? "given" : "refused");
   if (result == static_cast<int>(GDPR_DELEGATE_TYPE::AGREEMENT)) {
     r.GDPR_Complete_Check = true;
     USER_SAVE_DATA_Script::i().Save_Data();
@@ -237,6 +247,7 @@ engine::Routine FIRST_Script::MoveScene(std::string Scene_Name) {
     if (Loading_Value == 1.0f) break;
     co_await engine::next_frame();
   }
+  engine::log::info("start screen: '{}' is ready behind the touch button", Scene_Name);
   if (auto* b = MoveButton_OJ.get()) {
     b->set_active(true);
     b->set_as_last_sibling();
@@ -484,10 +495,10 @@ void OPENING_STORY_Script::Story_End() {
 
 // --- Lobby stand-in -------------------------------------------------------------------------------
 
-void LOBBY_PLACEHOLDER_Script::awake() {
-  Link_Script::i().Canvas_Transform_Init();
-  Object_UI_Init();
-}
+void LOBBY_PLACEHOLDER_Script::awake() { Object_UI_Init(); }
+
+// Both canvases exist once the whole scene is built.
+void LOBBY_PLACEHOLDER_Script::start() { Link_Script::i().Canvas_Transform_Init(); }
 
 void LOBBY_PLACEHOLDER_Script::Object_UI_Init() {
   auto& r = record();

@@ -202,6 +202,7 @@ class OPENING_STORY_Script : public engine::Component, public engine::ui::Button
 class LOBBY_PLACEHOLDER_Script : public engine::Component, public engine::ui::ButtonListener {
  public:
   void awake() override;
+  void start() override;
   void update() override;
   void Object_UI_Init();
   void on_button_up(engine::ui::Button& button) override;
