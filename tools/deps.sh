@@ -9,7 +9,7 @@ HOLDOUT_PACKAGES=(
   libsqlite3-dev libssl-dev libspdlog-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 )
 
 holdout_missing_packages() {
