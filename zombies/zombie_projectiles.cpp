@@ -59,7 +59,7 @@ void ZOMBIE_THROW_OJ_Script::Throw_Init(const ZOMBIE_THROW_OJ_INIT_DATA& data) {
   Dir_Y = c.dir.y;
   Dir_Z = c.dir.z;
   Move_Total_Time = c.total_time;
-  life_ = 0.0f;
+  Life_Now = 0.0f;
   flying_ = true;
 }
 
@@ -67,8 +67,8 @@ void ZOMBIE_THROW_OJ_Script::update() {
   if (!flying_) return;
   const float dt = world().time().delta_time();
   if (dt == 0.0f) return;
-  life_ += dt;
-  if (life_ >= kLife_Time) {
+  Life_Now += dt;
+  if (Life_Now >= kLife_Time) {
     flying_ = false;
     object().destroy();
     return;
@@ -111,7 +111,7 @@ void ZOMBIE_DIRECT_OJ_Script::Direct_Init(const ZOMBIE_DIRECT_OJ_INIT_DATA& data
   Destroy_OK = data.Destroy_OK;
   object().set_world_position(Start_Pos);
   object().look_at(Target_Pos);
-  life_ = 0.0f;
+  Life_Now = 0.0f;
   flying_ = true;
 }
 
@@ -119,8 +119,8 @@ void ZOMBIE_DIRECT_OJ_Script::update() {
   if (!flying_) return;
   const float dt = world().time().delta_time();
   if (dt == 0.0f) return;
-  life_ += dt;
-  if (life_ >= kLife_Time) {
+  Life_Now += dt;
+  if (Life_Now >= kLife_Time) {
     flying_ = false;
     object().destroy();
     return;

@@ -73,7 +73,7 @@ class ZOMBIE_THROW_OJ_Script : public engine::Component {
 
  private:
   bool flying_ = false;
-  float life_ = 0.0f;
+  float Life_Now = 0.0f;
 };
 
 class ZOMBIE_DIRECT_OJ_Script : public engine::Component {
@@ -100,7 +100,7 @@ class ZOMBIE_DIRECT_OJ_Script : public engine::Component {
 
  private:
   bool flying_ = false;
-  float life_ = 0.0f;
+  float Life_Now = 0.0f;
 };
 
 // Hurts the player with a projectile's power; nothing when there is no player
