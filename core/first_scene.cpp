@@ -517,7 +517,12 @@ void LOBBY_PLACEHOLDER_Script::update() {
 }
 
 void LOBBY_PLACEHOLDER_Script::on_button_up(engine::ui::Button& button) {
-  if (Panel_Script::Button_Name(button) == "Exit_Button") Open_Game_Exit_Panel(nullptr);
+  const std::string name = Panel_Script::Button_Name(button);
+  if (name == "Exit_Button") {
+    Open_Game_Exit_Panel(nullptr);
+  } else if (name == "Main_Menu_Button") {
+    Link_Script::i().Scene_Move(kMainMenuScene);  // back in through the scene-move panel
+  }
 }
 
 // --- Registration ---------------------------------------------------------------------------------

@@ -61,8 +61,8 @@ def text(value="", size=30, color=None, align="middle_center", key=None):
 
 
 def label(name, key=None, value="", anchor=(0.5, 0.5), pos=(0, 0), size=(500, 60), font=30, color=None,
-          align="middle_center", stretch=False, anchor_max=None):
-    return node(name, [rect(anchor, pos, size, anchor_max=anchor_max, stretch=stretch)] +
+          align="middle_center", stretch=False, anchor_max=None, pivot=(0.5, 0.5)):
+    return node(name, [rect(anchor, pos, size, anchor_max=anchor_max, stretch=stretch, pivot=pivot)] +
                 text(value, font, color, align, key))
 
 
@@ -183,8 +183,8 @@ def first_scene():
 def currency(name, icon, x, w=210):
     return node(name, [rect((0, 0), (x, 44), (w, 60), pivot=(0, 0.5)), image(UI + "Panel_Dark", 30, raycast=False)], [
         node(name + "_Icon", [rect((0, 0.5), (6, 0), (56, 56), pivot=(0, 0.5)), image(UI + icon, raycast=False)]),
-        label(name.replace("_Group", "_Text"), value="0", anchor=(0, 0.5), pos=(70, 0), size=(w - 82, 50), font=30,
-              align="middle_right")])
+        label(name.replace("_Group", "_Text"), value="0", anchor=(0, 0.5), pos=(70, 0), size=(w - 86, 50), font=30,
+              align="middle_right", pivot=(0, 0.5))])
 
 
 def main_menu_scene():
@@ -200,7 +200,8 @@ def main_menu_scene():
                                  {"type": "LOBBY_PLACEHOLDER_Script"}], [
         node("Lobby_Logo", [rect((0.5, 0), (0, 100), (520, 116)), image(PICS + "Title_Logo", raycast=False)]),
         label("Lobby_Info_Text", 871, anchor=(0.5, 0), pos=(0, 240), size=(720, 120), font=32),
-        button("Exit_Button", 791, "Red", anchor=(0.5, 1), pos=(0, -70), size=(260, 84))])
+        button("Main_Menu_Button", 784, "Green", anchor=(0.5, 1), pos=(-150, -70), size=(260, 84)),
+        button("Exit_Button", 791, "Red", anchor=(0.5, 1), pos=(150, -70), size=(260, 84))])
     canvas = node("Canvas_Camera_Type", [rect(stretch=True), {"type": "Canvas", "mode": "camera"}], [
         node("Vignette", [rect(stretch=True), image(UI + "Vignette", raycast=False, color=[1, 1, 1, 0.8])]), top, lobby])
     overlay = node("Canvas_Overlay_Type", [rect(stretch=True), {"type": "Canvas", "mode": "overlay"}])
@@ -256,7 +257,8 @@ def common_panels():
           message_popup("More_Game_UI_Panel", "MORE_GAME_UI_Script", 873, [ok(), close_button()]))
     reward = node("Reward_Group", [rect((0.5, 1), (0, -160), (300, 64)), image(UI + "Panel_Dark", 30, raycast=False)], [
         node("Reward_Icon", [rect((0, 0.5), (8, 0), (56, 56), pivot=(0, 0.5)), image(UI + "Icon_Gold", raycast=False)]),
-        label("Reward_Text", value="100", anchor=(0, 0.5), pos=(80, 0), size=(200, 56), font=34, color=GOLD, align="middle_left")])
+        label("Reward_Text", value="100", anchor=(0, 0.5), pos=(80, 0), size=(200, 56), font=34, color=GOLD, align="middle_left",
+              pivot=(0, 0.5))])
     update = popup("UPDATE_UI_Panel", "UPDATE_POPUP_UI_Script", window((760, 480), [
         label("Info_Text", 829, anchor=(0.5, 0), pos=(0, 140), size=(680, 120), font=32), reward,
         button("Yes_Button", 781, "Green", anchor=(0.5, 1), pos=(-140, -66)),
