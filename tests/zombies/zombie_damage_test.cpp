@@ -111,6 +111,21 @@ TEST_F(ZombieTest, ScreamerIgnoresHitsWhileTheTutorialWaitsForIt) {
   EXPECT_TRUE(z.Zombie_Dead_Check());
 }
 
+TEST_F(ZombieTest, BloaterLeavesACloudUnlessShotInTheHead) {
+  ZOMBIE_Script& body_shot = Make(4, {0, 0, 10});
+  body_shot.Zombie_Damage_Operation(Hit(100000));
+  world_.step_frame();
+  engine::GameObject* cloud = world_.find("SMOKE_EFFECT");
+  ASSERT_NE(cloud, nullptr);
+  EXPECT_NEAR(glm::distance(cloud->world_position(), glm::vec3(0, 1, 10)), 0.0f, 1e-3f);
+  cloud->destroy();
+  world_.step_frame();
+  ZOMBIE_Script& head_shot = Make(4, {3, 0, 10});
+  head_shot.Zombie_Damage_Operation(Hit(100000, true));
+  world_.step_frame();
+  EXPECT_EQ(world_.find("SMOKE_EFFECT"), nullptr);
+}
+
 TEST_F(ZombieTest, ExplosionsAndMidJumpKillsRagdoll) {
   struct Case {
     int index;

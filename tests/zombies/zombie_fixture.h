@@ -106,6 +106,7 @@ class ZombieTest : public ::testing::Test {
     ASSERT_TRUE(prefs_.open_memory());
     save::SAVE_Script::Set_Store(&prefs_);
     core::set_world(&world_);
+    core::register_hub_components();
     zombies::register_zombie_components();
     engine::random().reseed(7);
     core::Link_Script& hub = core::Link_Script::i();
