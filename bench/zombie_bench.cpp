@@ -1,0 +1,108 @@
+// One fixed step of a stage with many zombies walking at the player on a
+// navigation mesh, swinging once in reach, with their figures animated.
+// Goal: 100 zombies under 2 ms a step on a desktop (a phone frame is 16 ms).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/player_types.h"
+#include "core/link_script.h"
+#include "engine/log.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "engine/render_components.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "save/user_save_data_script.h"
+#include "zombies/zombie_points.h"
+#include "zombies/zombie_script.h"
+
+namespace {
+
+class BenchPlayer : public engine::Component, public combat::PLAYER_Calls {
+ public:
+  int hits = 0;
+  void Player_Damage_Operation(int, data::ZOMBIE_TYPE) override { ++hits; }
+  void Camera_Shake_Start(float, float) override {}
+  void Knock_Back_Start() override {}
+  void Die_Start() override {}
+  void Char_Rotation_Speed_Init() override {}
+  void Touch_Init() override {}
+  void Player_Char_OJ_Center_Move() override {}
+  void Set_Operation(bool) override {}
+  bool Operation() const override { return true; }
+  int Player_HP_Now_Return() const override { return 8; }
+  int Player_HP_Max_Return() const override { return 8; }
+  int Player_HP_Begin_Return() const override { return 8; }
+  combat::WEAPON_Script* Use_Weapon_Script() const override { return nullptr; }
+  void Weapon_Change_Start() override {}
+  void Reload_Start() override {}
+  void Shot_Button_Set(bool) override {}
+  bool First_Zombie_Shot_Check_Return() const override { return false; }
+  glm::vec3 Shot_Start_Pos() const override { return object().world_position(); }
+};
+
+void BM_ZombieStep(benchmark::State& state) {
+  engine::log::set_quiet(true);
+  engine::FakePlatform platform;
+  engine::set_platform(&platform);
+  engine::Prefs prefs;
+  prefs.open_memory();
+  save::SAVE_Script::Set_Store(&prefs);
+  engine::ManualClock clock;
+  auto world = std::make_unique<engine::World>(&clock);
+  core::set_world(world.get());
+  zombies::register_zombie_components();
+  core::Link_Script::i().Game_Mode = core::GAME_MODE::SCENARIO;
+  core::Link_Script::i().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
+  core::Link_Script::i().Now_Stage_Index = 1;
+  {
+    engine::PhysicsWorld physics(*world);
+    engine::Navigation navigation(*world);
+    engine::GameObject& ground = world->create("Ground");
+    ground.add_component<engine::NavSurface>();
+    ground.transform().scale = {80, 1, 80};
+    ground.add_component<engine::MeshRenderer>().kind = engine::MeshKind::plane;
+    navigation.build();
+    auto& player = world->create(combat::kPlayerObjectName).add_component<BenchPlayer>();
+    auto& set = world->create("ZOMBIE_NORMAL_POINT").add_component<zombies::ZOMBIE_NORMAL_POINT_Script>();
+    const int count = static_cast<int>(state.range(0));
+    auto& res = engine::Resources::instance();
+    for (int i = 0; i < count; ++i) {
+      engine::GameObject& marker = world->create("N_" + std::to_string(i));
+      const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+      marker.transform().position = {30.0f * std::sin(angle), 0.0f, 30.0f * std::cos(angle)};
+      set.Normal_Point_OJ.clear();
+      set.Normal_Point_OJ.emplace_back(&marker);
+      engine::GameObject* o = res.instantiate(*world, res.load_template("4_Zombie_Prefab/Zombie_" + std::to_string(1 + i % 3)));
+      auto* z = o->get_component<zombies::ZOMBIE_Script>();
+      zombies::ZOMBIE_INIT_DATA init;
+      init.Zombie_Index = 1 + i % 3;
+      init.Zombie_Make_ID = i;
+      init.Normal_Point_Script = &set;
+      init.Target_Player_Script = &player;
+      z->Zombie_Init(init);
+    }
+    for (auto _ : state) {
+      world->step_frame();
+      physics.step();
+      navigation.step();
+    }
+    state.counters["hits"] = player.hits;
+    world->destroy_scene_objects();
+    world->step_frame();
+  }
+  core::set_world(nullptr);
+  world.reset();
+  save::SAVE_Script::Set_Store(nullptr);
+  engine::set_platform(nullptr);
+}
+BENCHMARK(BM_ZombieStep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+}  // namespace
+
+BENCHMARK_MAIN();
