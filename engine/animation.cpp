@@ -255,6 +255,7 @@ void Animator::load_fields(const Json& j) {
       if (v.is_number()) set_float(name, v.get<float>());
     }
   }
+  if (j.contains("start_time") && j["start_time"].is_number()) start_time_ = j["start_time"].get<float>();
   if (j.contains("motion_scale") && j["motion_scale"].is_number()) set_motion_scale(j["motion_scale"].get<float>());
   if (j.contains("default_state") && j["default_state"].is_string()) default_state_ = j["default_state"].get<std::string>();
   if (j.contains("controller") && j["controller"].is_string()) set_controller(j["controller"].get<std::string>());
@@ -286,7 +287,7 @@ void Animator::start() {
   rebind_bones();
   if (current_.state < 0) {
     std::string first = !default_state_.empty() ? default_state_ : (controller_ ? controller_->default_state : "");
-    if (!first.empty()) play(first);
+    if (!first.empty()) play(first, start_time_);
   }
 }
 

@@ -118,8 +118,8 @@ class Animator : public Component {
   using EventListener = std::function<void(const AnimationEvent&)>;
 
   // JSON: "controller" (resource path), "default_state" (played at start;
-  // the controller's default when absent), "parameters" {"Ani_Speed": 1},
-  // "motion_scale".
+  // the controller's default when absent), "start_time" (normalized time the
+  // default state starts at), "parameters" {"Ani_Speed": 1}, "motion_scale".
   void load_fields(const Json& fields) override;
   void start() override;
   void update() override;
@@ -201,6 +201,7 @@ class Animator : public Component {
   ControllerHandle controller_;
   std::string controller_path_;
   std::string default_state_;
+  float start_time_ = 0.0f;  // normalized
   std::vector<AnimatorState> states_;  // this animator's copy (speeds may differ)
   std::vector<std::pair<std::string, float>> parameters_;
   EventListener listener_;

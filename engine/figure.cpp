@@ -423,7 +423,7 @@ const std::vector<std::string>& gun_bone_names() {
   return names;
 }
 
-GameObject& build_gun(GameObject& root, GunKind kind) {
+GameObject& build_gun(GameObject& root, GunKind kind, bool arms) {
   const glm::vec3 steel{0.2f, 0.21f, 0.23f};
   const glm::vec3 dark{0.1f, 0.1f, 0.11f};
   const glm::vec3 light_steel{0.45f, 0.47f, 0.5f};
@@ -440,7 +440,7 @@ GameObject& build_gun(GameObject& root, GunKind kind) {
   GameObject& stock = make_bone(gun, "Stock", {0, 0, -0.12f});
   GameObject& sight = make_bone(gun, "Sight", {0, 0.07f, 0.04f});
   GameObject& pump = make_bone(gun, "Pump", {0, -0.01f, 0.3f});
-  GameObject& barrels = make_bone(gun, "Barrels", {0, 0.02f, 0.28f});
+  GameObject& barrels = make_bone(gun, "Barrels", {0, 0.0f, 0.16f});
   float muzzle_z = 0.6f;
 
   switch (kind) {
@@ -471,13 +471,13 @@ GameObject& build_gun(GameObject& root, GunKind kind) {
       shape(body, MeshKind::box, {0, 0.03f, 0.05f}, {0.11f, 0.13f, 0.4f}, olive);
       shape(body, MeshKind::box, {0, -0.07f, -0.04f}, {0.05f, 0.11f, 0.06f}, dark, euler(-12, 0, 0));
       shape(body, MeshKind::box, {0, 0.12f, 0.05f}, {0.03f, 0.05f, 0.18f}, dark);  // carry handle
-      shape(barrel, MeshKind::cylinder, {0, 0, 0.28f}, {0.07f, 0.36f, 0.07f}, steel, along_z);  // cooling shroud
-      shape(barrel, MeshKind::cylinder, {0, 0, 0.5f}, {0.03f, 0.2f, 0.03f}, dark, along_z);
+      shape(barrel, MeshKind::cylinder, {0, 0, 0.22f}, {0.075f, 0.38f, 0.075f}, light_steel, along_z);  // cooling shroud
+      shape(barrel, MeshKind::cylinder, {0, 0, 0.5f}, {0.032f, 0.3f, 0.032f}, dark, along_z);
       shape(magazine, MeshKind::box, {-0.09f, -0.05f, 0}, {0.1f, 0.12f, 0.12f}, {0.32f, 0.34f, 0.2f});  // ammo box
       shape(magazine, MeshKind::box, {-0.04f, 0.0f, 0}, {0.04f, 0.02f, 0.06f}, {0.72f, 0.58f, 0.2f});  // belt
       shape(stock, MeshKind::box, {0, 0.0f, -0.06f}, {0.08f, 0.11f, 0.18f}, dark);
       shape(sight, MeshKind::box, {0, 0.03f, 0}, {0.03f, 0.05f, 0.06f}, dark);
-      muzzle_z = 0.84f;
+      muzzle_z = 0.88f;
       break;
     }
     case GunKind::machine_gun: {
@@ -495,7 +495,7 @@ GameObject& build_gun(GameObject& root, GunKind kind) {
       shape(magazine, MeshKind::box, {0.12f, -0.04f, -0.05f}, {0.08f, 0.14f, 0.16f}, olive);
       shape(stock, MeshKind::box, {0, 0, -0.02f}, {0.12f, 0.12f, 0.05f}, dark);
       shape(sight, MeshKind::box, {0, 0.05f, 0}, {0.02f, 0.03f, 0.04f}, dark);
-      muzzle_z = 0.72f;
+      muzzle_z = 0.6f;
       break;
     }
   }
@@ -504,14 +504,16 @@ GameObject& build_gun(GameObject& root, GunKind kind) {
   // The player's arms come in from below the camera: right hand on the grip,
   // left hand under the barrel.
   GameObject& arm_r = make_bone(gun, "Arm_R", {0.04f, -0.08f, -0.02f}, euler(-20, -10, 0));
-  shape(arm_r, MeshKind::box, {0.02f, -0.06f, -0.2f}, {0.085f, 0.09f, 0.42f}, sleeve);
   GameObject& hand_r = make_bone(gun, "Hand_R", {0.0f, -0.05f, -0.02f});
-  shape(hand_r, MeshKind::box, {0, 0, 0}, {0.07f, 0.075f, 0.09f}, glove);
-  const float fore = kind == GunKind::machine_gun ? 0.1f : (kind == GunKind::hmg ? 0.3f : 0.3f);
+  const float fore = kind == GunKind::machine_gun ? 0.1f : 0.3f;
   GameObject& arm_l = make_bone(gun, "Arm_L", {-0.06f, -0.06f, fore}, euler(-25, 30, 0));
-  shape(arm_l, MeshKind::box, {-0.02f, -0.04f, -0.22f}, {0.085f, 0.09f, 0.46f}, sleeve);
   GameObject& hand_l = make_bone(gun, "Hand_L", {-0.02f, -0.04f, fore});
-  shape(hand_l, MeshKind::box, {0, 0, 0}, {0.08f, 0.07f, 0.1f}, glove);
+  if (arms) {
+    shape(arm_r, MeshKind::box, {0.02f, -0.06f, -0.2f}, {0.085f, 0.09f, 0.42f}, sleeve);
+    shape(hand_r, MeshKind::box, {0, 0, 0}, {0.07f, 0.075f, 0.09f}, glove);
+    shape(arm_l, MeshKind::box, {-0.02f, -0.04f, -0.22f}, {0.085f, 0.09f, 0.46f}, sleeve);
+    shape(hand_l, MeshKind::box, {0, 0, 0}, {0.08f, 0.07f, 0.1f}, glove);
+  }
   return gun;
 }
 
@@ -520,12 +522,13 @@ void GunFigure::load_fields(const Json& j) {
     std::string name = j["kind"].get<std::string>();
     if (!gun_kind_from_name(name, kind)) log::error("gun kind '{}' is unknown; building a rifle", name);
   }
+  if (j.contains("arms") && j["arms"].is_boolean()) arms = j["arms"].get<bool>();
 }
 
 void GunFigure::awake() {
   if (built_) return;
   built_ = true;
-  build_gun(object(), kind);
+  build_gun(object(), kind, arms);
 }
 
 }  // namespace engine

@@ -95,13 +95,17 @@ bool gun_kind_from_name(std::string_view name, GunKind& out);
 // "Hand_L", "Arm_R", "Hand_R" (the player's sleeves and gloves).
 const std::vector<std::string>& gun_bone_names();
 // The gun points along +Z from its root; the camera rig places the root
-// in front of and below the eye (about (0.22, -0.24, 0.42) from the camera).
-GameObject& build_gun(GameObject& root, GunKind kind);
+// in front of, right of and below the eye: about (0.2, -0.22, 0.55) from the
+// camera, turned 4 degrees inwards (yaw -4), reads well at a 60 degree view.
+// Without `arms` the sleeve and glove shapes are left out (their bones stay,
+// so the same clips play).
+GameObject& build_gun(GameObject& root, GunKind kind, bool arms = true);
 
 class GunFigure : public Component {
  public:
   GunKind kind = GunKind::rifle;
-  // JSON: "kind" ("rifle" | "shotgun" | "hmg" | "machine_gun").
+  bool arms = true;  // false: the gun alone (shop preview, pick-ups)
+  // JSON: "kind" ("rifle" | "shotgun" | "hmg" | "machine_gun"), "arms".
   void load_fields(const Json& fields) override;
   void awake() override;
 

@@ -216,6 +216,23 @@ TEST(Animator, RotationKeysApplyOnTopOfTheRestPose) {
   EXPECT_NEAR(std::abs(glm::dot(arm.transform().rotation, expected)), 1.0f, 1e-4f) << "rest 30 plus the key's 90";
 }
 
+TEST(Animator, TemplateFieldsPickTheFirstStateItsStartAndTheParameters) {
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  GameObject& root = world.create("Root");
+  GameObject& arm = world.create("Arm_L", &root);
+  auto& animator = root.add_component<Animator>();
+  animator.set_controller(engine::parse_animator_controller(rig_controller(), "Test/Rig"));
+  // A frozen pose half way through the sweep, as a gallery or a corpse holds it.
+  animator.load_fields(Json::parse(R"({"default_state": "SWEEP", "start_time": 0.5, "parameters": {"Ani_Speed": 0}})"));
+  world.step_frame(30);
+  EXPECT_EQ(animator.current_state(), "SWEEP");
+  EXPECT_FLOAT_EQ(animator.normalized_time(), 0.5f);
+  EXPECT_NEAR(yaw_of(arm.transform().rotation), 40.0f, 0.3f);
+  EXPECT_FLOAT_EQ(animator.get_float("Ani_Speed"), 0.0f);
+  EXPECT_FLOAT_EQ(animator.get_float("Unset", 7.0f), 7.0f);
+}
+
 TEST(Animator, ValidateListsTheMissingStateNames) {
   Rig rig(rig_controller());
   EXPECT_TRUE(rig.animator->has_state("TURN"));

@@ -80,6 +80,13 @@ TEST(Figure, ShippedGunClipsNameOnlyBonesEveryGunHas) {
     std::vector<engine::MeshRenderer*> barrels;
     root.find_descendant("Barrels")->get_components_in_children(barrels);
     EXPECT_EQ(barrels.empty(), kind != engine::GunKind::machine_gun) << "only the minigun has a spinning group";
+    GameObject& bare = world.create("Preview");
+    engine::build_gun(bare, kind, false);
+    for (const char* part : {"Arm_L", "Hand_L", "Arm_R", "Hand_R"}) {
+      std::vector<engine::MeshRenderer*> shapes;
+      bare.find_descendant(part)->get_components_in_children(shapes);
+      EXPECT_TRUE(shapes.empty()) << "a gun without arms keeps the bone " << part << " but no shape";
+    }
     for (const char* path : {"Animation/Gun_Rifle", "Animation/Gun_Shotgun", "Animation/Gun_HMG", "Animation/Gun_Machine_Gun"}) {
       auto c = engine::load_animator_controller(path);
       ASSERT_TRUE(c) << path;
