@@ -221,8 +221,10 @@ def common_panels():
         node("Background_Img", [rect(stretch=True), image(PICS + "Loading_Screamer", raycast=False)]),
         node("Caption_Band", [rect((0, 1), (0, 0), (0, 220), pivot=(0.5, 1), anchor_max=(1, 1)),
                               image(color=[0.02, 0.02, 0.03, 0.78], raycast=False)], [
-            label("Title_Name_Text", 106, anchor=(0, 0), pos=(60, 22), size=(900, 56), font=42, color=GOLD, align="middle_left"),
-            label("Title_Info_Text", 107, anchor=(0, 0), pos=(60, 84), size=(1100, 56), font=30, align="upper_left"),
+            label("Title_Name_Text", 106, anchor=(0, 0), pos=(60, 22), size=(900, 56), font=42, color=GOLD, align="middle_left",
+                  pivot=(0, 0)),
+            label("Title_Info_Text", 107, anchor=(0, 0), pos=(60, 84), size=(1100, 70), font=30, align="upper_left",
+                  pivot=(0, 0)),
             node("Loading_Gauge_Back", [rect((0, 1), (0, -34), (-120, 34), anchor_max=(1, 1)), image(UI + "Gauge_Back", 12, raycast=False)], [
                 node("Loading_Gauge_Img", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
                                            image(UI + "Gauge_Fill", 12, raycast=False, fill_method="horizontal", fill_amount=0)]),
