@@ -1,0 +1,59 @@
+// Animation costs per fixed step: a crowd of articulated zombies walking,
+// some of them in a cross-fade, and the one-off cost of building a figure.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/animation.h"
+#include "engine/figure.h"
+#include "engine/world.h"
+
+namespace {
+
+// One fixed step of N walking zombies (19 bones each); every fourth is
+// cross-fading into an attack, the busiest case of a stage.
+void BM_AnimatorStepZombies(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  auto controller = engine::load_animator_controller("Animation/Zombie");
+  if (!controller) {
+    state.SkipWithError("Animation/Zombie is missing");
+    return;
+  }
+  std::vector<engine::Animator*> animators;
+  for (int i = 0; i < count; ++i) {
+    auto& z = world.create("Zombie_" + std::to_string(i));
+    engine::build_figure(z, engine::figure_preset(engine::figure_kinds()[i % engine::figure_kinds().size()]));
+    auto& a = z.add_component<engine::Animator>();
+    a.set_controller(controller);
+    animators.push_back(&a);
+  }
+  world.step_frame();
+  for (size_t i = 0; i < animators.size(); ++i) {
+    animators[i]->play("WALK_" + std::to_string(1 + i % 12));
+    if (i % 4 == 0) animators[i]->cross_fade("ATTACK_1", 1e6f);  // a fade that never ends
+  }
+  for (auto _ : state) {
+    world.fixed_update();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_AnimatorStepZombies)->Arg(30)->Arg(100);
+
+void BM_BuildZombieFigure(benchmark::State& state) {
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  engine::FigureParams params = engine::figure_preset("brute");
+  for (auto _ : state) {
+    auto& z = world.create("Zombie");
+    engine::build_figure(z, params);
+    world.destroy(&z);
+    world.flush_destroyed();
+  }
+}
+BENCHMARK(BM_BuildZombieFigure);
+
+}  // namespace
+
+BENCHMARK_MAIN();
