@@ -1,0 +1,106 @@
+// The play maps: each loads, holds one stage controller, the canvases, walkable
+// ground, and the point sets its stages need with every marker in place.
+#include <gtest/gtest.h>
+
+#include "combat/spawn.h"
+#include "engine/navigation.h"
+#include "engine/render_components.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "stage_fixture.h"
+#include "zombies/zombie_points.h"
+
+namespace {
+
+using stage_test::StageTest;
+
+struct Map_Case {
+  const char* scene;
+  bool boss;
+};
+
+class StageMapTest : public StageTest, public ::testing::WithParamInterface<Map_Case> {};
+
+TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
+  const Map_Case& c = GetParam();
+  combat::register_stage_components();
+  zombies::register_zombie_components();
+  engine::register_render_components();
+  engine::register_navigation_components();
+  engine::ui::register_ui_components();
+  engine::SceneManager scenes(world_);
+  ASSERT_TRUE(scenes.load(c.scene));
+  engine::GameObject* controller = world_.find(combat::kGamePlayObjectName);
+  ASSERT_NE(controller, nullptr);
+  EXPECT_NE(controller->get_component<combat::GAMEPLAY_Script>(), nullptr);
+  EXPECT_NE(combat::Find_GamePlay(world_), nullptr);
+  for (const char* canvas : {"Canvas_Camera_Type", "Canvas_Overlay_Type"}) {
+    engine::GameObject* o = world_.find(canvas);
+    ASSERT_NE(o, nullptr) << canvas;
+    EXPECT_NE(o->get_component<engine::ui::Canvas>(), nullptr) << canvas;
+  }
+  std::vector<engine::NavSurface*> surfaces;
+  world_.find_components(surfaces);
+  EXPECT_GE(surfaces.size(), 2u) << "walkable ground and blocking props";
+  EXPECT_NE(world_.find_component<engine::Camera>(), nullptr);
+
+  world_.step_frame();  // the point sets find their markers
+  const combat::Point_Sets sets = combat::Find_Point_Sets(world_);
+  EXPECT_GT(sets.Normal_Count, 0);
+  EXPECT_GT(sets.Path_Count, 0);
+  ASSERT_NE(sets.Path, nullptr);
+  EXPECT_EQ(sets.Path->Path_OJ.size(), sets.Path->Start_OJ.size());
+  auto all_live = [](const zombies::Point_List& list) {
+    for (const auto& r : list)
+      if (!r) return false;
+    return !list.empty();
+  };
+  EXPECT_TRUE(all_live(sets.Normal->Normal_Point_OJ));
+  EXPECT_TRUE(all_live(sets.Path->Path_OJ));
+  if (c.boss) {
+    ASSERT_NE(sets.Boss_1, nullptr);
+    EXPECT_TRUE(sets.Boss_1->Boss_1_Start_OJ);
+    ASSERT_NE(sets.Boss_2, nullptr);
+    EXPECT_TRUE(all_live(sets.Boss_2->Path_1_OJ));
+    EXPECT_EQ(sets.Boss_2->Path_1_OJ.size(), sets.Boss_2->Path_2_OJ.size());
+    EXPECT_TRUE(all_live(sets.Boss_2->Path_2_OJ));
+  } else {
+    ASSERT_NE(sets.First, nullptr);
+    EXPECT_TRUE(all_live(sets.First->First_Point_OJ));
+    ASSERT_NE(sets.Jump, nullptr);
+    EXPECT_TRUE(all_live(sets.Jump->Start_OJ) && all_live(sets.Jump->Jump_OJ) && all_live(sets.Jump->End_OJ));
+    ASSERT_NE(sets.Climb, nullptr);
+    EXPECT_TRUE(all_live(sets.Climb->Start_OJ) && all_live(sets.Climb->Climb_OJ));
+    ASSERT_NE(sets.Screamer, nullptr);
+    EXPECT_TRUE(all_live(sets.Screamer->Start_OJ) && all_live(sets.Screamer->Center_OJ) &&
+                all_live(sets.Screamer->End_OJ));
+    ASSERT_NE(sets.Rush, nullptr);
+    EXPECT_TRUE(all_live(sets.Rush->Start_OJ) && all_live(sets.Rush->Path_OJ));
+    // Jump markers go over their obstacle: the top above the start and the end nearer the player.
+    for (size_t i = 0; i < sets.Jump->Start_OJ.size(); ++i) {
+      EXPECT_GT(sets.Jump->Jump_OJ[i]->world_position().y, 1.0f);
+      EXPECT_LT(sets.Jump->End_OJ[i]->world_position().z, sets.Jump->Start_OJ[i]->world_position().z);
+    }
+  }
+}
+
+// Every map a stage row names is one of these; boss stages play in the arena.
+TEST(StageMapRows, EveryStageRowNamesAMapOfItsKind) {
+  for (const auto& row : data::DataTables::instance().Data_CSVTable().Scenario_Data) {
+    const bool boss = row.Stage_Index % 7 == 0;
+    if (boss) {
+      EXPECT_EQ(row.Scene_Name, "Map_005") << "stage " << row.Stage_Index;
+    } else {
+      EXPECT_TRUE(row.Scene_Name == "Map_001" || row.Scene_Name == "Map_002" || row.Scene_Name == "Map_003" ||
+                  row.Scene_Name == "Map_004")
+          << "stage " << row.Stage_Index << " names " << row.Scene_Name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, StageMapTest,
+                         ::testing::Values(Map_Case{"Map_001", false}, Map_Case{"Map_002", false},
+                                           Map_Case{"Map_003", false}, Map_Case{"Map_004", false},
+                                           Map_Case{"Map_005", true}));
+
+}  // namespace
