@@ -61,6 +61,7 @@ class StartFlowTest : public ::testing::Test {
       c.add_component<engine::ui::Canvas>();
     }
     Link_Script::i().Canvas_Transform_Init();
+    frame();  // the hub's start step: the record's language
   }
   void frame() {
     world_.step_frame();
