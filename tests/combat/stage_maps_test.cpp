@@ -4,6 +4,7 @@
 
 #include "combat/spawn.h"
 #include "engine/navigation.h"
+#include "engine/physics.h"
 #include "engine/render_components.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
@@ -102,5 +103,46 @@ INSTANTIATE_TEST_SUITE_P(Maps, StageMapTest,
                          ::testing::Values(Map_Case{"Map_001", false}, Map_Case{"Map_002", false},
                                            Map_Case{"Map_003", false}, Map_Case{"Map_004", false},
                                            Map_Case{"Map_005", true}));
+
+}  // namespace
+
+namespace {
+
+// The first stage in its real map with the real zombies: the first zombies
+// stand at their points, waiting, and the stage link reaches the controller.
+TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
+  combat::register_stage_components();
+  zombies::register_zombie_components();
+  engine::register_render_components();
+  engine::register_navigation_components();
+  engine::register_physics_components();
+  engine::ui::register_ui_components();
+  engine::PhysicsWorld physics(world_);
+  engine::Navigation navigation(world_);
+  hub().Game_Mode = core::GAME_MODE::SCENARIO;
+  hub().Now_Stage_Index = 1;
+  hub().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
+  engine::SceneManager scenes(world_);
+  const data::cScenario_Data* row = data::DataTables::instance().Data_CSVTable().Find_Scenario_Data(1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(scenes.load(row->Scene_Name));
+  auto* g = world_.find(combat::kGamePlayObjectName)->get_component<combat::GAMEPLAY_Script>();
+  ASSERT_NE(g, nullptr);
+  for (int i = 0; i < 200 && g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) {
+    world_.step_frame();
+    physics.step();
+    navigation.step();
+  }
+  ASSERT_EQ(g->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+  const data::cScenario_Wave_Data* wave = data::DataTables::instance().Data_CSVTable().Find_Scenario_Wave(1);
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(g->Zombie_Make_ID, wave->First_Zombie_Count);
+  EXPECT_EQ(g->Wave_Kill_Max, wave->First_Zombie_Count + wave->Wave_1_Count_Max);
+  for (auto& [id, entry] : g->Zombie_Script) {
+    ASSERT_NE(entry.live(), nullptr) << "zombie " << id << " has its component";
+    EXPECT_FALSE(entry.live()->Zombie_Dead_Check());
+  }
+  EXPECT_EQ(zombies::Stage_Link_Of(g), static_cast<zombies::ZOMBIE_STAGE_Link*>(g));
+}
 
 }  // namespace
