@@ -4,6 +4,7 @@
 //   3. building the mesh from the world
 //   4. Navigation: queries and the crowd step
 //   5. components
+#include "engine/fields.h"
 #include "engine/navigation.h"
 
 #include <DetourCommon.h>
@@ -35,38 +36,8 @@ constexpr int kMaxCorners = 256;
 constexpr float kArriveDistance = 0.05f;  // [Units: m] "there" when no stopping distance is set
 constexpr long kMaxGridCells = 4096L * 4096L;  // guards memory against a runaway scene
 
-float number_field(const Json& j, const char* key, float fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  if (!it->is_number()) {
-    log::error("navigation field '{}' is not a number", key);
-    return fallback;
-  }
-  float v = it->get<float>();
-  return std::isfinite(v) ? v : fallback;
-}
 
-bool bool_field(const Json& j, const char* key, bool fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  if (!it->is_boolean()) {
-    log::error("navigation field '{}' is not true or false", key);
-    return fallback;
-  }
-  return it->get<bool>();
-}
 
-glm::vec3 vec3_field(const Json& j, const char* key, glm::vec3 fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  const Json& v = *it;
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-    log::error("navigation field '{}' is not [x, y, z]", key);
-    return fallback;
-  }
-  glm::vec3 r(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) ? r : fallback;
-}
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -540,8 +511,8 @@ void Navigation::step(float dt) {
 // 5. components ---------------------------------------------------------------------------
 
 void NavSurface::load_fields(const Json& j) {
-  walkable = bool_field(j, "walkable", walkable);
-  include_children = bool_field(j, "include_children", include_children);
+  walkable = fields::boolean(j, "walkable", walkable);
+  include_children = fields::boolean(j, "include_children", include_children);
 }
 void NavSurface::on_enable() {
   if (Navigation* n = Navigation::of(world())) n->mark_dirty();
@@ -557,10 +528,10 @@ void NavObstacle::load_fields(const Json& j) {
     else if (s == "cylinder") shape = Shape::cylinder;
     else log::error("nav obstacle shape {} on '{}' is not box or cylinder", it->dump(), object().name());
   }
-  center = vec3_field(j, "center", center);
-  size = glm::abs(vec3_field(j, "size", size));
-  radius = std::max(0.0f, number_field(j, "radius", radius));
-  height = std::max(0.0f, number_field(j, "height", height));
+  center = fields::vec3(j, "center", center);
+  size = glm::abs(fields::vec3(j, "size", size));
+  radius = std::max(0.0f, fields::number(j, "radius", radius));
+  height = std::max(0.0f, fields::number(j, "height", height));
 }
 void NavObstacle::on_enable() {
   if (Navigation* n = Navigation::of(world())) n->mark_dirty();
@@ -574,13 +545,13 @@ NavAgent::~NavAgent() {
 }
 
 void NavAgent::load_fields(const Json& j) {
-  speed = std::max(0.0f, number_field(j, "speed", speed));
-  acceleration = std::max(0.0f, number_field(j, "acceleration", acceleration));
-  radius = std::max(0.01f, number_field(j, "radius", radius));
-  height = std::max(0.1f, number_field(j, "height", height));
-  stopping_distance = std::max(0.0f, number_field(j, "stopping_distance", stopping_distance));
-  base_offset = number_field(j, "base_offset", base_offset);
-  update_rotation = bool_field(j, "update_rotation", update_rotation);
+  speed = std::max(0.0f, fields::number(j, "speed", speed));
+  acceleration = std::max(0.0f, fields::number(j, "acceleration", acceleration));
+  radius = std::max(0.01f, fields::number(j, "radius", radius));
+  height = std::max(0.1f, fields::number(j, "height", height));
+  stopping_distance = std::max(0.0f, fields::number(j, "stopping_distance", stopping_distance));
+  base_offset = fields::number(j, "base_offset", base_offset);
+  update_rotation = fields::boolean(j, "update_rotation", update_rotation);
 }
 
 void NavAgent::on_enable() {

@@ -4,6 +4,7 @@
 //   3. PhysicsWorld::Impl: building, syncing, stepping, triggers
 //   4. queries
 //   5. components
+#include "engine/fields.h"
 #include "engine/physics.h"
 
 #include <btBulletCollisionCommon.h>
@@ -25,26 +26,7 @@ namespace engine {
 // 1. helpers -------------------------------------------------------------------
 namespace {
 
-float number_field(const Json& j, const char* key, float fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  if (!it->is_number()) {
-    log::error("physics field '{}' is not a number", key);
-    return fallback;
-  }
-  float v = it->get<float>();
-  return std::isfinite(v) ? v : fallback;
-}
 
-bool bool_field(const Json& j, const char* key, bool fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  if (!it->is_boolean()) {
-    log::error("physics field '{}' is not true or false", key);
-    return fallback;
-  }
-  return it->get<bool>();
-}
 
 bool read_vec3(const Json& v, glm::vec3& out) {
   if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return false;
@@ -54,13 +36,6 @@ bool read_vec3(const Json& v, glm::vec3& out) {
   return true;
 }
 
-glm::vec3 vec3_field(const Json& j, const char* key, glm::vec3 fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  glm::vec3 out = fallback;
-  if (!read_vec3(*it, out)) log::error("physics field '{}' is not [x, y, z]", key);
-  return out;
-}
 
 btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -918,11 +893,11 @@ void Collider::load_fields(const Json& j) {
     else if (s == "mesh") shape = Shape::mesh;
     else log::error("collider shape {} on '{}' is not sphere, capsule, box or mesh", it->dump(), object().name());
   }
-  center = vec3_field(j, "center", center);
-  size = glm::abs(vec3_field(j, "size", size));
-  radius = std::max(1e-3f, number_field(j, "radius", radius));
-  height = std::max(0.0f, number_field(j, "height", height));
-  is_trigger = bool_field(j, "is_trigger", is_trigger);
+  center = fields::vec3(j, "center", center);
+  size = glm::abs(fields::vec3(j, "size", size));
+  radius = std::max(1e-3f, fields::number(j, "radius", radius));
+  height = std::max(0.0f, fields::number(j, "height", height));
+  is_trigger = fields::boolean(j, "is_trigger", is_trigger);
   if (auto it = j.find("vertices"); it != j.end()) {
     std::vector<glm::vec3> points;
     bool ok = it->is_array();
@@ -960,11 +935,11 @@ void RigidBody::on_destroy() {
 }
 
 void RigidBody::load_fields(const Json& j) {
-  mass_ = std::max(1e-3f, number_field(j, "mass", mass_));
-  kinematic_ = bool_field(j, "kinematic", kinematic_);
-  use_gravity_ = bool_field(j, "use_gravity", use_gravity_);
-  drag = std::max(0.0f, number_field(j, "drag", drag));
-  angular_drag = std::max(0.0f, number_field(j, "angular_drag", angular_drag));
+  mass_ = std::max(1e-3f, fields::number(j, "mass", mass_));
+  kinematic_ = fields::boolean(j, "kinematic", kinematic_);
+  use_gravity_ = fields::boolean(j, "use_gravity", use_gravity_);
+  drag = std::max(0.0f, fields::number(j, "drag", drag));
+  angular_drag = std::max(0.0f, fields::number(j, "angular_drag", angular_drag));
 }
 
 namespace {
@@ -1101,12 +1076,12 @@ void Joint::load_fields(const Json& j) {
     if (it->is_string()) connected_name = it->get<std::string>();
     else log::error("joint 'connected' on '{}' is not an object name", object().name());
   }
-  anchor = vec3_field(j, "anchor", anchor);
-  axis = vec3_field(j, "axis", axis);
-  low = number_field(j, "low", low);
-  high = number_field(j, "high", high);
-  swing = number_field(j, "swing", swing);
-  twist = number_field(j, "twist", twist);
+  anchor = fields::vec3(j, "anchor", anchor);
+  axis = fields::vec3(j, "axis", axis);
+  low = fields::number(j, "low", low);
+  high = fields::number(j, "high", high);
+  swing = fields::number(j, "swing", swing);
+  twist = fields::number(j, "twist", twist);
 }
 
 void register_physics_components() {

@@ -1,3 +1,4 @@
+#include "engine/fields.h"
 #include "engine/render_components.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,26 +15,7 @@ namespace engine {
 namespace {
 std::atomic<uint64_t> next_mesh_id{1};
 
-float number_field(const Json& j, const char* key, float fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  if (!it->is_number()) {
-    log::error("field '{}' is not a number", key);
-    return fallback;
-  }
-  float v = it->get<float>();
-  return std::isfinite(v) ? v : fallback;
-}
 
-bool bool_field(const Json& j, const char* key, bool fallback) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
-  if (!it->is_boolean()) {
-    log::error("field '{}' is not true or false", key);
-    return fallback;
-  }
-  return it->get<bool>();
-}
 
 glm::vec4 color_field(const Json& j, const char* key, glm::vec4 fallback) {
   auto it = j.find(key);
@@ -218,9 +200,9 @@ glm::vec4 color_from_json(const Json& value, glm::vec4 fallback) {
 // Camera ----------------------------------------------------------------------
 
 void Camera::load_fields(const Json& j) {
-  fov = glm::clamp(number_field(j, "fov", fov), 1.0f, 179.0f);
-  near_plane = std::max(1e-4f, number_field(j, "near", near_plane));
-  far_plane = number_field(j, "far", far_plane);
+  fov = glm::clamp(fields::number(j, "fov", fov), 1.0f, 179.0f);
+  near_plane = std::max(1e-4f, fields::number(j, "near", near_plane));
+  far_plane = fields::number(j, "far", far_plane);
   if (far_plane <= near_plane) {
     log::error("camera on '{}' has far {} not beyond near {}", object().name(), far_plane, near_plane);
     far_plane = near_plane * 1000.0f;
@@ -233,15 +215,15 @@ void Camera::load_fields(const Json& j) {
     else if (c == "none") clear = Clear::none;
     else log::error("camera clear '{}' is not color, depth or none", it->dump());
   }
-  depth = static_cast<int>(number_field(j, "depth", float(depth)));
+  depth = static_cast<int>(fields::number(j, "depth", float(depth)));
   if (auto it = j.find("culling_mask"); it != j.end()) {
     if (it->is_number_integer()) culling_mask = static_cast<uint32_t>(it->get<int64_t>());
     else log::error("camera culling_mask is not an integer");
   }
-  fog = bool_field(j, "fog", fog);
+  fog = fields::boolean(j, "fog", fog);
   fog_color = color_field(j, "fog_color", fog_color);
-  fog_start = number_field(j, "fog_start", fog_start);
-  fog_end = number_field(j, "fog_end", fog_end);
+  fog_start = fields::number(j, "fog_start", fog_start);
+  fog_end = fields::number(j, "fog_end", fog_end);
   if (fog_end <= fog_start) fog_end = fog_start + 1.0f;
 }
 
@@ -270,7 +252,7 @@ void MeshRenderer::load_fields(const Json& j) {
     if (!known) log::error("mesh '{}' on '{}' is not a known shape", it->dump(), object().name());
   }
   color = color_field(j, "color", color);
-  emissive = bool_field(j, "emissive", emissive);
+  emissive = fields::boolean(j, "emissive", emissive);
   if (auto it = j.find("vertices"); it != j.end()) {
     std::vector<glm::vec3> points, colors;
     auto read = [&](const Json& list, std::vector<glm::vec3>& out) {
@@ -296,7 +278,7 @@ void MeshRenderer::load_fields(const Json& j) {
 
 void Light::load_fields(const Json& j) {
   color = glm::vec3(color_field(j, "color", glm::vec4(color, 1.0f)));
-  intensity = std::max(0.0f, number_field(j, "intensity", intensity));
+  intensity = std::max(0.0f, fields::number(j, "intensity", intensity));
   ambient = glm::vec3(color_field(j, "ambient", glm::vec4(ambient, 1.0f)));
 }
 
