@@ -143,6 +143,23 @@ TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
     EXPECT_FALSE(entry.live()->Zombie_Dead_Check());
   }
   EXPECT_EQ(zombies::Stage_Link_Of(g), static_cast<zombies::ZOMBIE_STAGE_Link*>(g));
+
+  // Shoot every first zombie down, twice over: each death counts once.
+  const int missions = save::USER_SAVE_DATA_Script::i().Mission_Count_Return(1003);
+  for (int shot = 0; shot < 2; ++shot) {
+    for (auto& [id, entry] : g->Zombie_Script) {
+      if (auto* z = entry.live()) {
+        zombies::ZOMBIE_HIT_DATA hit;
+        hit.Damage_Value = hit.Damage_View = 1000000;
+        hit.Head_Shot_Check = true;
+        z->Zombie_Damage_Operation(hit);
+      }
+    }
+    world_.step_frame();
+  }
+  EXPECT_EQ(g->Wave_Kill_Now, wave->First_Zombie_Count);
+  EXPECT_EQ(g->Head_Shot_Total_Count, wave->First_Zombie_Count);
+  EXPECT_EQ(save::USER_SAVE_DATA_Script::i().Mission_Count_Return(1003), missions + wave->First_Zombie_Count);
 }
 
 }  // namespace
