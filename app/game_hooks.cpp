@@ -7,6 +7,10 @@
 #include "app/frontend.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "combat/gameplay_script.h"
+#include "combat/gameplay_types.h"
+#include "combat/player_components.h"
+#include "core/popups.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
 #include "core/localize.h"
@@ -25,6 +29,7 @@
 #include "save/encryption_tools.h"
 #include "save/save_dump.h"
 #include "save/user_save_data_script.h"
+#include "zombies/zombie_types.h"
 
 namespace app {
 namespace {
@@ -53,6 +58,10 @@ void register_components() {
   core::register_hub_components();
   core::register_localize_components();
   core::register_first_scene_components();
+  core::register_popup_components();
+  combat::register_stage_components();
+  combat::register_player_components();
+  zombies::register_zombie_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());
@@ -134,7 +143,15 @@ bool GameHooks::start(GameContext& context) {
 
 void GameHooks::after_step(GameContext&) {}
 
-void GameHooks::summarise(GameContext&, engine::OrderedJson& summary) {
+void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
+  if (combat::GAMEPLAY_Calls* stage = combat::Find_GamePlay(context.world)) {
+    combat::GAMEPLAY_STATE state = stage->GamePlay_State_Return();
+    summary["state"] = combat::GamePlay_State_Name(state);
+    using S = combat::GAMEPLAY_STATE;
+    bool cleared = state >= S::GAME_CLEAR_INIT && state <= S::GAME_RESULT;
+    bool lost = state == S::GAME_OVER_INIT || state == S::GAME_OVER;
+    summary["result"] = cleared ? "clear" : lost ? "over" : "playing";
+  }
   if (!core::Link_Script::exists()) return;
   const auto& hub = core::Link_Script::i();
   static const char* kModes[] = {"SCENARIO", "BONUS", "DEFENSE", "TEST"};
