@@ -348,6 +348,7 @@ void PLAYER_Script::update() {
   HP_Follow_Record();
   Drag_Operation(in);
   Pad_Aim_Operation(in, dt);
+  Autoplay_Operation(dt);
   if (Player_Char_OJ) Player_Char_OJ->transform().rotation = Player_Char_OJ_Rotation;
   Desktop_Keys_Operation(in);
   Zombie_Target_Operation();
@@ -447,6 +448,48 @@ void PLAYER_Script::Pad_Aim_Operation(const engine::Input& in, float dt) {
                             glm::angleAxis(glm::radians(Aim_Pitch), glm::vec3(1, 0, 0));
 }
 
+void PLAYER_Script::Autoplay_Operation(float dt) {
+  autoplay_fire_ = false;
+  if (!(Autoplay || Autoplay_All) || Player_Ani_State != PLAYER_ANI_STATE::ANI_IDLE || !Player_Char_OJ) return;
+  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY) return;
+  autoplay_clock_ -= dt;
+  zombies::ZOMBIE_Calls* target = autoplay_target_ ? Zombie_On_Root(autoplay_target_.get()) : nullptr;
+  if (!target || target->Zombie_HP_NOW_Return() <= 0 || autoplay_clock_ <= 0.0f) {
+    autoplay_clock_ = kAutoplay_Retarget;
+    autoplay_target_ = nullptr;
+    target = nullptr;
+    float best = 1e30f;
+    const glm::vec3 eye = Player_Char_OJ->world_position();
+    for (engine::GameObject* root : world().roots()) {
+      if (!root->active_self()) continue;
+      zombies::ZOMBIE_Calls* z = Zombie_On_Root(root);
+      if (!z || z->Zombie_HP_NOW_Return() <= 0) continue;
+      float d = glm::length(root->world_position() - eye);
+      if (d < best) {
+        best = d;
+        autoplay_target_ = root;
+        target = z;
+      }
+    }
+  }
+  engine::GameObject* t = autoplay_target_.get();
+  if (!t || !target) return;
+  // Aim at the chest, in the aim body's parent space.
+  glm::vec3 to = t->world_position() + glm::vec3(0.0f, 1.2f, 0.0f) - Player_Char_OJ->world_position();
+  if (glm::length(to) < 0.01f) return;
+  glm::quat parent = Player_Char_OJ->parent() ? Player_Char_OJ->parent()->world_rotation() : glm::quat(1, 0, 0, 0);
+  glm::vec3 dir = glm::normalize(glm::inverse(parent) * to);
+  float pitch = Wrap_360(glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f))));
+  float yaw = Wrap_360(glm::degrees(std::atan2(dir.x, dir.z)));
+  Aim_Pitch = Aim_Angle_Clamp(pitch, -1.0f, Limit_Angle_X);
+  Aim_Yaw = Aim_Angle_Clamp(yaw, -1.0f, Limit_Angle_Y);
+  Char_Rotation_Check = false;
+  Player_Char_OJ_Rotation = glm::angleAxis(glm::radians(Aim_Yaw), glm::vec3(0, 1, 0)) *
+                            glm::angleAxis(glm::radians(Aim_Pitch), glm::vec3(1, 0, 0));
+  // Fire only when the view could turn all the way onto the target.
+  autoplay_fire_ = std::abs(Aim_Pitch - pitch) < 1e-3f && std::abs(Aim_Yaw - yaw) < 1e-3f;
+}
+
 void PLAYER_Script::Desktop_Keys_Operation(const engine::Input& in) {
   if (in.key_pressed(engine::Key::r) || in.pad_pressed(engine::PadButton::x)) Reload_Start();
   int wanted = -1;
@@ -457,7 +500,7 @@ void PLAYER_Script::Desktop_Keys_Operation(const engine::Input& in) {
 }
 
 bool PLAYER_Script::Fire_Held(const engine::Input& in) const {
-  if (Shot_Button_Check) return true;
+  if (Shot_Button_Check || autoplay_fire_) return true;
   if (in.key_held(engine::Key::space)) return true;
   if (in.pad_connected() && in.pad_axis(engine::PadAxis::trigger_right) > kPad_Fire_Threshold) return true;
   if (mouse_fire_ && Touch_Check) {

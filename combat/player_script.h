@@ -123,6 +123,12 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   glm::vec3 Camera_Standard_Rotation{0.0f};
   float Knock_Back_Time = 0.0f;  // [Units: s] left of the knock-back clip
 
+  // The built-in player (--autoplay): aims at the nearest living zombie in
+  // front and holds fire while it has one. Autoplay_All turns it on for every rig.
+  bool Autoplay = false;
+  static inline bool Autoplay_All = false;
+  static constexpr float kAutoplay_Retarget = 0.25f;  // [Units: s] between target searches
+
   static constexpr float kReload_Sound_Repeat = 0.6f;  // [Units: s]
   static constexpr float kKnock_Back_Length = 0.6f;    // [Units: s] the rig's knock-back clip
   static constexpr float kPad_Turn_Speed = 120.0f;     // [Units: degrees/s] right stick fully pushed
@@ -173,6 +179,7 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   GAMEPLAY_STATE Stage_State() const;
 
  private:
+  void Autoplay_Operation(float dt);
   void Drag_Operation(const engine::Input& in);
   void Pad_Aim_Operation(const engine::Input& in, float dt);
   void Desktop_Keys_Operation(const engine::Input& in);
@@ -195,6 +202,9 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   void Effect_At(const char* path, const glm::vec3& point, const glm::vec3& normal) const;
 
   bool initialised_ = false;
+  float autoplay_clock_ = 0.0f;
+  engine::Ref<engine::GameObject> autoplay_target_;
+  bool autoplay_fire_ = false;
   bool mouse_fire_ = false;  // the tracked drag is the mouse: it fires as well
   float pad_previous_yaw_ = 0.0f, pad_previous_pitch_ = 0.0f;
 };

@@ -148,5 +148,22 @@ TEST_F(ShotDispatch, AShotgunBlastIsFiveSeparateHits) {
   EXPECT_EQ(z.hits.size(), static_cast<size_t>(data::GameConst::ShotGun_Bullet_Count));
 }
 
+TEST_F(ShotDispatch, TheBuiltInPlayerTurnsOntoAZombieAndShootsIt) {
+  Make_Player();
+  Step();
+  // A zombie off to the right and a little below the eye, 12 m out.
+  RecordingZombie& z = Make_Zombie("Untagged", {5, 0, 11});
+  z.hp = 100000;
+  z.object().find_child("Part")->get_component<engine::Collider>()->size = {1, 3, 1};
+  z.object().find_child("Part")->get_component<engine::Collider>()->center = {0, 1.2f, 0};
+  z.object().find_child("Part")->get_component<engine::Collider>()->rebuild();
+  player_->Autoplay = true;
+  player_->Use_Weapon_Script()->Critical_Percent = -1.0f;
+  for (int i = 0; i < 60 && z.hits.empty(); ++i) Step();
+  ASSERT_FALSE(z.hits.empty());
+  EXPECT_GT(player_->Aim_Yaw, 15.0f);
+  EXPECT_LT(player_->Aim_Yaw, 30.0f);
+}
+
 }  // namespace
 }  // namespace player_test
