@@ -217,7 +217,8 @@ int Runner::run() {
       manual_clock_.advance(engine::Time::kFixedStep);
       if (!options_.fast) std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
-    if (limits_reached() || game_hooks().quit_requested()) break;
+    // The game asks to quit (the exit popup's Yes) the same way the window does.
+    if (limits_reached() || game_hooks().quit_requested() || engine::input().quit_requested()) break;
     if (script_ && script_->finished() && !script_done_logged) {
       script_done_logged = true;
       if (options_.headless && !options_.frames && !options_.seconds) break;
