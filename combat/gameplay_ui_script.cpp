@@ -136,6 +136,8 @@ void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
   if (Player_Coin_Text) Player_Coin_Text->set_text(Comma(record ? record->User_Coin : 0));
   if (Stage_Count_Text) Stage_Count_Text->set_text("STAGE : " + std::to_string(stage));
   if (PLAYER_Script* p = Player()) {
+    // The HUD may be set up before the rig's first frame: the weapon in use decides the aim.
+    if (!p->Initialised()) p->Player_Init();
     if (WEAPON_Script* w = p->Use_Weapon_Script()) {
       Aim_Type_Init(w->Weapon_Type, {w->Aim_Normal_Size, w->Aim_Max_Size, w->Aim_Minus_Value, w->Aim_Plus_Value, Mode()});
     }
@@ -173,11 +175,15 @@ void GAMEPLAY_UI_Script::update() {
     }
     Zombie_Count();
   }
-  // The back key and leaving the app act as the pause button.
-  if (Operation_Check && (in.key_pressed(engine::Key::escape) || in.pad_pressed(engine::PadButton::start) ||
-                          in.focus_lost_this_frame())) {
+  // The back key and leaving the app act as the pause button. A key press that
+  // just closed the pause panel this frame must not pause again.
+  GAMEPLAY_Calls* g = GamePlay();
+  bool playing = !g || g->GamePlay_State_Return() == GAMEPLAY_STATE::GAME_PLAY;
+  if (Operation_Check && playing && playing_last_frame_ &&
+      (in.key_pressed(engine::Key::escape) || in.pad_pressed(engine::PadButton::start) || in.focus_lost_this_frame())) {
     Button_Up_Event("Option_Button");
   }
+  playing_last_frame_ = playing;
 }
 
 // --- Buttons ------------------------------------------------------------------------------

@@ -103,6 +103,7 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   engine::RoutineHandle head_shot_routine_, flash_routine_, payment_routine_, wave_routine_, screamer_routine_,
       boss_atk_routine_;
   int last_hp_drawn_ = -1;
+  bool playing_last_frame_ = false;  // the back key pauses only a stage that was already running
 };
 
 }  // namespace combat

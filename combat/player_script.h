@@ -141,6 +141,7 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
 
   // Set-up, called by the controller's creation (start() calls it when nobody has).
   void Player_Init();
+  bool Initialised() const { return initialised_; }
   void Weapon_Script_Init();
   void Player_Angle_Init();
   void Variable_Init();
