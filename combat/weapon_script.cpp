@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "core/link_script.h"
+#include "core/service.h"
+#include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "engine/animation.h"
 #include "engine/figure.h"
@@ -156,7 +158,13 @@ void WEAPON_Script::Magazine_Price_Use() {
 }
 
 void WEAPON_Script::Barrels_Order(MINIGUN_BARRELS_STATE order) {
-  if (MiniGun_Barrels) MiniGun_Barrels_State = order;
+  if (!MiniGun_Barrels) return;
+  // The spin-up whine once per burst, when the barrels start from rest.
+  if (order == MINIGUN_BARRELS_STATE::ROTATE_START && MiniGun_Wanted_Speed <= 0.0f &&
+      MiniGun_Barrels_State != MINIGUN_BARRELS_STATE::ROTATE_START && core::has_world()) {
+    core::SoundManager::i().Sound_SE_Play("Sound_Minigun_Spin");
+  }
+  MiniGun_Barrels_State = order;
 }
 
 glm::vec3 WEAPON_Script::Muzzle_Position() const {
