@@ -38,7 +38,7 @@ void Weapon_Effects::awake() {
     auto& mesh = o.add_component<engine::MeshRenderer>();
     mesh.kind = engine::MeshKind::cylinder;
     mesh.color = {0.85f, 0.66f, 0.25f, 1.0f};
-    o.transform().scale = {0.018f, 0.05f, 0.018f};
+    o.transform().scale = {0.008f, 0.022f, 0.008f};
     o.set_active(false);
     o.set_parent(&object());
     s.object = &o;
@@ -86,8 +86,9 @@ void Weapon_Effects::Shell_Drop(WEAPON_Script& weapon) {
   if (!s.object) return;
   const engine::GameObject& gun = weapon.object();
   s.object->set_active(true);
-  s.object->set_world_position(gun.world_position() + gun.world_rotation() * glm::vec3(0.04f, 0.06f, 0.12f));
-  s.velocity = gun.world_rotation() * glm::vec3(1.6f, 1.4f, -0.2f);
+  // Out of the ejection port ahead of the grip, away to the right and forward, clear of the lens.
+  s.object->set_world_position(gun.world_position() + gun.world_rotation() * glm::vec3(0.05f, 0.05f, 0.3f));
+  s.velocity = gun.world_rotation() * glm::vec3(1.4f, 0.9f, 0.5f);
   s.life = kShell_Life;
   // A tinkle now and then, not one per round of a minigun.
   if (++shells_since_sound_ >= 4 && core::has_world()) {

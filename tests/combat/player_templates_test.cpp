@@ -68,6 +68,13 @@ TEST_F(PlayerTemplates, TheRigCarriesEveryWeaponAndTheHudRoutesTheFireButton) {
   Step();
   EXPECT_FLOAT_EQ(hud->HP_Half_Slider->value, 4.0f);
   EXPECT_FLOAT_EQ(hud->HP_Full_Slider->value, 3.0f);
+  // Three whole hearts and a half one.
+  const float fills[] = {1.0f, 1.0f, 1.0f, 0.5f};
+  for (int i = 0; i < 4; ++i) {
+    engine::GameObject* heart = hud->PLAYER_UI_OJ->find_descendant("Heart_" + std::to_string(i + 1));
+    ASSERT_NE(heart, nullptr);
+    EXPECT_FLOAT_EQ(heart->find_child("Fill")->get_component<engine::ui::Image>()->fill_amount, fills[i]) << i;
+  }
   EXPECT_EQ(hud->Weapon_Bullet_Text->text, std::to_string(w->Magazine_NOW) + "/" + std::to_string(w->Magazine_MAX));
   // A touch on the fire button holds fire and is no aiming drag.
   engine::ui::system().layout(world_, 1280, 720);
