@@ -122,7 +122,7 @@ zombies::ZOMBIE_HIT_DATA Zombie_Hit_Build(const Hit_Weapon_Numbers& weapon, bool
 }
 
 float Critical_Roll() {
-  // [0, 100]: the top value counts, so a 100 % weapon is always critical.
+  // [0, 100): compared with Critical_Percent >= r, a 100 % weapon is always critical.
   return engine::random().value() * 100.0f;
 }
 

@@ -68,7 +68,7 @@ struct Hit_Weapon_Numbers {
 // Bonus mode replaces the damage (not the view) by the fixed Bonus values.
 zombies::ZOMBIE_HIT_DATA Zombie_Hit_Build(const Hit_Weapon_Numbers& weapon, bool head_shot, float critical_roll,
                                           bool bonus_mode);
-// The critical roll: a float in [0, 100] from the game's random source.
+// The critical roll: a float in [0, 100) from the game's one random source.
 float Critical_Roll();
 
 // Damage taken off a stage's hit-point pool in the save record. The refill
