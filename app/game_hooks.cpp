@@ -10,6 +10,7 @@
 #include "combat/gameplay_script.h"
 #include "combat/gameplay_types.h"
 #include "combat/player_components.h"
+#include "combat/player_script.h"
 #include "core/popups.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
@@ -122,7 +123,17 @@ bool GameHooks::start(GameContext& context) {
   }
   save::SAVE_Script::Set_Store(&s.prefs);
 
-  if (o.autoplay) engine::log::warn("--autoplay is not available yet: the built-in player comes with the combat stages");
+  // The built-in player aims and fires whenever a stage runs.
+  combat::PLAYER_Script::Autoplay_All = o.autoplay;
+  // A scene's "camera" settings (fog, sky, far plane) dress whatever camera
+  // its objects bring, the player's rig included.
+  context.scenes.on_loaded = [&scenes = context.scenes, &world = context.world](const std::string&) {
+    auto it = scenes.settings().find("camera");
+    if (it == scenes.settings().end() || !it->is_object()) return;
+    std::vector<engine::Camera*> cameras;
+    world.find_components(cameras, true);
+    for (engine::Camera* camera : cameras) camera->load_fields(*it);
+  };
 
   // The hub's creation step loads or creates the save record.
   core::Link_Script& hub = core::Link_Script::i();
