@@ -95,6 +95,19 @@ TEST(HeadlessRun, TwoStartsThenSaveDumpShowsTheFirstRecord) {
   EXPECT_NE(run_holdout("save dump --data-dir " + dir + "/nothing_here").exit_code, 0);
 }
 
+// The built-in player, through the real input path, clears the first stage
+// with the two starting weapons: the floor of the difficulty curve.
+TEST(HeadlessRun, AutoplayClearsTheFirstStage) {
+  std::string dir = temp_dir("autoplay");
+  RunResult r = run_holdout("--headless --fast --seed 3 --autoplay --stage scenario:1:EASY --seconds 120 --data-dir " + dir);
+  ASSERT_EQ(r.exit_code, 0) << r.last_line;
+  auto summary = engine::Json::parse(r.last_line, nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << r.last_line;
+  EXPECT_EQ(summary["scene"], "Map_001");
+  EXPECT_EQ(summary["mode"], "SCENARIO");
+  EXPECT_EQ(summary["result"], "clear") << r.last_line;
+}
+
 TEST(HeadlessRun, FailedExpectationAndBadArgumentsSetTheExitCode) {
   std::string dir = temp_dir("fail");
   std::string script = dir + "/fail.txt";
