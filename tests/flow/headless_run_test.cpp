@@ -95,7 +95,7 @@ TEST(HeadlessRun, TwoStartsThenSaveDumpShowsTheFirstRecord) {
   EXPECT_NE(run_holdout("save dump --data-dir " + dir + "/nothing_here").exit_code, 0);
 }
 
-// The built-in player, through the real input path, clears the first stage
+// The built-in player clears the first stage
 // with the two starting weapons: the floor of the difficulty curve.
 TEST(HeadlessRun, AutoplayClearsTheFirstStage) {
   std::string dir = temp_dir("autoplay");
