@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/game_test.h"
 #include "combat/player_script.h"
 #include "combat/weapon_script.h"
 #include "core/link_script.h"
@@ -26,14 +27,11 @@
 
 namespace player_test {
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public test_support::GameTest {
  protected:
   void SetUp() override {
-    engine::log::set_quiet(true);
-    engine::set_platform(&platform_);
-    ASSERT_TRUE(prefs_.open_memory());
-    save::SAVE_Script::Set_Store(&prefs_);
-    core::set_world(&world_);
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     core::Link_Script::i();
     record().Tutorial_Index = 10;
     record().User_HP = 8;
@@ -51,11 +49,8 @@ class PlayerTest : public ::testing::Test {
     engine::input().begin_frame();
     engine::input().inject_focus(true);
     engine::input().begin_frame();
-    core::set_world(nullptr);
-    save::SAVE_Script::Set_Store(nullptr);
-    engine::set_platform(nullptr);
+    GameTest::TearDown();
   }
-  save::SAVE_GAME_DATA& record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
   core::Link_Script& hub() { return core::Link_Script::i(); }
 
   // The rig; `with_animator` gives each weapon model its class's clips.
@@ -88,10 +83,6 @@ class PlayerTest : public ::testing::Test {
     }
   }
 
-  engine::FakePlatform platform_;
-  engine::Prefs prefs_;
-  engine::ManualClock clock_;
-  engine::World world_{&clock_};
   engine::PhysicsWorld physics_{world_};
   combat::PLAYER_Script* player_ = nullptr;
 };

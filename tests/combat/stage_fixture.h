@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_test.h"
 #include "combat/gameplay_script.h"
 #include "core/link_script.h"
 #include "core/service.h"
@@ -91,14 +92,11 @@ class FakeHud : public engine::Component, public combat::GAMEPLAY_UI_Calls {
   void Boss_Atk_UI_View() override {}
 };
 
-class StageTest : public ::testing::Test {
+class StageTest : public test_support::GameTest {
  protected:
   void SetUp() override {
-    engine::log::set_quiet(true);
-    engine::set_platform(&platform_);
-    ASSERT_TRUE(prefs_.open_memory());
-    save::SAVE_Script::Set_Store(&prefs_);
-    core::set_world(&world_);
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     core::Link_Script::i();
     save::USER_SAVE_DATA_Script::i();
     record().Tutorial_Index = 10;  // the first-run tutorial is over
@@ -107,11 +105,8 @@ class StageTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.time().set_time_scale(1.0f);
-    core::set_world(nullptr);
-    save::SAVE_Script::Set_Store(nullptr);
-    engine::set_platform(nullptr);
+    GameTest::TearDown();
   }
-  save::SAVE_GAME_DATA& record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
   core::Link_Script& hub() { return core::Link_Script::i(); }
 
   // The scene: a HUD and the controller, for the hub's stage and difficulty.
@@ -143,10 +138,6 @@ class StageTest : public ::testing::Test {
     return -1;
   }
 
-  engine::FakePlatform platform_;
-  engine::Prefs prefs_;
-  engine::ManualClock clock_;
-  engine::World world_{&clock_};
   FakeHud* hud_ = nullptr;
 };
 

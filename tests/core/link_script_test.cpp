@@ -1,3 +1,4 @@
+#include "tests/support/game_test.h"
 #include "core/link_script.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +15,17 @@ using namespace core;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-class HubTest : public ::testing::Test {
+class HubTest : public test_support::GameTest {
  protected:
   void SetUp() override {
-    engine::log::set_quiet(true);
-    engine::set_platform(&platform_);
-    ASSERT_TRUE(prefs_.open_memory());
-    save::SAVE_Script::Set_Store(&prefs_);
-    core::set_world(&world_);
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
-    core::set_world(nullptr);
-    save::SAVE_Script::Set_Store(nullptr);
-    engine::set_platform(nullptr);
+    GameTest::TearDown();
   }
   Link_Script& hub() { return Link_Script::i(); }
-  save::SAVE_GAME_DATA& record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
 
-  engine::FakePlatform platform_;
-  engine::Prefs prefs_;
-  engine::ManualClock clock_;
-  engine::World world_{&clock_};
 };
 
 TEST_F(HubTest, HitPointsCatchUpEverythingEarnedWhileAway) {

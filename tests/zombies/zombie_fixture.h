@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_test.h"
 #include "combat/player_types.h"
 #include "core/link_script.h"
 #include "engine/log.h"
@@ -98,14 +99,11 @@ class FakeStage : public zombies::ZOMBIE_STAGE_Link {
   void Bonus_Coin_Show(int coin, bool, const glm::vec3&) override { coins.push_back(coin); }
 };
 
-class ZombieTest : public ::testing::Test {
+class ZombieTest : public test_support::GameTest {
  protected:
   void SetUp() override {
-    engine::log::set_quiet(true);
-    engine::set_platform(&platform_);
-    ASSERT_TRUE(prefs_.open_memory());
-    save::SAVE_Script::Set_Store(&prefs_);
-    core::set_world(&world_);
+    GameTest::SetUp();
+    if (HasFatalFailure()) return;
     core::register_hub_components();
     zombies::register_zombie_components();
     engine::random().reseed(7);
@@ -118,9 +116,7 @@ class ZombieTest : public ::testing::Test {
     player_ = &p.add_component<FakePlayer>();
   }
   void TearDown() override {
-    core::set_world(nullptr);
-    save::SAVE_Script::Set_Store(nullptr);
-    engine::set_platform(nullptr);
+    GameTest::TearDown();
   }
 
   engine::GameObject& Marker(const std::string& name, glm::vec3 pos) {
@@ -179,10 +175,6 @@ class ZombieTest : public ::testing::Test {
     return h;
   }
 
-  engine::FakePlatform platform_;
-  engine::Prefs prefs_;
-  engine::ManualClock clock_;
-  engine::World world_{&clock_};
   FakePlayer* player_ = nullptr;
   FakeStage stage_;
   int next_id_ = 1;
