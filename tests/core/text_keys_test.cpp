@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/localize.h"
 
@@ -19,7 +19,8 @@ std::set<int> keys_named_in_sources() {
   const fs::path root = fs::path(HOLDOUT_SOURCE_ASSETS).parent_path();
   // Literal keys: Localize::Format("TEXT", 123), SetLocalize("TEXT", 123), and
   // templates' "StringKey": 123.
-  const std::regex pattern(R"rx((?:Format|SetLocalize)\("(?:TEXT|text)",\s*([0-9]+)|"StringKey":\s*([0-9]+))rx");
+  const char* markers[] = {"Format(\"TEXT\",", "Format(\"text\",", "SetLocalize(\"TEXT\",", "SetLocalize(\"text\",",
+                           "\"StringKey\":"};
   std::set<int> keys;
   for (const char* dir : {"core", "combat", "zombies", "defense", "bonus", "meta", "services", "save", "assets"}) {
     if (!fs::exists(root / dir)) continue;
@@ -31,9 +32,14 @@ std::set<int> keys_named_in_sources() {
       std::stringstream ss;
       ss << in.rdbuf();
       std::string text = ss.str();
-      for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
-        const auto& m = *it;
-        keys.insert(std::stoi(m[1].matched ? m[1].str() : m[2].str()));
+      for (const char* marker : markers) {
+        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+          size_t i = at + std::string_view(marker).size();
+          while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+          size_t digits = i;
+          while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+          if (i > digits) keys.insert(std::stoi(text.substr(digits, i - digits)));
+        }
       }
     }
   }
