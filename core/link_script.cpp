@@ -88,6 +88,10 @@ void Link_Script::UpdateHP(save::DateTime now) {
     r.User_HP += 1;
     if (r.User_HP >= kMax) r.HP_Recover_Time = now;
   }
+  // While the pool is full the next point is kept a whole period away, so
+  // whatever spends the first point (a stage, a refill panel) waits a full
+  // period for it instead of getting it back at the next tick.
+  if (r.User_HP >= kMax) r.HP_Recover_Time = now + scenario_step;
   // The Defense pool climbs one point per call.
   if (!r.Defense_HP_Recover_Time) r.Defense_HP_Recover_Time = now;
   if (r.Defense_HP <= kMax - 1 && *r.Defense_HP_Recover_Time <= now) {
@@ -95,6 +99,7 @@ void Link_Script::UpdateHP(save::DateTime now) {
     r.Defense_HP += 1;
     if (r.Defense_HP >= kMax) r.Defense_HP_Recover_Time = now;
   }
+  if (r.Defense_HP >= kMax) r.Defense_HP_Recover_Time = now + defense_step;
 }
 
 void Link_Script::Layer_Init() {

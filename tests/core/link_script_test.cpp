@@ -43,9 +43,29 @@ TEST_F(HubTest, HitPointsCatchUpEverythingEarnedWhileAway) {
   r.HP_Recover_Time = now;
   h.UpdateHP(now);
   EXPECT_EQ(r.User_HP, 8) << "a due time equal to now credits";
-  EXPECT_EQ(*r.HP_Recover_Time, now) << "full: the clock restarts at now";
   h.UpdateHP(now + minutes(30));
   EXPECT_EQ(r.User_HP, 8) << "never above 8";
+}
+
+TEST_F(HubTest, AFirstPointSpentFromFullComesBackAFullPeriodLater) {
+  Link_Script& h = hub();
+  auto now = save::Now();
+  auto& r = record();
+  r.User_HP = 8;
+  r.HP_Recover_Time = now - std::chrono::hours(5);  // stamped long ago, when the pool filled
+  h.UpdateHP(now);
+  r.User_HP = 7;  // a stage is started
+  h.UpdateHP(now + seconds(1));
+  EXPECT_EQ(r.User_HP, 7) << "not refilled at the next tick";
+  h.UpdateHP(now + seconds(199));
+  EXPECT_EQ(r.User_HP, 7);
+  h.UpdateHP(now + seconds(200));
+  EXPECT_EQ(r.User_HP, 8) << "due one refill period after the pool was last full";
+  r.Defense_HP = 8;
+  h.UpdateHP(now + seconds(300));
+  r.Defense_HP = 7;
+  h.UpdateHP(now + seconds(301));
+  EXPECT_EQ(r.Defense_HP, 7);
 }
 
 TEST_F(HubTest, FirstRunCreditsNothingAndDefenseClimbsOnePointPerTick) {
