@@ -31,8 +31,7 @@ data::ZOMBIE_MAKE_TYPE Boss_Make_Type(const data::cData_CSVTable& tables, int zo
 // spawner calls into the zombie code.
 void Zombie_Init_Call(zombies::ZOMBIE_Calls& zombie, const zombies::ZOMBIE_INIT_DATA& init_data);
 
-// The zombie calls of a zombie component, or nullptr while the zombie code
-// that defines it is not part of the build.
+// The zombie calls of a zombie component.
 zombies::ZOMBIE_Calls* Zombie_Calls_Of(zombies::ZOMBIE_Script& zombie);
 
 // Point sets of a scene by their object names; an absent set stays null.

@@ -1,6 +1,5 @@
-// The seams between the spawner and the zombie code. While the zombie
-// component and its point sets are not in the build, zombies are found only
-// through their ZOMBIE_Calls and the point sets stay null.
+// The seams between the spawner and the zombie code: the one file of the
+// spawner that includes the zombie component and its point sets.
 #include "combat/spawn.h"
 
 #include "engine/log.h"
@@ -8,14 +7,8 @@
 
 #include <type_traits>
 
-#if __has_include("zombies/zombie_script.h")
-#include "zombies/zombie_script.h"
-#define HOLDOUT_HAS_ZOMBIE_SCRIPT 1
-#endif
-#if __has_include("zombies/zombie_points.h")
 #include "zombies/zombie_points.h"
-#define HOLDOUT_HAS_ZOMBIE_POINTS 1
-#endif
+#include "zombies/zombie_script.h"
 
 namespace combat {
 
@@ -24,17 +17,11 @@ void Zombie_Init_Call(zombies::ZOMBIE_Calls& zombie, const zombies::ZOMBIE_INIT_
 }
 
 zombies::ZOMBIE_Calls* Zombie_Calls_Of(zombies::ZOMBIE_Script& zombie) {
-#ifdef HOLDOUT_HAS_ZOMBIE_SCRIPT
   return static_cast<zombies::ZOMBIE_Calls*>(&zombie);
-#else
-  (void)zombie;
-  return nullptr;
-#endif
 }
 
 Point_Sets Find_Point_Sets(engine::World& world) {
   Point_Sets sets;
-#ifdef HOLDOUT_HAS_ZOMBIE_POINTS
   auto take = [&world](const char* name, auto*& slot) {
     using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
     if (engine::GameObject* o = world.find(name)) slot = o->get_component<T>();
@@ -56,9 +43,6 @@ Point_Sets Find_Point_Sets(engine::World& world) {
   if (sets.Climb) sets.Climb_Count = size(sets.Climb->Start_OJ);
   if (sets.Screamer) sets.Screamer_Count = size(sets.Screamer->Start_OJ);
   if (sets.Rush) sets.Rush_Count = size(sets.Rush->Start_OJ);
-#else
-  (void)world;
-#endif
   return sets;
 }
 

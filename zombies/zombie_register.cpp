@@ -8,23 +8,12 @@
 #include "zombies/zombie_projectiles.h"
 #include "zombies/zombie_script.h"
 
-// The controller implements ZOMBIE_STAGE_Link; while its header is not in
-// the build, zombies made with a controller simply have no stage link.
-#if __has_include("combat/gameplay_script.h")
+// The stage controller implements ZOMBIE_STAGE_Link.
 #include "combat/gameplay_script.h"
-#define HOLDOUT_HAS_GAMEPLAY_SCRIPT 1
-#endif
 
 namespace zombies {
 
-ZOMBIE_STAGE_Link* Stage_Link_Of(combat::GAMEPLAY_Script* gameplay) {
-#ifdef HOLDOUT_HAS_GAMEPLAY_SCRIPT
-  return gameplay;
-#else
-  (void)gameplay;
-  return nullptr;
-#endif
-}
+ZOMBIE_STAGE_Link* Stage_Link_Of(combat::GAMEPLAY_Script* gameplay) { return gameplay; }
 
 void register_zombie_components() {
   // The templates also hold figures, colliders, bodies and agents.
