@@ -11,6 +11,7 @@ namespace engine::fields {
 
 float number(const Json& j, const char* key, float fallback);
 bool boolean(const Json& j, const char* key, bool fallback);
+glm::vec2 vec2(const Json& j, const char* key, glm::vec2 fallback);
 glm::vec3 vec3(const Json& j, const char* key, glm::vec3 fallback);
 
 }  // namespace engine::fields

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -120,16 +121,6 @@ std::optional<std::string> Resources::load_text(std::string_view path) {
   return text;
 }
 
-namespace {
-glm::vec3 vec3_of(const Json& j, glm::vec3 fallback) {
-  if (!j.is_array() || j.size() != 3) return fallback;
-  for (const auto& v : j) {
-    if (!v.is_number()) return fallback;
-  }
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-}  // namespace
-
 // The object format shared by templates and scenes:
 //   {"name": "Door", "tag": "Untagged", "layer": 0, "active": true,
 //    "position": [x, y, z], "rotation": [pitch, yaw, roll] (degrees), "scale": [x, y, z],
@@ -156,9 +147,9 @@ GameObject* Resources::build(World& world, const Json& node, GameObject* parent)
   if (node.contains("tag") && node["tag"].is_string()) object->set_tag(node["tag"].get<std::string>());
   if (node.contains("layer") && node["layer"].is_number_integer()) object->set_layer(node["layer"].get<int>());
   auto& tr = object->transform();
-  if (node.contains("position")) tr.position = vec3_of(node["position"], tr.position);
-  if (node.contains("rotation")) tr.rotation = glm::quat(glm::radians(vec3_of(node["rotation"], glm::vec3(0.0f))));
-  if (node.contains("scale")) tr.scale = vec3_of(node["scale"], tr.scale);
+  tr.position = fields::vec3(node, "position", tr.position);
+  if (node.contains("rotation")) tr.rotation = glm::quat(glm::radians(fields::vec3(node, "rotation", glm::vec3(0.0f))));
+  tr.scale = fields::vec3(node, "scale", tr.scale);
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (const auto& c : *it) {
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/fields.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/render_components.h"
@@ -11,14 +12,6 @@
 
 namespace engine::ui {
 namespace {
-
-glm::vec2 vec2_of(const Json& f, const char* key, glm::vec2 fallback) {
-  auto it = f.find(key);
-  if (it == f.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-    return fallback;
-  }
-  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
 
 Align align_of(const std::string& s, Align fallback) {
   static const std::pair<const char*, Align> names[] = {
@@ -125,19 +118,19 @@ void RectTransform::stretch() {
 }
 
 void RectTransform::load_fields(const Json& f) {
-  anchor_min = vec2_of(f, "anchor_min", anchor_min);
-  anchor_max = vec2_of(f, "anchor_max", anchor_max);
-  if (f.contains("anchor")) anchor_min = anchor_max = vec2_of(f, "anchor", anchor_min);
-  pivot = vec2_of(f, "pivot", pivot);
-  anchored_position = vec2_of(f, "position", anchored_position);
-  size_delta = vec2_of(f, "size", size_delta);
+  anchor_min = fields::vec2(f, "anchor_min", anchor_min);
+  anchor_max = fields::vec2(f, "anchor_max", anchor_max);
+  if (f.contains("anchor")) anchor_min = anchor_max = fields::vec2(f, "anchor", anchor_min);
+  pivot = fields::vec2(f, "pivot", pivot);
+  anchored_position = fields::vec2(f, "position", anchored_position);
+  size_delta = fields::vec2(f, "size", size_delta);
   if (f.value("stretch", false)) stretch();
 }
 
 void Canvas::load_fields(const Json& f) {
   mode = f.value("mode", std::string("camera")) == "overlay" ? Mode::overlay : Mode::camera;
   sort_order = f.value("sort_order", 0);
-  reference = vec2_of(f, "reference", reference);
+  reference = fields::vec2(f, "reference", reference);
 }
 
 void Graphic::load_graphic_fields(const Json& f) {
