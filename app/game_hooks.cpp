@@ -11,6 +11,7 @@
 #include "combat/gameplay_types.h"
 #include "combat/player_components.h"
 #include "combat/player_script.h"
+#include "combat/result_ui_script.h"
 #include "core/popups.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
@@ -27,9 +28,12 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "meta/mainmenu_script.h"
+#include "meta/scenario_ui_script.h"
 #include "save/encryption_tools.h"
 #include "save/save_dump.h"
 #include "save/user_save_data_script.h"
+#include "services/ad_max_script.h"
 #include "zombies/zombie_types.h"
 
 namespace app {
@@ -63,6 +67,10 @@ void register_components() {
   combat::register_stage_components();
   combat::register_player_components();
   zombies::register_zombie_components();
+  combat::register_result_components();
+  services::register_ad_components();
+  meta::register_mainmenu_components();
+  meta::register_scenario_ui_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace combat {
+
+void register_result_components();
+
+}  // namespace combat

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace meta {
+
+void register_mainmenu_components();
+
+}  // namespace meta

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace meta {
+
+void register_scenario_ui_components();
+
+}  // namespace meta
