@@ -160,7 +160,15 @@ bool GameHooks::start(GameContext& context) {
   return true;
 }
 
-void GameHooks::after_step(GameContext&) {}
+void GameHooks::after_step(GameContext& context) {
+  // A headless run into a stage with no other end (no script, no time or
+  // frame limit) ends with the stage: once its result or game-over screen
+  // has shown the outcome.
+  const Options& o = context.options;
+  if (quit_ || !o.headless || !o.stage || o.frames || o.seconds || !o.script.empty()) return;
+  if (engine::GameObject* g = context.world.find(combat::kGamePlayObjectName))
+    if (auto* stage = g->get_component<combat::GAMEPLAY_Script>(); stage && stage->Stage_Run_Settled) request_quit();
+}
 
 void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
   if (combat::GAMEPLAY_Calls* stage = combat::Find_GamePlay(context.world)) {

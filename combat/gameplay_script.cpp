@@ -82,7 +82,19 @@ void GAMEPLAY_Script::late_update() { GameClear_Check(); }
 void GAMEPLAY_Script::on_destroy() {
   // A controller that leaves while paused (scene change from the options
   // panel) must not leave the next scene frozen.
-  if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_PAUSE) world().time().set_time_scale(1.0f);
+  // Nor may a game over (time stopped) or a skipped result count-up (time
+  // running five times faster) leave its time scale behind.
+  switch (GamePlay_State_Now) {
+    case GAMEPLAY_STATE::GAME_PAUSE:
+    case GAMEPLAY_STATE::GAME_CLEAR:
+    case GAMEPLAY_STATE::GAME_RESULT_INIT:
+    case GAMEPLAY_STATE::GAME_RESULT:
+    case GAMEPLAY_STATE::GAME_OVER:
+      world().time().set_time_scale(1.0f);
+      break;
+    default:
+      break;
+  }
 }
 
 void GAMEPLAY_Script::First_Awake_Init() {
@@ -497,6 +509,25 @@ engine::Routine GAMEPLAY_Script::Additional_Motion_Routine(float hold) {
 
 // --- clear, game over and result ------------------------------------------------------------------
 
+double GAMEPLAY_Script::HeadShot_Percent_Of(int head_shot_kills, int zombies_made) {
+  if (zombies_made <= 0) return 0.0;
+  // Multiplied before the division: 1 of 10 is exactly 10 %.
+  return 100.0 * static_cast<double>(head_shot_kills) / static_cast<double>(zombies_made);
+}
+
+bool GAMEPLAY_Script::HeadShot_Star_Check(int head_shot_kills, int zombies_made) {
+  return HeadShot_Percent_Of(head_shot_kills, zombies_made) >=
+         static_cast<double>(GameConst::Scenario_Total_HeadShot_Percent);
+}
+
+int GAMEPLAY_Script::Scenario_Basic_Reward(bool first_clear, int stage, int difficulty_add) {
+  return (first_clear ? 100 : 50) * (stage + difficulty_add);
+}
+
+int GAMEPLAY_Script::Scenario_Exp_Reward(int stage, int difficulty_add, int star_count) {
+  return difficulty_add * 90 + stage * star_count * 30 + 1000;
+}
+
 void GAMEPLAY_Script::GameClear_Init() {
   core::Link_Script& hub = core::Link_Script::i();
   hub.Scene_Img_Count += 1;
@@ -508,19 +539,23 @@ void GAMEPLAY_Script::GameClear_Init() {
   const STAGE_DIFFICULTY d = Current_Stage_Difficulty;
   if (store.Stage_Clear_State_Return(n, d) == save::STAGE_CLEAR_STATE::UNLOCK) {
     Scenario_First_Clear_Progression();
+    if (d == STAGE_DIFFICULTY::EASY && n >= 3 && n <= 11) {
+      const int c = n / kScenarioChapterLength + 1, s = n % kScenarioChapterLength;
+      engine::log::info("event Heart_{:02d}_{:02d}_{:02d}", c, s, Record().User_HP);
+    }
+    engine::log::info("leaderboard stage progress: {}", n + static_cast<int>(d) * 1000);
     Mission_Plus(1002);
   }
   // Stars: one for the clear, one for losing no hit point, one for head shots.
   Get_Star_Check = {true, false, false};
   Get_Star_Count = 1;
-  if (Record().User_HP >= Player_HP_Begin) {
+  const int hp_now = Player_Script ? Player_Script->Player_HP_Now_Return() : Record().User_HP;
+  if (hp_now >= Player_HP_Begin) {
     Get_Star_Check[1] = true;
     Get_Star_Count += 1;
   }
-  HeadShot_Percent = Zombie_Make_ID > 0
-                         ? static_cast<float>(Head_Shot_Total_Count) / static_cast<float>(Zombie_Make_ID) * 100.0f
-                         : 0.0f;
-  if (HeadShot_Percent >= GameConst::Scenario_Total_HeadShot_Percent) {
+  HeadShot_Percent = static_cast<float>(HeadShot_Percent_Of(Head_Shot_Total_Count, Zombie_Make_ID));
+  if (HeadShot_Star_Check(Head_Shot_Total_Count, Zombie_Make_ID)) {
     Get_Star_Check[2] = true;
     Get_Star_Count += 1;
   }
@@ -531,29 +566,40 @@ void GAMEPLAY_Script::GameClear_Init() {
     if (Get_Star_Check[static_cast<size_t>(k)]) store.Stage_Clear_Star_True(n, k, d);
   if (const char* digits = Difficulty_Digits(d))
     engine::log::info("event SCENARIO_Clear_{}_{:02d}_Clear", digits, n);
+  // The coins and experience go into the same write as the stars and the
+  // unlock: a player who leaves during the result screen keeps them all.
+  Scenario_Clear_Reward_Pay();
   store.Save_Data();
 }
 
-void GAMEPLAY_Script::Scenario_Result_Fallback() {
-  // Until the result screen is in, the clear still pays: the basic coins,
-  // the coins of stars new to this stage, and the experience.
+void GAMEPLAY_Script::Scenario_Clear_Reward_Pay() {
+  if (Reward_Paid) return;
   auto& store = USER_SAVE_DATA_Script::i();
-  auto& r = store.Save_Game_Data;
-  const int basic = (Repeat_Check ? 100 : 50) * (Now_Stage_Index + Difficulty_Add);
-  int star_coins = 0;
+  Reward_Basic_Value = Scenario_Basic_Reward(Repeat_Check, Now_Stage_Index, Difficulty_Add);
+  Reward_Total_Value = Reward_Basic_Value;
   for (int k = 0; k < 3; ++k) {
-    if (!Clear_Check[static_cast<size_t>(k)] && store.Stage_Clear_Star_Return(Now_Stage_Index, k, Current_Stage_Difficulty))
-      star_coins += 100;
+    // A star pays once: when this run brought it to the stage.
+    const bool is_new = !Clear_Check[static_cast<size_t>(k)] &&
+                        store.Stage_Clear_Star_Return(Now_Stage_Index, k, Current_Stage_Difficulty);
+    Reward_Star_Value[static_cast<size_t>(k)] = is_new ? 100 : 0;
+    Reward_Total_Value += Reward_Star_Value[static_cast<size_t>(k)];
   }
-  const int total = basic + star_coins;
-  const int exp = Difficulty_Add * 90 + Now_Stage_Index * Get_Star_Count * 30 + 1000;
-  r.User_Coin += total;
-  r.User_Exp += static_cast<float>(exp);
-  store.Save_Data();
-  Result_Coin = total;
-  Result_Exp = exp;
+  Reward_Exp_Value = Scenario_Exp_Reward(Now_Stage_Index, Difficulty_Add, Get_Star_Count);
+  auto& r = store.Save_Game_Data;
+  r.User_Coin += Reward_Total_Value;
+  r.User_Exp += static_cast<float>(Reward_Exp_Value);
+  Reward_Paid = true;
+  Result_Coin = Reward_Total_Value;
+  Result_Exp = Reward_Exp_Value;
   engine::log::info("stage {} cleared: {} stars, {} coins ({} basic), {} experience{}", Scenario_Stage_Data_Index,
-                    Get_Star_Count, total, basic, exp, Repeat_Check ? ", first clear" : "");
+                    Get_Star_Count, Reward_Total_Value, Reward_Basic_Value, Reward_Exp_Value,
+                    Repeat_Check ? ", first clear" : "");
+}
+
+void GAMEPLAY_Script::Result_Panel_Stage_Aside() {
+  // The result and game-over screens sit on the stage's canvas; the HUD's
+  // buttons would otherwise lie over them.
+  if (engine::GameObject* ui = GamePlay_UI_OJ.get()) ui->set_active(false);
 }
 
 void GAMEPLAY_Script::GameClear_Operation() {
@@ -583,10 +629,13 @@ void GAMEPLAY_Script::GameClear_Operation() {
         Clear_Ani_Time = 0.0f;
         if (GamePlay_UI_Script) GamePlay_UI_Script->Clear_UI_View(false);
         Result_Text = "clear";
-        if (Scenario_Result_Open) {
-          Scenario_Result_Open(*this);
-        } else if (Game_Mode == core::GAME_MODE::SCENARIO) {
-          Scenario_Result_Fallback();
+        if (Game_Mode == core::GAME_MODE::SCENARIO && !Scenario_Result_UI_Panel()) {
+          // Everything was paid already; without the screen the stage just waits.
+          engine::log::error("stage {}: the result screen could not be opened", Scenario_Stage_Data_Index);
+          Stage_Run_Settled = true;
+        } else if (Game_Mode == core::GAME_MODE::DEFENSE) {
+          Not_In_This_Build("Defense result panel");
+          Stage_Run_Settled = true;
         }
         GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT_INIT;
       }
@@ -616,18 +665,28 @@ void GAMEPLAY_Script::GameOver_Operation() {
     case 1:
       GameOver_Ani_Time += dt;
       if (Reached(GameOver_Ani_Time, 1.5f)) {
+        if (Game_Mode == core::GAME_MODE::DEFENSE) {
+          const int number = Defense_Unique_Stage_Index;
+          const int stage = number - Difficulty_Add;
+          if (Current_Stage_Difficulty == STAGE_DIFFICULTY::EASY) {
+            engine::log::info("event Defense_Defeat_{:02d}", stage);
+          } else if (number % 5 == 1) {
+            engine::log::info("event Defense_Defeat_{:02d}", number);
+          }
+        }
         world().time().set_time_scale(0.0f);
         core::SoundManager::i().Sound_BG_ALL_Stop();
         core::SoundManager::i().Sound_SE_Play("Sound_Gameover");
         Result_Text = "game_over";
         engine::log::info("stage {} lost after {} zombies, wave {}", Scenario_Stage_Data_Index, Zombie_Make_ID,
                           Wave_Now_Value + 1);
-        if (GameOver_Panel_Open) {
-          GameOver_Panel_Open(*this);
-        } else {
-          Not_In_This_Build("game-over panel");
+        if (!GameOver_UI_Panel()) {
+          // Without its screen the stage would stay frozen: back to the lobby.
+          engine::log::error("stage {}: the game-over screen could not be opened", Scenario_Stage_Data_Index);
           world().time().set_time_scale(1.0f);
+          GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT;
         }
+        Stage_Run_Settled = true;
         GameOver_Ani_Step = 2;
       }
       break;

@@ -201,20 +201,38 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // First clear of the current scenario stage: unlocks what follows.
   void Scenario_First_Clear_Progression();
 
-  // --- Clear, game over and result (filled in by the results code) ---------------------------
+  // --- Clear, game over and result (result_ui_script.cpp holds the screens) ---------------------
   void GameClear_Init();
   void GameClear_Operation();
   void GameOver_Operation();
-  // The results code installs these; without them the controller's own
-  // simple forms run (log the result, pay the basic clear, go on).
-  static inline std::function<void(GAMEPLAY_Script&)> Scenario_Result_Open;
-  static inline std::function<void(GAMEPLAY_Script&)> GameOver_Panel_Open;
+  // Open "2_GamePlay_Prefab/SCENARIO_RESULT_UI_Panel" and
+  // "2_GamePlay_Prefab/GAMEOVER_UI_Panel" over the stage (the HUD steps
+  // aside); false when the panel could not be loaded.
+  bool Scenario_Result_UI_Panel();
+  bool GameOver_UI_Panel();
   static inline std::function<void(GAMEPLAY_Script&)> Option_Panel_Open;
   static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
-  // The controller's own result while no result screen is installed.
-  void Scenario_Result_Fallback();
-  int Result_Coin = 0, Result_Exp = 0;  // what that result paid
-  std::string Reloaded_Scene;           // the scene a retry asked for
+
+  // What a Scenario clear paid. The clear bookkeeping pays and saves it
+  // before any animation, so leaving during the result screen loses nothing;
+  // the result screen only counts these up.
+  int Reward_Basic_Value = 0;
+  std::array<int, 3> Reward_Star_Value{};
+  int Reward_Total_Value = 0, Reward_Exp_Value = 0;
+  bool Reward_Paid = false;
+  int Result_Coin = 0, Result_Exp = 0;  // the same total and experience, for the run summary
+  // The result or game-over screen has shown the run's outcome (the count-ups
+  // are over, or the game-over screen is up): a headless stage run may end.
+  bool Stage_Run_Settled = false;
+  std::string Reloaded_Scene;  // the scene a retry asked for
+
+  // Head-shot kills per zombie made x 100, in floating point; 0 while none was made.
+  static double HeadShot_Percent_Of(int head_shot_kills, int zombies_made);
+  // The head-shot star: that percentage reaches Scenario_Total_HeadShot_Percent.
+  static bool HeadShot_Star_Check(int head_shot_kills, int zombies_made);
+  // Coins of a clear: (100 on a first clear, else 50) x the stage key.
+  static int Scenario_Basic_Reward(bool first_clear, int stage, int difficulty_add);
+  static int Scenario_Exp_Reward(int stage, int difficulty_add, int star_count);
 
   // Last result in words ("clear", "game_over" or ""), for the run summary.
   std::string Result_Text;
@@ -235,6 +253,8 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Additional_Motion_Check();
   void Retry_Init();
   void MainMenu_Move_Init();
+  void Scenario_Clear_Reward_Pay();
+  void Result_Panel_Stage_Aside();
   void Scene_Reload();
   void Retry_Start_Event();
   void Mission_Plus(int mission_index);
