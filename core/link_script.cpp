@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "services/ad_max_script.h"
 
 namespace core {
 namespace {
@@ -58,8 +59,9 @@ void Link_Script::awake() {
 }
 
 void Link_Script::start() {
-  // The ad service, the missions, the lobby's weapon preview and the ad-free
-  // cool-down start here once they exist.
+  // The missions, the lobby's weapon preview and the ad-free cool-down start
+  // here once they exist.
+  services::AD_MAX_Script::i().ADMAX_Init();
   SoundManager::i().SoundManager_Start();
   Localize::SetLanguage(record().Language_Index);
   UpdateHP(save::Now());

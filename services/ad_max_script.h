@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/link_script.h"
 #include "core/popups.h"
@@ -39,11 +40,13 @@ using AD_ReceiveDelegate = std::function<void(AD_RECEIVE_RESULT Ad_Receive_Resul
 class Ad_Service {
  public:
   struct Handlers {
+    std::function<void()> initialised;
     std::function<void(AD_KIND)> loaded;
     std::function<void(AD_KIND, int error_code)> load_failed;
     std::function<void(AD_KIND, int error_code)> display_failed;
     std::function<void(AD_KIND)> displayed;
     std::function<void(AD_KIND)> hidden;
+    std::function<void(AD_KIND)> clicked;
     std::function<void()> reward_received;
     std::function<void(AD_KIND, double revenue_usd, const std::string& network)> revenue_paid;
   };
@@ -52,6 +55,13 @@ class Ad_Service {
   virtual void load(AD_KIND kind, const std::string& unit_id) = 0;
   virtual bool ready(AD_KIND kind) const = 0;
   virtual void show(AD_KIND kind, const std::string& unit_id) = 0;
+  // Every fixed step with the real seconds that passed (timed work of a
+  // service that runs on the game thread).
+  virtual void update(double real_seconds) {}
+  // The mediation service's own debugging screen.
+  virtual void show_debugger() {}
+  // Name the revenue reports give as the ad platform.
+  virtual std::string platform_name() const { return "AppLovin"; }
 };
 
 class AD_MAX_Script : public engine::Component, public core::Service<AD_MAX_Script> {
@@ -67,10 +77,15 @@ class AD_MAX_Script : public engine::Component, public core::Service<AD_MAX_Scri
   REWARD_LOAD_STATE Reward_Load_State = REWARD_LOAD_STATE::EMPTY;
   AD_ReceiveDelegate Interstitial_Receive_Delegate, Reward_Receive_Delegate;
 
+  void awake() override;
+  void update() override;
+
   void ADMAX_Init();
   bool AD_IsLoad_Check(AD_KIND Ad_Kind) const;
   void AD_Show(AD_KIND Ad_Kind, AD_ReceiveDelegate _AD_ReceiveDelegate);
   bool Network_Connect_Check() const;
+  // Development aid: the button opens the mediation service's debugging screen.
+  void Button_Adding(engine::GameObject& button);
 
   // The service the gateway talks to; the simulated one unless a test sets
   // another before ADMAX_Init.
@@ -78,9 +93,46 @@ class AD_MAX_Script : public engine::Component, public core::Service<AD_MAX_Scri
   Ad_Service* Service() const { return service_.get(); }
   // Seconds before the next load after `failures` failures in a row: 2^min(6, failures).
   static double Retry_Delay(int failures);
+  // [Units: s of real time] until the retried load of that kind starts; < 0 when none is due.
+  double Retry_Remaining(AD_KIND kind) const { return retry_in_[Index(kind)]; }
+  // Whether an ad of that kind is on screen now.
+  bool Showing(AD_KIND kind) const { return showing_[Index(kind)]; }
+  // [Units: s of real time] how long a closed rewarded ad waits for a reward
+  // report that a service may send after the close.
+  static constexpr double kLateRewardGrace = 0.5;
+  bool Initialised() const { return initialised_; }
 
  private:
+  static int Index(AD_KIND kind) { return kind == AD_KIND::REWARD ? 1 : 0; }
+  void On_Initialised();
+  void LoadInterstitial();
+  void LoadRewardedAd();
+  void Load(AD_KIND kind);
+  void ShowInterstitial();
+  void ShowRewardedAd();
+  void Show(AD_KIND kind);
+  void On_Loaded(AD_KIND kind);
+  void On_Load_Failed(AD_KIND kind, int error_code);
+  void On_Display_Failed(AD_KIND kind, int error_code);
+  void On_Displayed(AD_KIND kind);
+  void On_Hidden(AD_KIND kind);
+  void On_Reward_Received();
+  void On_Revenue_Paid(AD_KIND kind, double revenue_usd, const std::string& network);
+  void Set_State(AD_KIND kind, int state);
+  int State(AD_KIND kind) const;
+  const std::string& Unit(AD_KIND kind) const;
+  AD_ReceiveDelegate& Waiting(AD_KIND kind);
+  // Calls the waiting caller; END and ERROR drop it first.
+  void Deliver(AD_KIND kind, AD_RECEIVE_RESULT result);
+  void Finish_Reward_View();
+
   std::unique_ptr<Ad_Service> service_;
+  bool initialised_ = false;
+  double retry_in_[2] = {-1.0, -1.0};
+  bool showing_[2] = {false, false};
+  bool reward_earned_ = false;     // the rewarded view on screen has paid its REWORD
+  double reward_end_in_ = -1.0;    // closed without a reward yet: END waits this long for one
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The rewarded-ad protocol of a paying panel. The panel calls Update() every
@@ -105,12 +157,20 @@ class Reward_Ad_Flow {
   // Every frame. True exactly once per earned reward, after the ad ended.
   bool Update();
   bool Busy() const { return AD_Load_Operation_Check || watching_; }
+  // [Units: s of real time] how long a press waits for an ad to load before
+  // the flow gives up with the ad-failed popup.
+  static constexpr double kLoadWaitLimit = 10.0;
 
  private:
   void View_Start();
-  void Receive(AD_RECEIVE_RESULT result);
+  void Receive(int view, AD_RECEIVE_RESULT result);
+  void Spinner(bool on);
   std::shared_ptr<Reward_Ad_Flow*> alive_;
   bool watching_ = false;
+  bool spinner_ = false;   // this flow showed the loading spinner
+  int view_ = 0;           // the view whose reports count; earlier ones are over
+  double waited_ = 0.0;    // [Units: s of real time] spent waiting for a load
+  double last_time_ = -1.0;
 };
 
 // The popup that shows what a rewarded ad paid: up to three rows (coin,

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/services/ad_test_support.h"
+
+namespace {
+
+using namespace ads_test;
+using services::Reward_Ad_Flow;
+using services::Simulated_Ad_Service;
+
+class SimulatedAdTest : public AdsTest {
+ protected:
+  void SetUp() override {
+    AdsTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The hub's start step already began loads with the default script;
+    // every test starts the gateway afresh with its own.
+  }
+  Simulated_Ad_Service& Start(const engine::Json& script) {
+    Simulated_Ad_Service::Set_Script(script);
+    auto service = std::make_unique<Simulated_Ad_Service>();
+    Simulated_Ad_Service* raw = service.get();
+    ads().Set_Service(std::move(service));
+    ads().ADMAX_Init();
+    return *raw;
+  }
+  engine::GameObject* Overlay() { return world_.find("SIMULATED_AD_Panel"); }
+};
+
+TEST_F(SimulatedAdTest, LoadsTakeTheirScriptedMoment) {
+  Start({{"load", "ok"}, {"load_seconds", 1.0}});
+  Seconds(0.9);
+  EXPECT_FALSE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
+  Seconds(0.2);
+  EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
+  EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::INTERSTITIAL));
+}
+
+TEST_F(SimulatedAdTest, UnscriptedLoadsLandWithinOneAndAHalfSeconds) {
+  Start(engine::Json::object());
+  Seconds(0.45);
+  EXPECT_FALSE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
+  Seconds(1.1);
+  EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
+}
+
+// A list scripts one outcome per load, the last repeating: two failures are
+// retried after 2 and 4 s, then the third load succeeds.
+TEST_F(SimulatedAdTest, ScriptedFailuresRunTheBackOff) {
+  Start({{"load", {"fail", "fail", "fail", "fail", "ok"}}, {"load_seconds", 0.5}});
+  // Loads in order: interstitial, rewarded (both fail at 0.5 s), each retried.
+  Seconds(0.6);
+  EXPECT_EQ(ads().rewardedRetryAttempt, 1);
+  EXPECT_EQ(ads().interstitialRetryAttempt, 1);
+  Seconds(2.0 + 0.5);
+  EXPECT_EQ(ads().rewardedRetryAttempt, 2);
+  Seconds(4.0 + 0.6);
+  EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD) || ads().AD_IsLoad_Check(AD_KIND::INTERSTITIAL));
+}
+
+struct ViewCase {
+  const char* view;
+  int rewards;  // paid by the flow
+  bool overlay;  // drawn while it runs
+};
+
+TEST_F(SimulatedAdTest, ScriptedViewsEndByThemselvesWithTheirOutcome) {
+  const ViewCase cases[] = {{"complete", 1, true}, {"close_early", 0, true}, {"display_fail", 0, false}};
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(c.view);
+    Start({{"load_seconds", 0.5}, {"view", c.view}, {"countdown_seconds", 2.0}, {"close_after_seconds", 0.5}});
+    Seconds(0.6);
+    ASSERT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
+    world_.time().set_time_scale(1.0f);
+    Reward_Ad_Flow flow;
+    flow.Press();
+    int paid = 0;
+    bool overlay_seen = false, frozen = false;
+    Seconds(3.0, [&] {
+      paid += flow.Update() ? 1 : 0;
+      overlay_seen |= Overlay() != nullptr;
+      frozen |= world_.time().time_scale() == 0.0f;
+    });
+    EXPECT_EQ(paid, c.rewards);
+    EXPECT_EQ(overlay_seen, c.overlay);
+    EXPECT_EQ(frozen, c.overlay) << "game time stands still only while the ad is on screen";
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_FLOAT_EQ(world_.time().time_scale(), 1.0f) << "the time scale comes back";
+    EXPECT_FALSE(flow.Busy());
+  }
+}
+
+TEST_F(SimulatedAdTest, ThePlayerClosesWithTheButtonThatAppearsAfterTheCountdown) {
+  Simulated_Ad_Service& service = Start({{"load_seconds", 0.1}, {"countdown_seconds", 3.0}});
+  Seconds(0.2);
+  Reward_Ad_Flow flow;
+  flow.Press();
+  Steps(2);
+  engine::GameObject* overlay = Overlay();
+  ASSERT_NE(overlay, nullptr);
+  engine::GameObject* close = overlay->find_descendant("Close_Button");
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(close->active_self());
+  EXPECT_EQ(service.Current_View().seconds_left(), 3);
+  service.Close_Pressed();  // not there yet: nothing happens
+  EXPECT_TRUE(service.Current_View().active);
+  int paid = 0;
+  Seconds(3.1, [&] { paid += flow.Update() ? 1 : 0; });
+  EXPECT_TRUE(close->active_self());
+  EXPECT_TRUE(service.Current_View().active) << "unscripted, the ad waits for the player";
+  auto* script = overlay->get_component<services::SIMULATED_AD_Script>();
+  ASSERT_NE(script, nullptr);
+  script->Button_Up_Event("Close_Button");
+  Seconds(0.1, [&] { paid += flow.Update() ? 1 : 0; });
+  EXPECT_EQ(paid, 1);
+}
+
+TEST_F(SimulatedAdTest, SkippingBeforeTheCountdownEndsWithoutAReward) {
+  Simulated_Ad_Service& service = Start({{"load_seconds", 0.1}});
+  Seconds(0.2);
+  Reward_Ad_Flow flow;
+  flow.Press();
+  int paid = 0;
+  Seconds(1.0, [&] { paid += flow.Update() ? 1 : 0; });
+  service.Skip_Pressed();
+  Seconds(1.0, [&] { paid += flow.Update() ? 1 : 0; });
+  EXPECT_EQ(paid, 0);
+  EXPECT_FALSE(service.Current_View().active);
+  EXPECT_EQ(Overlay(), nullptr);
+}
+
+TEST_F(SimulatedAdTest, TheScriptFileInTheDataFolderIsRead) {
+  char dir[] = "/tmp/holdout_ads_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  services::Set_Analytics_Folder(dir);
+  std::ofstream(std::string(dir) + "/ads.json") << R"({"load": "fail", "load_seconds": 0.2})";
+  Simulated_Ad_Service::Set_Script(std::nullopt);
+  ads().Set_Service(std::make_unique<Simulated_Ad_Service>());
+  ads().ADMAX_Init();
+  Seconds(0.3);
+  EXPECT_EQ(ads().rewardedRetryAttempt, 1);
+  // A damaged file is logged and ignored: loads succeed again.
+  std::ofstream(std::string(dir) + "/ads.json") << "{not json";
+  Seconds(2.0 + 1.6);  // the retry after 2 s, then an unscripted load of at most 1.5 s
+  EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
