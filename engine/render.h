@@ -4,7 +4,8 @@
 // with the origin at the top-left. Screenshots write the frame as PNG.
 //
 // Two backends: OpenGL 3.3 (needs the context of an engine::Window) and a
-// null one for headless runs, which draws nothing but counts what it would.
+// null one for headless runs, which draws nothing but counts what it would
+// (and ignores the cameras' looks, see PostProfile).
 //
 // A frame:  begin_frame(w, h) -> draw_world(world) -> draw_rect/draw_text...
 //           -> end_frame() -> [screenshot(path)] -> window.swap()
@@ -29,6 +30,7 @@ struct RenderStats {
   int rects = 0;      // 2D rectangles, text lines included
   int texts = 0;
   int text_cache_size = 0;  // rendered lines kept for reuse
+  int post_passes = 0;      // full-screen look passes (night vision, black and white)
 };
 
 class Renderer {

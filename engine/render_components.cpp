@@ -197,6 +197,45 @@ glm::vec4 color_from_json(const Json& value, glm::vec4 fallback) {
   return fallback;
 }
 
+// PostProfile -----------------------------------------------------------------
+
+PostProfile PostProfile::night_vision() {
+  PostProfile p;
+  p.enabled = true;
+  p.saturation = 0.0f;
+  p.brightness = 2.2f;
+  p.grain = 0.14f;
+  p.tint = {0.32f, 1.0f, 0.38f};
+  p.vignette = 0.75f;
+  return p;
+}
+
+PostProfile PostProfile::black_white() {
+  PostProfile p;
+  p.enabled = true;
+  p.saturation = 0.0f;
+  p.brightness = 0.95f;
+  p.vignette = 0.35f;
+  return p;
+}
+
+PostProfile PostProfile::from_json(const Json& j, const PostProfile& base) {
+  PostProfile p = base;
+  p.enabled = true;
+  if (!j.is_object()) {
+    log::error("post-processing profile is not an object");
+    return p;
+  }
+  p.saturation = glm::clamp(fields::number(j, "saturation", p.saturation), 0.0f, 2.0f);
+  p.brightness = glm::clamp(fields::number(j, "brightness", p.brightness), 0.0f, 8.0f);
+  p.grain = glm::clamp(fields::number(j, "grain", p.grain), 0.0f, 1.0f);
+  p.tint = glm::clamp(glm::vec3(color_field(j, "tint", glm::vec4(p.tint, 1.0f))), glm::vec3(0.0f), glm::vec3(4.0f));
+  p.vignette = glm::clamp(fields::number(j, "vignette", p.vignette), 0.0f, 1.0f);
+  return p;
+}
+
+PostProfile PostProfile::from_json(const Json& j) { return from_json(j, PostProfile{}); }
+
 // Camera ----------------------------------------------------------------------
 
 void Camera::load_fields(const Json& j) {
@@ -225,6 +264,7 @@ void Camera::load_fields(const Json& j) {
   fog_start = fields::number(j, "fog_start", fog_start);
   fog_end = fields::number(j, "fog_end", fog_end);
   if (fog_end <= fog_start) fog_end = fog_start + 1.0f;
+  if (auto it = j.find("post"); it != j.end()) post = PostProfile::from_json(*it);
 }
 
 glm::mat4 Camera::view_matrix() const {

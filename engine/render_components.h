@@ -23,6 +23,28 @@ namespace engine {
 // more than once.
 void register_render_components();
 
+// A full-screen look laid over everything the cameras drew (the interface
+// drawn afterwards stays as it is): the night-vision scope, the grey look of
+// a lost stage. Applied in this order: saturation, brightness, grain, tint,
+// vignette. A profile that is not enabled costs nothing.
+struct PostProfile {
+  bool enabled = false;
+  float saturation = 1.0f;  // 0 grey .. 1 as drawn  [Limit: 0..2]
+  float brightness = 1.0f;  // gain  [Limit: 0..8]
+  float grain = 0.0f;       // strength of the moving noise  [Limit: 0..1]
+  glm::vec3 tint{1.0f};     // multiplies the result
+  float vignette = 0.0f;    // darkening of the corners  [Limit: 0..1]
+
+  // A green, brightened, grainy scope with dark edges.
+  static PostProfile night_vision();
+  // Colour gone: all three channels equal.
+  static PostProfile black_white();
+  // JSON: "saturation", "brightness", "grain", "tint", "vignette"; missing
+  // fields keep `base`'s values; the result is enabled.
+  static PostProfile from_json(const Json& fields, const PostProfile& base);
+  static PostProfile from_json(const Json& fields);
+};
+
 class Camera : public Component {
  public:
   enum class Clear : uint8_t { color, depth, none };
@@ -38,9 +60,13 @@ class Camera : public Component {
   glm::vec4 fog_color{0.45f, 0.55f, 0.65f, 1.0f};
   float fog_start = 20.0f;  // [Units: m] distance from the camera
   float fog_end = 120.0f;   // [Units: m]
+  // The frame's look: the highest-depth active camera with an enabled
+  // profile decides it for the whole 3D picture.
+  PostProfile post;
 
   // JSON: "fov", "near", "far", "clear_color", "clear" ("color" | "depth" |
-  // "none"), "depth", "culling_mask", "fog", "fog_color", "fog_start", "fog_end".
+  // "none"), "depth", "culling_mask", "fog", "fog_color", "fog_start", "fog_end",
+  // "post" (a PostProfile, see above).
   void load_fields(const Json& fields) override;
 
   // View and projection for a viewport of that aspect ratio (width / height).

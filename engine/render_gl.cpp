@@ -6,6 +6,8 @@
 //   4. 2D           a batch of textured quads, flushed when the texture changes
 //   5. text         SDL_ttf lines rendered once and cached by text and size
 //   6. images       PNG textures and screenshots
+//   7. post         the frame's look: the world drawn off screen, then one
+//                   full-screen pass (night vision, black and white)
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
@@ -111,6 +113,39 @@ out vec4 frag;
 void main() { frag = texture(u_texture, v_uv) * v_color; }
 )";
 
+// One triangle that covers the screen, made from the vertex number alone.
+const char* kPostVertex = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform float u_saturation;
+uniform float u_brightness;
+uniform float u_grain;
+uniform vec3 u_tint;
+uniform float u_vignette;
+uniform float u_seed;
+out vec4 frag;
+float noise(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + u_seed) * 43758.5453); }
+void main() {
+  vec3 c = texture(u_scene, v_uv).rgb;
+  float grey = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(grey), c, u_saturation) * u_brightness;
+  c += vec3((noise(gl_FragCoord.xy) - 0.5) * u_grain);
+  c *= u_tint;
+  float edge = smoothstep(0.35, 0.8, length(v_uv - 0.5) * 1.25);
+  c *= 1.0 - u_vignette * edge;
+  frag = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
 GLuint compile(GLenum type, const char* source) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
@@ -208,6 +243,9 @@ class GlRenderer final : public Renderer {
     glDeleteVertexArrays(1, &vao2d_);
     if (mesh_program_.id) glDeleteProgram(mesh_program_.id);
     if (program2d_) glDeleteProgram(program2d_);
+    if (post_.program) glDeleteProgram(post_.program);
+    if (post_.vao) glDeleteVertexArrays(1, &post_.vao);
+    free_post_target();
     for (TTF_Font* font : opened_fonts_) TTF_CloseFont(font);
     if (ttf_ready_) TTF_Quit();
   }
@@ -236,6 +274,22 @@ class GlRenderer final : public Renderer {
     const uint8_t white[4] = {255, 255, 255, 255};
     white_ = upload(1, 1, white, 4);
 
+    // Without the look pass the game still draws, only without its looks.
+    post_.program = link(kPostVertex, kPostFragment);
+    if (post_.program) {
+      glUseProgram(post_.program);
+      glUniform1i(glGetUniformLocation(post_.program, "u_scene"), 0);
+      post_.saturation = glGetUniformLocation(post_.program, "u_saturation");
+      post_.brightness = glGetUniformLocation(post_.program, "u_brightness");
+      post_.grain = glGetUniformLocation(post_.program, "u_grain");
+      post_.tint = glGetUniformLocation(post_.program, "u_tint");
+      post_.vignette = glGetUniformLocation(post_.program, "u_vignette");
+      post_.seed = glGetUniformLocation(post_.program, "u_seed");
+      glGenVertexArrays(1, &post_.vao);
+    } else {
+      log::error("post-processing looks disabled: their shader did not build");
+    }
+
     if (TTF_Init() == 0) {
       ttf_ready_ = true;
     } else {
@@ -262,6 +316,18 @@ class GlRenderer final : public Renderer {
     flush2d();
     gather(world, view_);
     if (view_.cameras.empty()) return;
+
+    // The frame's look: the highest-depth camera with one decides.
+    const PostProfile* look = nullptr;
+    for (const Camera* cam : view_.cameras) {
+      if (cam->post.enabled) look = &cam->post;
+    }
+    const bool off_screen = look && bind_post_target();
+    if (off_screen) {
+      glDepthMask(GL_TRUE);
+      glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     glm::vec3 ambient(0.0f);
     int light_count = 0;
@@ -320,6 +386,7 @@ class GlRenderer final : public Renderer {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
+    if (off_screen) post_pass(*look);
   }
 
   // 4. 2D ---------------------------------------------------------------------
@@ -664,6 +731,75 @@ class GlRenderer final : public Renderer {
       }
     }
   }
+
+  // 7. post --------------------------------------------------------------------
+
+  // The off-screen target at the frame's size, made or remade on demand.
+  bool bind_post_target() {
+    if (!post_.program || post_.failed) return false;
+    if (!post_.fbo || post_.size != glm::ivec2(width_, height_)) {
+      free_post_target();
+      post_.size = {width_, height_};
+      glGenTextures(1, &post_.color);
+      glBindTexture(GL_TEXTURE_2D, post_.color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glGenRenderbuffers(1, &post_.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, post_.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+      glGenFramebuffers(1, &post_.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, post_.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, post_.color, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, post_.depth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::error("post-processing looks disabled: the off-screen target is incomplete");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        free_post_target();
+        post_.failed = true;  // one line, not one a frame
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, post_.fbo);
+    glViewport(0, 0, width_, height_);
+    return true;
+  }
+
+  void free_post_target() {
+    if (post_.fbo) glDeleteFramebuffers(1, &post_.fbo);
+    if (post_.depth) glDeleteRenderbuffers(1, &post_.depth);
+    if (post_.color) glDeleteTextures(1, &post_.color);
+    post_.fbo = post_.depth = post_.color = 0;
+  }
+
+  void post_pass(const PostProfile& look) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_BLEND);
+    glUseProgram(post_.program);
+    glUniform1f(post_.saturation, look.saturation);
+    glUniform1f(post_.brightness, look.brightness);
+    glUniform1f(post_.grain, look.grain);
+    glUniform3fv(post_.tint, 1, glm::value_ptr(look.tint));
+    glUniform1f(post_.vignette, look.vignette);
+    glUniform1f(post_.seed, float(frame_ % 997) * 0.618f);  // the grain moves every frame
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, post_.color);
+    glBindVertexArray(post_.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.post_passes;
+  }
+
+  struct PostTarget {
+    GLuint program = 0, vao = 0, fbo = 0, color = 0, depth = 0;
+    GLint saturation = -1, brightness = -1, grain = -1, tint = -1, vignette = -1, seed = -1;
+    glm::ivec2 size{0};
+    bool failed = false;
+  };
+  PostTarget post_;
 
   MeshProgram mesh_program_;
   GLuint program2d_ = 0, vao2d_ = 0, vbo2d_ = 0, white_ = 0;

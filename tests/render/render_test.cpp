@@ -228,5 +228,73 @@ TEST_F(RenderTest, EngineTestSceneDraws) {
   EXPECT_LT(distance(img.mean(0.0f, 0.0f, 1.0f, 0.05f), cam->clear_color), 0.05f);
 }
 
+// The frame's looks: night vision turns a colourful scene green and brighter
+// with darker corners; black and white leaves equal channels. The interface
+// drawn after the world keeps its colours.
+TEST_F(RenderTest, PostLooksRecolourTheWorldOnly) {
+  add(MeshKind::box, {-1.2f, 0, 0}, {0.9f, 0.2f, 0.15f, 1.0f});
+  add(MeshKind::sphere, {1.2f, 0, 0}, {0.15f, 0.3f, 0.9f, 1.0f});
+  add(MeshKind::plane, {0, -1.0f, 0}, {0.5f, 0.45f, 0.3f, 1.0f}).object().transform().scale = glm::vec3(12.0f);
+  camera_->clear_color = {0.3f, 0.2f, 0.35f, 1.0f};
+  auto ui = [](Renderer& r) { r.draw_rect({4, 4}, {40, 30}, {1.0f, 0.0f, 0.0f, 1.0f}); };
+  Image plain = shoot("look_plain", ui);
+  ASSERT_FALSE(plain.rgb.empty());
+  EXPECT_EQ(renderer_->stats().post_passes, 0);
+
+  struct Case {
+    const char* name;
+    PostProfile look;
+  };
+  for (const Case& c : {Case{"night_vision", PostProfile::night_vision()}, Case{"black_white", PostProfile::black_white()}}) {
+    SCOPED_TRACE(c.name);
+    camera_->post = c.look;
+    Image img = shoot(std::string("look_") + c.name, ui);
+    ASSERT_FALSE(img.rgb.empty());
+    EXPECT_EQ(renderer_->stats().post_passes, 1);
+    const glm::vec3 whole = img.mean(0.1f, 0.1f, 0.9f, 0.9f);
+    const glm::vec3 middle = img.mean(0.35f, 0.35f, 0.65f, 0.65f);
+    const glm::vec3 corner = img.mean(0.0f, 0.85f, 0.08f, 1.0f);
+    // The interface rectangle at the top-left stays pure red.
+    const glm::vec3 rect = img.mean(8.0f / float(img.w), 8.0f / float(img.h), 40.0f / float(img.w), 30.0f / float(img.h));
+    EXPECT_GT(rect.r, 0.95f);
+    EXPECT_LT(rect.g + rect.b, 0.05f);
+    if (c.look.saturation == 0.0f && c.look.tint == glm::vec3(1.0f)) {
+      // Grey: every sampled region has equal channels, and the picture is not blank.
+      for (const glm::vec3& m : {whole, middle, img.mean(0.1f, 0.3f, 0.4f, 0.7f), img.mean(0.6f, 0.3f, 0.9f, 0.7f)}) {
+        EXPECT_NEAR(m.r, m.g, 0.01f);
+        EXPECT_NEAR(m.g, m.b, 0.01f);
+      }
+      EXPECT_GT(middle.g, 0.1f);
+      // The left box (red) and the right sphere (blue) keep different greys.
+      EXPECT_GT(std::abs(img.mean(0.2f, 0.45f, 0.3f, 0.55f).g - img.mean(0.7f, 0.45f, 0.8f, 0.55f).g), 0.03f);
+    } else {
+      // Green-dominant and brighter than the plain picture; corners darker than the middle.
+      EXPECT_GT(whole.g, 1.6f * whole.r);
+      EXPECT_GT(whole.g, 1.6f * whole.b);
+      const glm::vec3 plain_whole = plain.mean(0.1f, 0.1f, 0.9f, 0.9f);
+      EXPECT_GT(whole.g, (plain_whole.r + plain_whole.g + plain_whole.b) / 3.0f);
+      EXPECT_LT(corner.g, 0.8f * middle.g);
+    }
+  }
+  camera_->post = PostProfile{};
+  shoot("look_off", ui);
+  EXPECT_EQ(renderer_->stats().post_passes, 0);
+}
+
+TEST(PostProfileFields, ReadFromDataWithLimits) {
+  Json j = Json::parse(R"({"saturation": 0.5, "brightness": 99, "grain": -1, "tint": [0.2, 1.0, 0.3], "vignette": 0.4})");
+  PostProfile p = PostProfile::from_json(j);
+  EXPECT_TRUE(p.enabled);
+  EXPECT_FLOAT_EQ(p.saturation, 0.5f);
+  EXPECT_FLOAT_EQ(p.brightness, 8.0f);
+  EXPECT_FLOAT_EQ(p.grain, 0.0f);
+  EXPECT_FLOAT_EQ(p.tint.g, 1.0f);
+  EXPECT_FLOAT_EQ(p.vignette, 0.4f);
+  // Not an object: the base look, enabled, and no crash.
+  PostProfile q = PostProfile::from_json(Json::parse("[1, 2]"), PostProfile::night_vision());
+  EXPECT_TRUE(q.enabled);
+  EXPECT_FLOAT_EQ(q.saturation, PostProfile::night_vision().saturation);
+}
+
 }  // namespace
 }  // namespace engine
