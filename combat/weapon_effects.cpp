@@ -3,12 +3,19 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
+#include <glm/gtc/constants.hpp>
 
 #include "combat/weapon_script.h"
 #include "core/service.h"
 #include "core/sound_manager.h"
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "engine/random.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
+#include "save/user_save_data_script.h"
 
 namespace combat {
 
@@ -122,6 +129,152 @@ void Weapon_Effects::update() {
     s.object->transform().rotation = s.object->transform().rotation * glm::angleAxis(dt * 20.0f, glm::vec3(1, 0, 0));
   }
   if (flash_frames_ > 0 && --flash_frames_ == 0 && flash_) flash_->set_active(false);
+}
+
+// --- Hit effects --------------------------------------------------------------------------------
+
+void Effect_Burst::load_fields(const engine::Json& f) {
+  Count = std::clamp(static_cast<int>(engine::fields::number(f, "Count", float(Count))), 0, kMax_Particles);
+  if (auto it = f.find("Mesh"); it != f.end() && it->is_string()) Mesh = it->get<std::string>();
+  if (auto it = f.find("Color"); it != f.end()) Color = engine::color_from_json(*it, Color);
+  Emissive = engine::fields::boolean(f, "Emissive", Emissive);
+  Size = std::max(0.001f, engine::fields::number(f, "Size", Size));
+  Speed = std::max(0.0f, engine::fields::number(f, "Speed", Speed));
+  Spread = std::clamp(engine::fields::number(f, "Spread", Spread), 0.0f, 180.0f);
+  Gravity = engine::fields::number(f, "Gravity", Gravity);
+  Life = std::max(0.05f, engine::fields::number(f, "Life", Life));
+}
+
+void Effect_Burst::awake() {
+  if (made_) return;
+  made_ = true;
+  const engine::MeshKind kind = Mesh == "box" ? engine::MeshKind::box : engine::MeshKind::sphere;
+  for (int i = 0; i < Count; ++i) {
+    engine::GameObject& o = world().create("Particle");
+    auto& mesh = o.add_component<engine::MeshRenderer>();
+    mesh.kind = kind;
+    mesh.color = Color;
+    mesh.emissive = Emissive;
+    o.set_parent(&object());
+    particles_[static_cast<size_t>(i)].object = &o;
+  }
+}
+
+// Each enable throws a fresh burst, so a pooled effect can be shown again.
+void Effect_Burst::on_enable() {
+  age_ = 0.0f;
+  aimed_ = false;  // whoever made the effect turns it after this
+  auto& rng = engine::random();
+  const float cone = glm::radians(Spread);
+  for (int i = 0; i < Count; ++i) {
+    Particle& p = particles_[static_cast<size_t>(i)];
+    if (!p.object) continue;
+    const float tilt = rng.range(0.0f, cone), turn = rng.range(0.0f, glm::two_pi<float>());
+    const glm::vec3 dir(std::sin(tilt) * std::cos(turn), std::cos(tilt), std::sin(tilt) * std::sin(turn));
+    p.velocity = dir * (Speed * rng.range(0.5f, 1.0f));
+    p.object->set_active(true);
+    p.object->transform().position = dir * (Size * 0.5f);
+    p.object->transform().scale = glm::vec3(Size * rng.range(0.7f, 1.3f));
+    if (auto* mesh = p.object->get_component<engine::MeshRenderer>()) mesh->color = Color;
+  }
+}
+
+int Effect_Burst::Particles_Showing() const {
+  int n = 0;
+  for (const Particle& p : particles_) n += (p.object && p.object->active_self()) ? 1 : 0;
+  return n;
+}
+
+void Effect_Burst::update() {
+  const float dt = world().time().delta_time();
+  if (dt <= 0.0f || age_ >= Life) return;
+  if (!aimed_) {
+    aimed_ = true;
+    down_ = glm::inverse(object().world_rotation()) * glm::vec3(0.0f, -1.0f, 0.0f);
+  }
+  age_ += dt;
+  const float left = std::max(0.0f, 1.0f - age_ / Life);
+  const float scale = object().transform().scale.x;
+  const glm::vec3 fall = down_ * (Gravity * dt / std::max(scale, 1e-3f));
+  for (Particle& p : particles_) {
+    if (!p.object || !p.object->active_self()) continue;
+    if (left <= 0.0f) {
+      p.object->set_active(false);
+      continue;
+    }
+    p.velocity += fall;
+    engine::Transform& t = p.object->transform();
+    t.position += p.velocity * dt;
+    t.scale *= std::pow(0.35f, dt / Life);  // shrinks to about a third over its life
+    if (auto* mesh = p.object->get_component<engine::MeshRenderer>()) mesh->color.a = Color.a * std::min(1.0f, 2.0f * left);
+  }
+}
+
+void Effect_Fade::load_fields(const engine::Json& f) {
+  Life = std::max(0.01f, engine::fields::number(f, "Life", Life));
+  Fade = std::clamp(engine::fields::number(f, "Fade", Fade), 0.0f, Life);
+}
+
+void Effect_Fade::start() {
+  age_ = 0.0f;
+  mesh_count_ = 0;
+  std::vector<engine::MeshRenderer*> found;  // once, at the effect's first frame
+  object().get_components_in_children(found, true);
+  for (engine::MeshRenderer* m : found) {
+    if (mesh_count_ >= kMax_Meshes) break;
+    // A burst's particles fade themselves.
+    if (m->object().name() == "Particle") continue;
+    meshes_[static_cast<size_t>(mesh_count_)] = m;
+    alpha_[static_cast<size_t>(mesh_count_)] = m->color.a;
+    ++mesh_count_;
+  }
+}
+
+void Effect_Fade::update() {
+  const float dt = world().time().delta_time();
+  if (dt <= 0.0f) return;
+  age_ += dt;
+  if (age_ >= Life) {
+    object().destroy();
+    return;
+  }
+  const float fade_from = Life - Fade;
+  if (age_ < fade_from || Fade <= 0.0f) return;
+  const float k = std::clamp(1.0f - (age_ - fade_from) / Fade, 0.0f, 1.0f);
+  for (int i = 0; i < mesh_count_; ++i) {
+    if (engine::MeshRenderer* m = meshes_[static_cast<size_t>(i)].get()) {
+      // Just under 1 so the mesh joins the blended ones as soon as it fades.
+      m->color.a = std::min(alpha_[static_cast<size_t>(i)] * k, 0.998f);
+    }
+  }
+}
+
+void BLOOD_OPTION_Script::awake() {
+  for (engine::GameObject* c : object().children()) {
+    if (c->name() == "GreenBlood") GreenBlood = c;
+    else if (c->name() == "RedBlood") RedBlood = c;
+  }
+  if (!GreenBlood || !RedBlood) engine::log::warn("blood effect '{}' lacks GreenBlood or RedBlood", object().name());
+}
+
+void BLOOD_OPTION_Script::start() {
+  if (chosen_) return;
+  bool green = false;
+  if (core::has_world()) green = save::USER_SAVE_DATA_Script::i().Save_Game_Data.Blood_Type == save::BLOOD_TYPE::GREEN;
+  if (green) Effect_Initialize_Green();
+  else Effect_Initialize_Red();
+}
+
+void BLOOD_OPTION_Script::Effect_Initialize_Green() {
+  chosen_ = true;
+  if (GreenBlood) GreenBlood->set_active(true);
+  if (RedBlood) RedBlood->set_active(false);
+}
+
+void BLOOD_OPTION_Script::Effect_Initialize_Red() {
+  chosen_ = true;
+  if (RedBlood) RedBlood->set_active(true);
+  if (GreenBlood) GreenBlood->set_active(false);
 }
 
 }  // namespace combat

@@ -7,8 +7,13 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <string>
 
 #include "engine/objects.h"
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace combat {
 
@@ -48,6 +53,80 @@ class Weapon_Effects : public engine::Component {
   engine::Ref<engine::GameObject> flash_;
   int flash_frames_ = 0;
   int next_tracer_ = 0, next_shell_ = 0, shells_since_sound_ = 0;
+};
+
+// --- Hit effects ("6_Effect_Prefab/..." templates) ------------------------------------------
+// Each effect object is made where a shot lands and removes itself; its
+// particles are made once when it is made, so its frames allocate nothing.
+
+// A burst of small meshes thrown out along the object's up axis (a cone of
+// `Spread` degrees), falling, shrinking and fading over `Life`.
+// JSON: "Count", "Mesh" ("sphere" | "box"), "Color", "Emissive", "Size",
+// "Speed", "Spread", "Gravity", "Life".
+class Effect_Burst : public engine::Component {
+ public:
+  static constexpr int kMax_Particles = 16;
+  int Count = 8;
+  std::string Mesh = "sphere";
+  glm::vec4 Color{0.6f, 0.0f, 0.0f, 1.0f};
+  bool Emissive = false;
+  float Size = 0.06f;     // [Units: m]
+  float Speed = 2.5f;     // [Units: m/s]
+  float Spread = 50.0f;   // [Units: degrees] half-angle of the cone
+  float Gravity = 9.8f;   // [Units: m/s^2]
+  float Life = 0.5f;      // [Units: s]
+
+  void load_fields(const engine::Json& f) override;
+  void awake() override;
+  void on_enable() override;
+  void update() override;
+  int Particles_Showing() const;
+
+ private:
+  struct Particle {
+    engine::Ref<engine::GameObject> object;
+    glm::vec3 velocity{0.0f};  // in the effect's own space
+  };
+  std::array<Particle, kMax_Particles> particles_;
+  glm::vec3 down_{0.0f, -1.0f, 0.0f};  // gravity's direction in the effect's own space
+  float age_ = 0.0f;
+  bool made_ = false, aimed_ = false;
+};
+
+// Keeps its object for `Life` seconds, fading every mesh on it and below it
+// during the last `Fade` seconds, then destroys it. JSON: "Life", "Fade".
+class Effect_Fade : public engine::Component {
+ public:
+  float Life = 4.0f;  // [Units: s]
+  float Fade = 1.0f;  // [Units: s]
+
+  void load_fields(const engine::Json& f) override;
+  void start() override;
+  void update() override;
+  float Age() const { return age_; }
+
+ private:
+  static constexpr int kMax_Meshes = 24;
+  std::array<engine::Ref<engine::MeshRenderer>, kMax_Meshes> meshes_;
+  std::array<float, kMax_Meshes> alpha_{};
+  int mesh_count_ = 0;
+  float age_ = 0.0f;
+};
+
+// The hit-blood effect's colour switch: shows the green or the red variant
+// (children "GreenBlood" and "RedBlood") and hides the other. With no call
+// before its first frame it follows the save's Blood_Type.
+class BLOOD_OPTION_Script : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> GreenBlood, RedBlood;
+
+  void awake() override;
+  void start() override;
+  void Effect_Initialize_Green();
+  void Effect_Initialize_Red();
+
+ private:
+  bool chosen_ = false;
 };
 
 }  // namespace combat

@@ -1,4 +1,5 @@
 // Registration of the zombie components, and the seam to the stage controller.
+#include "combat/weapon_effects.h"
 #include "engine/animation.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
@@ -34,6 +35,11 @@ void register_zombie_components() {
   r.add<ZOMBIE_BOSS_2_POINT_Script>("ZOMBIE_BOSS_2_POINT_Script");
   r.add<ZOMBIE_THROW_OJ_Script>("ZOMBIE_THROW_OJ_Script");
   r.add<ZOMBIE_DIRECT_OJ_Script>("ZOMBIE_DIRECT_OJ_Script");
+  // What hits leave behind ("6_Effect_Prefab/...").
+  r.add<combat::Effect_Burst>("Effect_Burst");
+  r.add<combat::Effect_Fade>("Effect_Fade");
+  r.add<combat::BLOOD_OPTION_Script>("BLOOD_OPTION_Script");
+  r.add<SCREAMER_UI_IMG_Script>("SCREAMER_UI_IMG_Script");
 }
 
 }  // namespace zombies
