@@ -1,6 +1,9 @@
 #include "combat/gameplay_ui_script.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 #include "combat/player_script.h"
 #include "core/link_script.h"
@@ -67,6 +70,7 @@ void GAMEPLAY_UI_Script::awake() {
   obj(Night_Vision_UI_OJ, "Night_Vision_UI_OJ");
   obj(Player_Damage_Effect_Img_OJ, "Player_Damage_Effect_Img_OJ");
   obj(Black_OJ, "Black_OJ");
+  Scream_Overlay_Make();
   obj(Weapon_Change_Button_OJ, "Weapon_Change_Button");
   obj(Reload_Button_OJ, "Reload_Button");
   obj(Broken_Arrow_Button_OJ, "Broken_Arrow_Button");
@@ -157,6 +161,7 @@ std::string GAMEPLAY_UI_Script::Bullet_Text_For(int now, int max) const {
 
 void GAMEPLAY_UI_Script::update() {
   const engine::Input& in = engine::input();
+  Scream_Overlay_Operation(world().time().delta_time());
   if (Operation_Check) {
     if (PLAYER_Script* p = Player()) {
       if (WEAPON_Script* w = p->Use_Weapon_Script(); w && Weapon_Bullet_Text) {
@@ -357,6 +362,64 @@ void GAMEPLAY_UI_Script::Wave_Banner_Start(int wave_now_value) {
 void GAMEPLAY_UI_Script::Scramer_Warning_Start() {
   screamer_routine_.cancel();
   screamer_routine_ = world().routines().start(object(), Banner(Screamer_UI_OJ, 3.0f));
+}
+
+// --- Scream overlay --------------------------------------------------------------------------------
+// Made once with the HUD (a panel template may bring its own "Scream_Overlay_OJ"
+// and "Scream_Ring_OJ"); behind every other HUD element so the buttons stay readable.
+
+void GAMEPLAY_UI_Script::Scream_Overlay_Make() {
+  engine::GameObject& panel = object();
+  auto make = [&](engine::Ref<engine::GameObject>& ref, const char* name, glm::vec4 color) {
+    if (!ref) ref = panel.find_descendant(name);
+    if (ref) return;
+    engine::GameObject& o = world().create(name);
+    o.set_parent(&panel);
+    o.add_component<engine::ui::RectTransform>().stretch();
+    auto& img = o.add_component<engine::ui::Image>();
+    img.sprite = "8_UI_Img_Prefab/UI/Vignette";
+    img.color = color;
+    img.raycast_target = false;
+    o.set_as_first_sibling();
+    o.set_active(false);
+    ref = &o;
+  };
+  make(Scream_Ring_OJ, "Scream_Ring_OJ", {0.85f, 0.75f, 1.0f, 0.0f});
+  make(Scream_Overlay_OJ, "Scream_Overlay_OJ", {0.55f, 0.2f, 0.75f, 0.0f});
+}
+
+void GAMEPLAY_UI_Script::Scream_Overlay_View() {
+  scream_time_ = kScream_Overlay_Time;
+  Show(Scream_Overlay_OJ, true);
+  Show(Scream_Ring_OJ, true);
+  Scream_Overlay_Operation(0.0f);
+}
+
+void GAMEPLAY_UI_Script::Scream_Overlay_Operation(float dt) {
+  if (scream_time_ <= 0.0f) return;
+  scream_time_ = std::max(0.0f, scream_time_ - dt);
+  if (scream_time_ <= 0.0f) {
+    Show(Scream_Overlay_OJ, false);
+    Show(Scream_Ring_OJ, false);
+    return;
+  }
+  const float t = 1.0f - scream_time_ / kScream_Overlay_Time;  // 0 .. 1 through the scream
+  // Throbs kScream_Pulses times, dying away.
+  const float throb = 0.5f + 0.5f * std::cos(glm::two_pi<float>() * float(kScream_Pulses) * t);
+  if (Scream_Overlay_OJ) {
+    if (auto* img = Scream_Overlay_OJ->get_component<engine::ui::Image>()) img->color.a = (0.25f + 0.5f * throb) * (1.0f - t);
+  }
+  // The ring spreads from the middle past the screen's edges once per pulse.
+  if (Scream_Ring_OJ) {
+    const float wave = std::fmod(t * float(kScream_Pulses), 1.0f);
+    if (auto* rect = Scream_Ring_OJ->get_component<engine::ui::RectTransform>()) {
+      // Stretched rectangle grown or shrunk around the middle by a share of the screen.
+      const float grow = (wave - 0.5f) * 1.2f;
+      rect->anchor_min = glm::vec2(-grow * 0.5f);
+      rect->anchor_max = glm::vec2(1.0f + grow * 0.5f);
+    }
+    if (auto* img = Scream_Ring_OJ->get_component<engine::ui::Image>()) img->color.a = 0.6f * (1.0f - wave) * (1.0f - t);
+  }
 }
 
 void GAMEPLAY_UI_Script::Boss_Atk_UI_View() {

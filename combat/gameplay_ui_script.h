@@ -91,6 +91,15 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   void Damage_Effect_View(data::ZOMBIE_TYPE zombie_type);
   void Usage_React();
 
+  // A screamer's scream: the screen throbs with a pale violet vignette and a
+  // shock ring that spreads outwards, for kScream_Overlay_Time. A new scream
+  // restarts it.
+  static constexpr float kScream_Overlay_Time = 1.6f;  // [Units: s]
+  static constexpr int kScream_Pulses = 3;
+  void Scream_Overlay_View();
+  bool Scream_Overlay_Showing() const { return scream_time_ > 0.0f; }
+  engine::Ref<engine::GameObject> Scream_Overlay_OJ, Scream_Ring_OJ;
+
   // Shown texts, for tests and scripts.
   std::string Bullet_Text_For(int now, int max) const;
 
@@ -102,6 +111,9 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   engine::Routine Payment_Banner(int price);
   engine::RoutineHandle head_shot_routine_, flash_routine_, payment_routine_, wave_routine_, screamer_routine_,
       boss_atk_routine_;
+  void Scream_Overlay_Make();
+  void Scream_Overlay_Operation(float dt);
+  float scream_time_ = 0.0f;  // [Units: s] left of the running overlay
   int last_hp_drawn_ = -1;
   bool playing_last_frame_ = false;  // the back key pauses only a stage that was already running
 };

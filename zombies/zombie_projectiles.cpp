@@ -11,19 +11,26 @@ namespace zombies {
 
 Curve_Solution Curve_Solve(const glm::vec3& s, const glm::vec3& t, float height_max, float g) {
   Curve_Solution out;
+  if (!(g > 0.0f) || !std::isfinite(g)) g = kCurve_Standard_Gravity;
+  if (!std::isfinite(height_max) || height_max < 0.0f) height_max = 0.0f;
   const float rise = t.y - s.y;
+  if (!std::isfinite(rise) || !std::isfinite(t.x - s.x) || !std::isfinite(t.z - s.z)) return out;
   const float h = t.y >= s.y ? rise + height_max : height_max;
-  const float vy = std::sqrt(std::max(0.0f, 2.0f * g * h));
+  float vy = std::sqrt(std::max(0.0f, 2.0f * g * h));
   // Flight time (vy + sqrt(vy^2 - 2 g rise)) / g, written as (d - c) / (2 g).
   const float c = -2.0f * vy;
   const float d = std::sqrt(std::max(0.0f, c * c - 8.0f * g * rise));
-  const float time = g > 0.0f ? (d - c) / (2.0f * g) : 0.0f;
+  float time = (d - c) / (2.0f * g);
+  if (!(time >= kCurve_Min_Flight_Time)) {
+    // Too short to be seen (a level hop without extra height): launch so the
+    // arc lands on the target after the shortest flight, rise = vy t - g t^2 / 2.
+    time = kCurve_Min_Flight_Time;
+    vy = (rise + 0.5f * g * time * time) / time;
+  }
   out.total_time = time;
   out.dir.y = vy;
-  if (time > 1e-6f) {
-    out.dir.x = (t.x - s.x) / time;
-    out.dir.z = (t.z - s.z) / time;
-  }
+  out.dir.x = (t.x - s.x) / time;
+  out.dir.z = (t.z - s.z) / time;
   return out;
 }
 

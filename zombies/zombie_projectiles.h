@@ -37,6 +37,14 @@ struct ZOMBIE_DIRECT_OJ_INIT_DATA {
 // speed per axis and flight time. The arc tops out `height_max` above the
 // target when the target is not lower than the start, else `height_max`
 // above the start.
+//
+// A flight never takes less than kCurve_Min_Flight_Time: a level jump with
+// no extra height (the jumping zombies' constant is 0) would otherwise have
+// no flight at all and the zombie would stand at its take-off point; the
+// launch is raised just enough to stay in the air that long. A gravity that
+// is not positive falls back to the standard one. Every result is finite.
+inline constexpr float kCurve_Min_Flight_Time = 0.45f;  // [Units: s] of curve time
+inline constexpr float kCurve_Standard_Gravity = 9.8f;  // [Units: m/s^2]
 struct Curve_Solution {
   glm::vec3 dir{0.0f};  // [Units: m/s] x, y, z launch speeds
   float total_time = 0.0f;  // [Units: s] of curve time

@@ -1,5 +1,7 @@
 #include "zombies/zombie_script.h"
 
+#include "combat/gameplay_ui_script.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -349,6 +351,54 @@ void ZOMBIE_Script::Placement() {
   }
 }
 
+const char* Zombie_Action_State_Name(ZOMBIE_ACTION_STATE state) {
+  static constexpr const char* kNames[kZombieActionStateCount] = {
+      "IDLE",
+      "WANDER_INIT",
+      "WANDER_WAIT",
+      "WANDER",
+      "JUMP_START",
+      "JUMPING",
+      "JUMP_END",
+      "CLIMB_START",
+      "CLIMB_MOVE",
+      "CLIMB",
+      "SCREAMER_START",
+      "SCREAMER_MOVE",
+      "BOSS_1_MOVE_INIT",
+      "BOSS_1_MOVE",
+      "BOSS_1_HOWL",
+      "BOSS_1_ATK_WAIT",
+      "BOSS_1_ATK",
+      "BOSS_1_ATK_END",
+      "BOSS_1_WAIT",
+      "BOSS_2_MOVE_INIT",
+      "BOSS_2_MOVE",
+      "BOSS_2_ATK_TURN",
+      "BOSS_2_ATK",
+      "BOSS_2_SPECIAL_MOVE",
+      "DEFENSE_RUN_START",
+      "DEFENSE_RUN_MOVE",
+      "DEFENSE_JUMPING",
+      "DEFENSE_FALL_START",
+      "DEFENSE_FALL",
+      "DEFENSE_FALL_END",
+      "DEFENSE_CLIMB_START",
+      "DEFENSE_ATK_MOVE",
+      "DEFENSE_ATK",
+      "DEFENSE_RUSH_MOVE",
+      "DEFENSE_RUSH_ATK",
+      "MOVE_INIT",
+      "MOVE",
+      "ATK",
+      "RUSH_ATK",
+      "WAIT",
+      "DIE_ANI_INIT",
+      "DIE_ANI"};
+  const int i = static_cast<int>(state);
+  return i >= 0 && i < kZombieActionStateCount ? kNames[i] : "?";
+}
+
 // --- Frame ------------------------------------------------------------------------------------
 
 void ZOMBIE_Script::update() {
@@ -356,6 +406,15 @@ void ZOMBIE_Script::update() {
   if (!Operation_Check || dt == 0.0f) return;
   Zombie_Operation(dt);
   HP_Operation();
+  if (Boss_Type_Check) Boss_State_Log();
+}
+
+void ZOMBIE_Script::Boss_State_Log() {
+  if (Boss_State_Logged && Boss_Logged_State == Zombie_Action_State) return;
+  Boss_State_Logged = true;
+  Boss_Logged_State = Zombie_Action_State;
+  engine::log::info("boss {} ({}): {} at {}/{} hit points", Zombie_Make_ID, Zombie_Index,
+                    Zombie_Action_State_Name(Zombie_Action_State), Zombie_HP_NOW, Zombie_HP_MAX);
 }
 
 void ZOMBIE_Script::Zombie_Operation(float dt) {
@@ -1296,9 +1355,13 @@ engine::Routine ZOMBIE_Script::Curve_Move_Routine() {
   while (true) {
     co_await engine::next_frame();
     Curve_Elapsed_Time += world().time().delta_time() * Curve_Move_Speed;
-    object().set_world_position(Curve_Point(Curve_Start_Pos, c, Curve_Gravity, Curve_Elapsed_Time));
     if (Curve_Elapsed_Time >= Curve_Move_Total_Time) break;
+    object().set_world_position(Curve_Point(Curve_Start_Pos, c, Curve_Gravity, Curve_Elapsed_Time));
   }
+  // Past the flight time the arc runs on below the landing; a long frame
+  // would leave the zombie under the ground it jumped onto. It lands on it.
+  Curve_Elapsed_Time = Curve_Move_Total_Time;
+  object().set_world_position(Curve_Target_Pos);
   Curve_Moving = false;
 }
 
@@ -1332,6 +1395,12 @@ ZOMBIE_Calls* Find_Zombie(engine::GameObject* object) {
     if (auto* z = o->get_component<ZOMBIE_Script>()) return z;
   }
   return nullptr;
+}
+
+void SCREAMER_UI_IMG_Script::on_enable() {
+  // The zombie's creation hides its parts before the first frame; only a scream shows this one.
+  engine::GameObject* hud = world().find(combat::kGamePlayUIObjectName);
+  if (auto* ui = hud ? hud->get_component<combat::GAMEPLAY_UI_Script>() : nullptr) ui->Scream_Overlay_View();
 }
 
 }  // namespace zombies

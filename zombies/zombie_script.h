@@ -218,8 +218,19 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   float Ragdoll_Fall_Time = 0.0f;  // scripted fall when the stage has no physics
   bool Ragdoll_Scripted = false;
   bool Link_Missing_Logged = false;
+  // A boss's sequence is logged once per change of state, not every frame.
+  ZOMBIE_ACTION_STATE Boss_Logged_State = ZOMBIE_ACTION_STATE::IDLE;
+  bool Boss_State_Logged = false;
+  void Boss_State_Log();
   std::vector<std::pair<std::string, std::string>> Attach_Parts;  // part object name, bone name
   bool Parts_Attached = false;
+};
+
+// The screamer's "Screamer_UI_Img_OJ" part: each time the screamer shows it
+// (it hides and shows it again on every scream) the HUD's scream overlay runs.
+class SCREAMER_UI_IMG_Script : public engine::Component {
+ public:
+  void on_enable() override;
 };
 
 }  // namespace zombies

@@ -116,6 +116,8 @@ enum class ZOMBIE_ACTION_STATE : int {
   DIE_ANI = 41,
 };
 inline constexpr int kZombieActionStateCount = 42;
+// The state's name as written above ("BOSS_1_ATK"), for log lines.
+const char* Zombie_Action_State_Name(ZOMBIE_ACTION_STATE state);
 
 // How a dead zombie leaves the moving defense car.
 enum class DEFENSE_DIE_STATE : int { BACK_MOVE = 0, ANI_DIE_PLAY = 1, RAGDOLL = 2 };

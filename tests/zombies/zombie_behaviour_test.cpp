@@ -1,6 +1,11 @@
 // Movement and attack states of ordinary zombies on a small stage.
 #include "tests/zombies/zombie_fixture.h"
 
+#include <cmath>
+#include <limits>
+
+#include "zombies/zombie_projectiles.h"
+
 namespace zombie_test {
 namespace {
 
@@ -144,6 +149,99 @@ TEST_F(ZombieTest, JumperRunsToTakeOffFliesAnArcAndLandsPastTheEndPoint) {
   EXPECT_GE(land.z, 12.0f - 2.2f) << "lands up to 2 m past the end point";
   Step_Seconds(2.05f);
   EXPECT_TRUE(z.Zombie_Action_State == S::MOVE_INIT || z.Zombie_Action_State == S::MOVE);
+}
+
+// Every arc the jump and throw code can be asked for is finite, flies for a
+// visible time and ends on its target, never dipping below the lower end.
+TEST(CurveSolve, EveryArcIsFiniteFliesAndEndsOnTarget) {
+  struct Case {
+    const char* name;
+    glm::vec3 target;
+    float height, gravity;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"level, no extra height", {0, 0, 4}, 0.0f, 9.8f},
+      {"level, same spot", {0, 0, 0}, 0.0f, 9.8f},
+      {"a hair higher", {0, 1e-4f, 3}, 0.0f, 9.8f},
+      {"a hair lower", {0, -1e-4f, 3}, 0.0f, 9.8f},
+      {"up a ledge", {0, 1.5f, 4}, 0.0f, 9.8f},
+      {"down a wall", {0, -3.0f, 4}, 0.0f, 9.8f},
+      {"lobbed", {0, 0, 8}, 0.5f, 9.8f},
+      {"no gravity", {0, 0, 4}, 0.0f, 0.0f},
+      {"gravity not a number", {0, 0, 4}, 0.0f, nan},
+      {"height below zero", {0, 0, 4}, -2.0f, 9.8f},
+  };
+  const glm::vec3 s{1, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const glm::vec3 t = s + c.target;
+    const zombies::Curve_Solution sol = zombies::Curve_Solve(s, t, c.height, c.gravity);
+    ASSERT_TRUE(std::isfinite(sol.total_time) && std::isfinite(sol.dir.x) && std::isfinite(sol.dir.y) &&
+                std::isfinite(sol.dir.z));
+    EXPECT_GE(sol.total_time, zombies::kCurve_Min_Flight_Time);
+    const float g = c.gravity > 0.0f ? c.gravity : zombies::kCurve_Standard_Gravity;
+    EXPECT_LT(glm::distance(zombies::Curve_Point(s, sol, g, sol.total_time), t), 1e-3f);
+    float lowest = 1e9f;
+    for (float e = 0; e <= sol.total_time; e += 0.005f) lowest = std::min(lowest, zombies::Curve_Point(s, sol, g, e).y);
+    EXPECT_GE(lowest, std::min(s.y, t.y) - 1e-3f);
+  }
+  // The shortest flight of a level hop still rises, so it reads as a jump.
+  const zombies::Curve_Solution hop = zombies::Curve_Solve(s, s + glm::vec3(0, 0, 4), 0.0f, 9.8f);
+  EXPECT_GT(hop.dir.y, 0.5f);
+}
+
+// The jump points of a level gap: take-off and landing at the same height.
+// The zombie flies across (it used to stand at the take-off point), and even
+// in long frames it never ends below the ground it lands on.
+TEST_F(ZombieTest, LevelAndLedgeJumpsFlyAndLandOnTheSurface) {
+  struct Case {
+    const char* name;
+    float landing_y, time_scale;
+  };
+  const Case cases[] = {{"level gap", 0.0f, 1.0f}, {"level gap, long frames", 0.0f, 6.0f},
+                        {"up a ledge, long frames", 1.2f, 6.0f}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string k = std::to_string(n++);
+    auto& set = world_.create("ZOMBIE_JUMP_POINT_" + k).add_component<zombies::ZOMBIE_JUMP_POINT_Script>();
+    const glm::quat facing_player = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    engine::GameObject& start = Marker("J_Start_" + k, {0, 0, 20});
+    start.transform().rotation = facing_player;
+    set.Start_OJ.emplace_back(&start);
+    engine::GameObject& take_off = Marker("J_Jump_" + k, {0, 0, 17});
+    take_off.transform().rotation = facing_player;
+    set.Jump_OJ.emplace_back(&take_off);
+    set.End_OJ.emplace_back(&Marker("J_End_" + k, {0, c.landing_y, 13}));
+    zombies::ZOMBIE_INIT_DATA init;
+    init.Make_Type = ZOMBIE_MAKE_TYPE::JUMP;
+    init.Jump_Point_Script = &set;
+    ZOMBIE_Script& z = Make(1, {}, init);
+    Step_Until([&] { return z.Zombie_Action_State == S::JUMPING; }, 5.0f);
+    ASSERT_EQ(z.Zombie_Action_State, S::JUMPING);
+    world_.time().set_time_scale(c.time_scale);
+    float highest = -1e9f;
+    int frames_in_air = 0;
+    Step_Until([&] {
+      const glm::vec3 p = z.object().world_position();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+      highest = std::max(highest, p.y);
+      frames_in_air += z.Curve_Moving ? 1 : 0;
+      return z.Zombie_Action_State == S::JUMP_END;
+    }, 5.0f);
+    world_.time().set_time_scale(1.0f);
+    ASSERT_EQ(z.Zombie_Action_State, S::JUMP_END);
+    EXPECT_GE(frames_in_air, 2) << "it is in the air for more than one frame";
+    const glm::vec3 land = z.object().world_position();
+    EXPECT_GE(land.y, c.landing_y - 1e-3f) << "not below the landing surface";
+    EXPECT_NEAR(land.y, c.landing_y, 1e-3f);
+    EXPECT_LE(land.z, 13.0f + 1e-3f) << "flew across the gap";
+    EXPECT_GE(land.z, 13.0f - 2.0f - 1e-3f);
+    EXPECT_GT(highest, 0.05f) << "an arc, not a slide";
+    z.object().destroy();
+    world_.step_frame();
+  }
 }
 
 TEST_F(ZombieTest, ClimberWalksToTheWallClimbsForTwoAndAHalfSecondsThenWalks) {
