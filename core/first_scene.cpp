@@ -493,38 +493,6 @@ void OPENING_STORY_Script::Story_End() {
   if (callback) callback();
 }
 
-// --- Lobby stand-in -------------------------------------------------------------------------------
-
-void LOBBY_PLACEHOLDER_Script::awake() { Object_UI_Init(); }
-
-// Both canvases exist once the whole scene is built.
-void LOBBY_PLACEHOLDER_Script::start() { Link_Script::i().Canvas_Transform_Init(); }
-
-void LOBBY_PLACEHOLDER_Script::Object_UI_Init() {
-  auto& r = record();
-  auto show = [&](const char* name, int value) {
-    Show_Plain_Text(world().find(name), Link_Script::String_Format(STRING_FORMAT::INTEGER_COMMA, value));
-  };
-  show("Coin_Text", r.User_Coin);
-  show("Gold_Text", r.User_Gold);
-  show("DCoin_Text", r.User_DCoin);
-  Show_Plain_Text(world().find("HP_Text"), std::to_string(r.User_HP) + "/" + std::to_string(save::SAVE_GAME_DATA::kHpMax));
-  Show_Plain_Text(world().find("Level_Text"), Localize::Format("TEXT", 30, r.User_Level));
-}
-
-void LOBBY_PLACEHOLDER_Script::update() {
-  if (OBJECT_SIBLING_Script::i().ESC_Key_Event(object())) Open_Game_Exit_Panel(nullptr);
-}
-
-void LOBBY_PLACEHOLDER_Script::on_button_up(engine::ui::Button& button) {
-  const std::string name = Panel_Script::Button_Name(button);
-  if (name == "Exit_Button") {
-    Open_Game_Exit_Panel(nullptr);
-  } else if (name == "Main_Menu_Button") {
-    Link_Script::i().Scene_Move(kMainMenuScene);  // back in through the scene-move panel
-  }
-}
-
 // --- Registration ---------------------------------------------------------------------------------
 
 namespace {
@@ -554,7 +522,6 @@ void register_first_scene_components() {
   r.add<SCENE_MOVE_Script>("SCENE_MOVE_Script");
   r.add<INTRO_Script>("INTRO_Script");
   r.add<OPENING_STORY_Script>("OPENING_STORY_Script");
-  r.add<LOBBY_PLACEHOLDER_Script>("LOBBY_PLACEHOLDER_Script");
   USER_SAVE_DATA_Script::Set_GDPR_Country_Check(Consent_Country);
 
   Link_Script::Register_Panel("0_FirstScene_Prefab/GDPR_UI_Panel", [](engine::GameObject& p, const engine::Json& a, auto close) {

@@ -8,7 +8,7 @@
 // loading picture with a title, a tip, a gauge and a percentage.
 // GDPR_UI_Script is the three-page consent dialog; INTRO_Script counts a
 // number up in the opening story, which OPENING_STORY_Script plays as a few
-// captioned frames. LOBBY_PLACEHOLDER_Script stands in for the lobby screen.
+// captioned frames.
 //
 // The version check's local stand-in for remote configuration: the JSON file
 // <data folder>/remote_config.json, {"GameVersion": "x.y.z"}; no file means
@@ -16,7 +16,7 @@
 // answers "up to date" should it never come.
 //
 // Index: loading gauge, version stand-in, FIRST_Script, GDPR_UI_Script,
-// SCENE_MOVE_Script, INTRO_Script, OPENING_STORY_Script, the lobby stand-in.
+// SCENE_MOVE_Script, INTRO_Script, OPENING_STORY_Script.
 #pragma once
 
 #include <memory>
@@ -193,19 +193,6 @@ class OPENING_STORY_Script : public engine::Component, public engine::ui::Button
   int frame_ = 0;
   float clock_ = 0.0f;
   bool ended_ = false;
-};
-
-// --- Lobby stand-in -------------------------------------------------------------------------------
-
-// Shows the currency bar from the record and says the lobby is on its way;
-// its back key asks whether to quit, as the lobby's does.
-class LOBBY_PLACEHOLDER_Script : public engine::Component, public engine::ui::ButtonListener {
- public:
-  void awake() override;
-  void start() override;
-  void update() override;
-  void Object_UI_Init();
-  void on_button_up(engine::ui::Button& button) override;
 };
 
 // The start-flow and popup components, their panel initialisers, and the

@@ -1,7 +1,802 @@
 #include "meta/mainmenu_script.h"
 
-namespace meta {
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
-void register_mainmenu_components() {}
+#include "core/object_sibling_script.h"
+#include "core/sound_manager.h"
+#include "data/data_tables.h"
+#include "data/game_const.h"
+#include "engine/figure.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+#include "engine/scenes.h"
+#include "engine/world.h"
+#include "meta/reward_popup_script.h"
+#include "meta/scenario_ui_script.h"
+#include "save/user_save_data_script.h"
+#include "services/analytics.h"
+
+namespace meta {
+namespace {
+
+using core::Link_Script;
+using core::Show_Plain_Text;
+using core::Show_Text_Key;
+using save::USER_SAVE_DATA_Script;
+using STAGE_DIFFICULTY = data::STAGE_DIFFICULTY;
+
+save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
+USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
+
+constexpr int kScenarioStagesPerChapter = 7;
+constexpr int kDefenseStagesPerChapter = 5;
+constexpr int kBonusRunsPerDay = 3;
+constexpr int kBonusOpenStage = 5;    // Scenario stage of EASY that opens Bonus mode
+constexpr int kDefenseOpenStage = 7;  // Scenario stage of EASY that opens Defense mode
+constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 22;
+constexpr int kReviewStage = 10;
+
+// Text keys of the screens' names, for the "coming soon" note.
+constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameMissions = 795, kNameAttendance = 796, kNameStagePass = 797,
+              kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
+constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102, kNameAdFree = 1103;
+
+bool Scenario_Clear(int stage) {
+  return store().Stage_Clear_State_Return(stage, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
+}
+
+void Set_Active(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (engine::GameObject* p = o.get()) p->set_active(on);
+}
+
+bool Is_Active(const engine::Ref<engine::GameObject>& o) {
+  engine::GameObject* p = o.get();
+  return p && p->active_self();
+}
+
+engine::GameObject* Child(engine::GameObject& root, std::string_view name) { return core::Panel_Child(root, name); }
+
+void Toast(core::TOAST_TYPE t) { Link_Script::i().Toast_Message_Panel(static_cast<int>(t)); }
+
+}  // namespace
+
+// --- Helpers ---------------------------------------------------------------------------------------
+
+std::string Chapter_Stage_Text(int n, int per_chapter) {
+  if (per_chapter <= 0) return {};
+  n = std::max(1, n);
+  const int chapter = (n - 1) / per_chapter + 1;
+  const int stage = n % per_chapter == 0 ? per_chapter : n % per_chapter;
+  return std::to_string(chapter) + " - " + std::to_string(stage);
+}
+
+std::string Timer_Text(int64_t seconds) {
+  seconds = std::max<int64_t>(0, seconds);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return buf;
+}
+
+int64_t Seconds_To_Midnight(int hour, int minute, int second) {
+  const int64_t since = static_cast<int64_t>(hour) * 3600 + minute * 60 + second;
+  return std::clamp<int64_t>(24 * 3600 - since, 0, 24 * 3600);
+}
+
+bool Panel_Ready(std::string_view path) { return engine::Resources::instance().exists(path, ".json"); }
+
+void COMING_SOON_Script::UI_Init(int name_key) {
+  const std::string name = core::Localize::Format("TEXT", name_key);
+  Show_Text_Key(object().find_descendant("Coming_Soon_Text"), kTextKey, {core::FormatArg(name)});
+  shown_for_ = 0.0f;
+  object().set_as_last_sibling();
+}
+
+void COMING_SOON_Script::update() {
+  shown_for_ += world().time().unscaled_delta_time();
+  if (shown_for_ >= Delay_Time) object().destroy();
+}
+
+void Coming_Soon(int name_key) {
+  engine::log::info("lobby: screen {} is not in the game yet", name_key);
+  // One note at a time: a second tap replaces the first.
+  if (engine::GameObject* old = core::world().find("COMING_SOON_Toast")) old->destroy();
+  engine::GameObject* note = Link_Script::i().Prefab_Load(COMING_SOON_Script::kPath);
+  if (!note) return;
+  if (auto* s = note->get_component<COMING_SOON_Script>()) s->UI_Init(name_key);
+}
+
+// --- Currency bar ----------------------------------------------------------------------------------
+
+void TOP_UI_Script::awake() {
+  engine::GameObject& o = object();
+  Coin_Value_Text = Child(o, "Coin_Value_Text");
+  Gold_Value_Text = Child(o, "Gold_Value_Text");
+  Coin2_Value_Text = Child(o, "Coin2_Value_Text");
+  Item1_Value_Text = Child(o, "Item1_Value_Text");
+  Item2_Value_Text = Child(o, "Item2_Value_Text");
+  Exit_Button_OJ = Child(o, "Top_Exit_Button");
+  Grenade_OJ = Child(o, "Grenade_UI");
+  Recovery_OJ = Child(o, "Recovery_UI");
+}
+
+void TOP_UI_Script::UI_Init(TOP_UI_TYPE type, core::Panel_Script* owner) {
+  Top_UI_Type = type;
+  Send_Message_OJ = owner;
+  Set_Active(Exit_Button_OJ, false);
+  Set_Active(Grenade_OJ, false);
+  Set_Active(Recovery_OJ, false);
+  if (type == TOP_UI_TYPE::SHOP_TYPE) {
+    Set_Active(Exit_Button_OJ, true);
+    Set_Active(Grenade_OJ, true);
+    Set_Active(Recovery_OJ, true);
+  } else if (type == TOP_UI_TYPE::BACK_TYPE) {
+    Set_Active(Exit_Button_OJ, true);
+  }
+  std::fill(std::begin(shown_), std::end(shown_), -1);
+  UI_Value_Opration();
+}
+
+void TOP_UI_Script::UI_Value_Opration() {
+  const auto& r = record();
+  const int values[5] = {r.User_Coin, r.User_DCoin, r.User_Gold, r.User_Grenade, r.User_Recovery};
+  engine::GameObject* texts[5] = {Coin_Value_Text.get(), Coin2_Value_Text.get(), Gold_Value_Text.get(), Item1_Value_Text.get(),
+                                  Item2_Value_Text.get()};
+  for (int i = 0; i < 5; ++i) {
+    if (values[i] == shown_[i]) continue;
+    shown_[i] = values[i];
+    Show_Plain_Text(texts[i], Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, values[i]));
+  }
+}
+
+void TOP_UI_Script::Button_Down_Event(const std::string& name) {
+  if (core::Panel_Script* owner = Send_Message_OJ.get()) owner->Button_Down_Event(name);
+}
+
+void TOP_UI_Script::Goods_Shop(GOODS_SHOP_TYPE tab, GOODS_SHOP_MODE_TYPE mode) {
+  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) {
+    Coming_Soon(kNameShop);
+    return;
+  }
+  // Inside the shop a currency reopens the shop on its own tab.
+  if (Top_UI_Type == TOP_UI_TYPE::SHOP_TYPE) {
+    for (const char* name : {"GOODS_SHOP_UI_Panel(Clone)", kGoodsShopClone}) {
+      if (engine::GameObject* shop = world().find(name)) shop->destroy();
+    }
+  }
+  Link_Script::i().Goods_Shop_UI_Panel(static_cast<int>(tab), nullptr, static_cast<int>(mode));
+}
+
+void TOP_UI_Script::Button_Up_Event(const std::string& name) {
+  if (name == "Coin_UI") {
+    Goods_Shop(GOODS_SHOP_TYPE::COIN_TAP, GOODS_SHOP_MODE_TYPE::NORMAL);
+  } else if (name == "Coin2_UI") {
+    Goods_Shop(GOODS_SHOP_TYPE::COIN_TAP, GOODS_SHOP_MODE_TYPE::DEFENSE);
+  } else if (name == "Gold_UI") {
+    Goods_Shop(GOODS_SHOP_TYPE::GOLD_TAP, GOODS_SHOP_MODE_TYPE::NORMAL);
+  } else if (name == "Grenade_UI" || name == "Recovery_UI") {
+    Goods_Shop(GOODS_SHOP_TYPE::ITEM_TAP, GOODS_SHOP_MODE_TYPE::NORMAL);
+  } else if (core::Panel_Script* owner = Send_Message_OJ.get()) {
+    owner->Button_Up_Event(name);  // the back button reaches its panel this way
+  }
+}
+
+// --- Lobby screen ----------------------------------------------------------------------------------
+
+void MAINMENU_UI_Script::Find_Fields() {
+  engine::GameObject& o = object();
+  if (engine::GameObject* top = Child(o, "TOP_UI")) Top_UI_Script = top->get_component<TOP_UI_Script>();
+  Player_Level_Text = Child(o, "Player_Level_Text");
+  Player_Exp_Text = Child(o, "Player_Exp_Text");
+  Player_Exp_Bar = Child(o, "Player_Exp_Bar");
+  Player_HP_Text = Child(o, "Player_HP_Text");
+  Max_Stage_Text = Child(o, "Max_Stage_Text");
+  Defense_Stage_Text = Child(o, "Defense_Stage_Text");
+  Bonus_Timer_Text = Child(o, "Bonus_Timer_Text");
+  Bonus_Playable_Count = Child(o, "Bonus_Playable_Count");
+  Bonus_Lock_OJ = Child(o, "Bonus_Lock_OJ");
+  Bonus_Playable_OJ = Child(o, "Bonus_Playable_OJ");
+  Bonus_Confirm_OJ = Child(o, "Bonus_Confirm_OJ");
+  Bonus_Timer_OJ = Child(o, "Bonus_Timer_OJ");
+  Defense_Lock_OJ = Child(o, "Defense_Lock_OJ");
+  Stage_Difficulty_OJ = Child(o, "Stage_Difficulty_OJ");
+  New_Bonus_OJ = Child(o, "New_Bonus_OJ");
+  New_Defense_OJ = Child(o, "New_Defense_OJ");
+  New_Attendance_OJ = Child(o, "New_Attendance_OJ");
+  New_Pass_OJ = Child(o, "New_Pass_OJ");
+  Difficulty_Localizer = Child(o, "Difficulty_Text");
+  AD_ContentText = Child(o, "AD_ContentText");
+}
+
+void MAINMENU_UI_Script::UI_Init() {
+  Find_Fields();
+  if (TOP_UI_Script* top = Top_UI_Script.get()) top->UI_Init(TOP_UI_TYPE::NONE, this);
+  store().DefenseMode_Additional();
+  Player_UI_Init();
+  Stage_UI_Init();
+  Weapon_Plates();
+  object().set_as_last_sibling();
+  // The tutorial takes over from here where it has a step in the lobby.
+  auto& r = record();
+  int page = -1;
+  if (r.Tutorial_Index == 0) {
+    page = 0;
+  } else if (r.Tutorial_Index == 10 && Scenario_Clear(kBonusOpenStage)) {
+    page = 10;
+  } else if (r.Tutorial_Index == 12 && Scenario_Clear(kDefenseOpenStage)) {
+    Link_Script::i().MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI;
+    page = 12;
+  }
+  if (page >= 0) {
+    if (Panel_Ready("8_UI_Img_Prefab/Tutorial_UI_Panel")) {
+      Link_Script::i().Tutorial_Panel(page);
+    } else {
+      engine::log::info("lobby: tutorial page {} is not in the game yet", page);
+    }
+  }
+}
+
+void MAINMENU_UI_Script::Weapon_Plates() {
+  const auto& slots = record().User_Weapon_Slot;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    engine::GameObject* plate = object().find_descendant("Weapon_Slot_" + n + "_Plate");
+    const data::cWeapon_Attribute* row = data::DataTables::instance().Data_CSVTable().Find_Weapon_Attribute(slots[i]);
+    if (plate) plate->set_active(row != nullptr);
+    if (row) Show_Plain_Text(object().find_descendant("Weapon_Slot_" + n + "_Name"), row->Name);
+  }
+}
+
+void MAINMENU_UI_Script::Player_UI_Init() {
+  const auto& r = record();
+  const int level = std::max(1, r.User_Level);
+  const double need = static_cast<double>(level) * 1000.0;
+  const double share = std::clamp(static_cast<double>(r.User_Exp) / need, 0.0, 1.0);
+  // "Lv" sits on its own label above; this one carries the number.
+  Show_Plain_Text(Player_Level_Text.get(), std::to_string(r.User_Level));
+  Show_Plain_Text(Player_Exp_Text.get(),
+                  Link_Script::String_Format(core::STRING_FORMAT::FLOAT_3, static_cast<double>(r.User_Exp) / need * 100.0) + " %");
+  if (engine::GameObject* bar = Player_Exp_Bar.get()) {
+    if (auto* img = bar->get_component<engine::ui::Image>()) img->fill_amount = static_cast<float>(share);
+    if (auto* slider = bar->get_component<engine::ui::Slider>()) slider->set_value(static_cast<float>(share));
+  }
+}
+
+void MAINMENU_UI_Script::Stage_UI_Init() {
+  auto& r = record();
+  Show_Plain_Text(Bonus_Playable_Count.get(), std::to_string(r.Bonus_Count) + " / " + std::to_string(kBonusRunsPerDay));
+  if (Scenario_Clear(kBonusOpenStage)) {
+    Set_Active(Bonus_Lock_OJ, false);
+    Set_Active(Bonus_Playable_OJ, true);
+    Set_Active(Bonus_Timer_OJ, false);
+    Set_Active(Bonus_Confirm_OJ, false);
+    Set_Active(New_Bonus_OJ, r.New_Bonus_Stage);
+  } else {
+    Set_Active(Bonus_Lock_OJ, true);
+    Set_Active(Bonus_Playable_OJ, false);
+    Set_Active(Bonus_Timer_OJ, false);
+    Set_Active(New_Bonus_OJ, false);
+  }
+  if (r.Bonus_Count <= 0) {
+    Set_Active(Bonus_Playable_OJ, false);
+    Set_Active(Bonus_Timer_OJ, true);
+  }
+  Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), kScenarioStagesPerChapter));
+  const int difficulty = std::clamp(static_cast<int>(r.Last_Stage_Difficulty), 0, 3);
+  Show_Text_Key(Difficulty_Localizer.get(), 680 + difficulty);
+  Set_Active(Stage_Difficulty_OJ, r.Last_Stage_Difficulty > STAGE_DIFFICULTY::EASY && r.Last_Stage_Difficulty != STAGE_DIFFICULTY::NONE);
+  if (Scenario_Clear(kDefenseOpenStage)) {
+    Set_Active(Defense_Lock_OJ, false);
+    Set_Active(New_Defense_OJ, r.New_Defense_Mode);
+  } else {
+    Set_Active(Defense_Lock_OJ, true);
+    Set_Active(New_Defense_OJ, false);
+  }
+  Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), kDefenseStagesPerChapter));
+  Show_Text_Key(object().find_descendant("Defense_Lock_Text"), 639, {core::FormatArg("1-" + std::to_string(kDefenseOpenStage))});
+  Show_Text_Key(object().find_descendant("Bonus_Lock_Text"), 639, {core::FormatArg("1-" + std::to_string(kBonusOpenStage))});
+}
+
+void MAINMENU_UI_Script::Object_UI_Init() {
+  Stage_UI_Init();
+  auto& r = record();
+  Show_Text_Key(AD_ContentText.get(), r.AD_Package ? 562 : 365);
+  Set_Active(New_Attendance_OJ, store().Attendance_Unlock_Check());
+  bool pass = false;
+  for (int d = 0; d < 4 && !pass; ++d) {
+    for (int s = 1; s <= data::GameConst::Scenario_Data_Loop_Count && !pass; ++s) {
+      pass = store().Pass_State_Return(s, static_cast<STAGE_DIFFICULTY>(d)) == save::PASS_STATE::CLEAR;
+    }
+  }
+  for (int d = 0; d < 4 && !pass; ++d) {
+    for (int s = 1; s <= data::GameConst::Defense_Data_Loop_Count && !pass; ++s) {
+      pass = store().Defense_Pass_State_Return(s, static_cast<STAGE_DIFFICULTY>(d)) == save::PASS_STATE::CLEAR;
+    }
+  }
+  Set_Active(New_Pass_OJ, pass);
+}
+
+void MAINMENU_UI_Script::AD_Timer_Operation() {
+  const engine::LocalDateTime now = engine::platform().local_now();
+  const int64_t left = Seconds_To_Midnight(now.hour, now.minute, now.second);
+  if (left != shown_timer_) {
+    shown_timer_ = left;
+    Show_Plain_Text(Bonus_Timer_Text.get(), Timer_Text(left));
+  }
+  const int hp = record().User_HP;
+  if (hp != shown_hp_) {
+    shown_hp_ = hp;
+    Show_Plain_Text(Player_HP_Text.get(), std::to_string(hp) + " / " + std::to_string(save::SAVE_GAME_DATA::kHpMax));
+  }
+}
+
+void MAINMENU_UI_Script::update() {
+  AD_Timer_Operation();
+  Panel_Script::update();  // the back key, while the lobby is the top-most panel
+}
+
+void MAINMENU_UI_Script::Button_Up_Event(const std::string& name) {
+  MAINMENU_Script* menu = MainMenu_Script.get();
+  if (!menu) return;
+  if (name == "Game_Exit_Button") {
+    menu->Game_Exit_UI_Panel();
+  } else if (name == "Top_Option_Button" || name == "Option_Button") {
+    menu->Option_UI_Panel();
+  } else if (name == "Shop_Weapon_Button") {
+    menu->Weapon_Shop_UI_Panel();
+  } else if (name == "Shop_Goods_Button") {
+    menu->Goods_Shop_UI_Panel(true);
+  } else if (name == "Package_Button") {
+    menu->Goods_Shop_UI_Panel(false);
+  } else if (name == "Mission_Button") {
+    menu->Mission_UI_Panel();
+  } else if (name == "AD_Free_Button") {
+    Link_Script::i().AD_Tap = core::AD_MAINMENU_OPEN_TAP::LOBBY;
+    menu->AD_Free_UI_Panel();
+  } else if (name == "Attendance_Button") {
+    menu->Attendance_UI_Panel();
+  } else if (name == "StagePass_Button") {
+    menu->Stage_Pass_UI_Panel();
+  } else if (name == "Scenario_Mode_Button") {
+    menu->Scenario_Mode_UI_Panel();
+  } else if (name == "Defense_Mode_Button") {
+    menu->Defense_Mode_Button_Event();
+  } else if (name == "Bonus_Mode_Button") {
+    if (Is_Active(Bonus_Confirm_OJ)) {
+      menu->Bonus_Mode_Button_Event();
+      return;
+    }
+    auto& r = record();
+    if (!Scenario_Clear(kBonusOpenStage)) {
+      Toast(core::TOAST_TYPE::BONUS_STAGE);
+      return;
+    }
+    if (r.Bonus_Count <= 0) {
+      Toast(core::TOAST_TYPE::DAILY_RESET);
+      return;
+    }
+    if (r.New_Bonus_Stage) {
+      r.New_Bonus_Stage = false;
+      store().Save_Data();
+      Stage_UI_Init();
+    }
+    Set_Active(Bonus_Confirm_OJ, true);  // the first tap arms, the second starts
+  } else if (name == "Google_Leaderboard_Button") {
+    Coming_Soon(kNameLeaderboard);
+  } else if (name == "MoreGame_Button") {
+    Link_Script::i().More_Game_Panel();
+  }
+}
+
+// --- Controller ------------------------------------------------------------------------------------
+
+void MAINMENU_Script::First_Awake_Init() {
+  Link_Script& hub = Link_Script::i();
+  hub.Canvas_Transform_Init();
+  hub.Screen_Resolution_Original();
+  auto& r = record();
+  if (hub.Current_Stage_Difficulty == STAGE_DIFFICULTY::NONE) hub.Current_Stage_Difficulty = r.Last_Stage_Difficulty;
+  if (hub.Current_Defense_Difficulty == STAGE_DIFFICULTY::NONE) hub.Current_Defense_Difficulty = r.Last_Defense_Difficulty;
+  if (engine::GameObject* panel = world().find("MAINMENU_UI_Panel")) {
+    MainMenu_UI_Script = panel->get_component<MAINMENU_UI_Script>();
+  }
+  if (MAINMENU_UI_Script* ui = MainMenu_UI_Script.get()) {
+    ui->MainMenu_Script = this;
+    ui->UI_Init();
+  } else {
+    engine::log::error("lobby: no MAINMENU_UI_Panel with its screen; the lobby shows nothing");
+  }
+  core::SoundManager::i().Sound_BG_Play(core::SOUND_BGM_INDEX::INDEX_1, "BGM_Lobby");
+  MainMenu_State = MAINMENU_STATE::IDLE;
+}
+
+void MAINMENU_Script::MainMenu_Operation() {
+  Link_Script& hub = Link_Script::i();
+  switch (MainMenu_State) {
+    case MAINMENU_STATE::IDLE: {
+      MAINMENU_STATE next = MAINMENU_STATE::MISSION_CHECK_INIT;
+      switch (hub.MainMenu_Open_Type) {
+        case core::MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI: next = MAINMENU_STATE::MISSION_CHECK_INIT; break;
+        case core::MAIN_MENU_OPEN_TYPE::SCENARIO_UI: {
+          // The entry chain waits until the player closes the stage selection;
+          // if it cannot be shown the chain runs now instead.
+          const bool opened = Scenario_Mode_UI_Panel();
+          if (hub.Now_Stage_Index == kReviewStage &&
+              store().Stage_Clear_State_Return(kReviewStage + 1, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::UNLOCK) {
+            if (Panel_Ready("1_MainMenu_Prefab/GameReview_UI_Panel")) hub.Review_Panel();
+          }
+          if (hub.Clear_Difficulty_Check) {
+            hub.New_Difficulty_Panel();
+            hub.Clear_Difficulty_Check = false;
+          }
+          next = opened ? MAINMENU_STATE::MAIN_MENU_INIT : MAINMENU_STATE::MISSION_CHECK_INIT;
+          break;
+        }
+        case core::MAIN_MENU_OPEN_TYPE::DEFENSE_UI: {
+          const bool opened = Defense_Mode_Open();
+          if (hub.Defense_Difficulty_Check) {
+            hub.New_Difficulty_Panel();
+            hub.Defense_Difficulty_Check = false;
+          }
+          next = opened ? MAINMENU_STATE::MAIN_MENU_INIT : MAINMENU_STATE::MISSION_CHECK_INIT;
+          break;
+        }
+        case core::MAIN_MENU_OPEN_TYPE::BONUS_UI: next = MAINMENU_STATE::MAIN_MENU_INIT; break;
+      }
+      hub.MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI;
+      MainMenu_State = next;
+      break;
+    }
+    case MAINMENU_STATE::MISSION_CHECK_INIT:
+      MainMenu_State = Mission_Complete_Check() ? MAINMENU_STATE::MISSION_CHECK : MAINMENU_STATE::MAIN_MENU_INIT;
+      break;
+    case MAINMENU_STATE::MISSION_CHECK:
+      // A popup that went away without calling back must not hold the lobby.
+      if (!waiting_) {
+        engine::log::warn("lobby: an entry popup closed without answering; the chain goes on");
+        MainMenu_State = MAINMENU_STATE::MISSION_CHECK_INIT;
+      }
+      break;
+    case MAINMENU_STATE::MAIN_MENU_INIT: {
+      auto& r = record();
+      if (r.Tutorial_Index > 7) {
+        Attendance_Panel_Check();
+        if (r.Update_Check) {
+          // The claim mark and the gold go to storage in the one save.
+          r.Update_Check = false;
+          store().Reawrad_Data_Save(data::REWARD_TYPE::GOLD, data::GameConst::Update_Reward_Soft);
+          PACKAGE_REWARD_INIT_DATA reward;
+          reward.Package_Index = -1;
+          reward.Value_Gold = data::GameConst::Update_Reward_Soft;
+          hub.Reward_Receive_UI_Panel(reward.To_Json(), nullptr);
+        }
+      }
+      if (MAINMENU_UI_Script* ui = MainMenu_UI_Script.get()) ui->Object_UI_Init();
+      MainMenu_State = MAINMENU_STATE::MAIN_MENU;
+      break;
+    }
+    case MAINMENU_STATE::IN_GAME_MOVE_INIT:
+      core::SoundManager::i().Sound_BG_ALL_Stop();
+      MainMenu_State = MAINMENU_STATE::IN_GAME_MOVE;
+      hub.Scene_Move(Scene_Name);
+      break;
+    case MAINMENU_STATE::MAIN_MENU:
+    case MAINMENU_STATE::IN_GAME_MOVE: break;
+  }
+}
+
+void MAINMENU_Script::InGame_Move_Init(const std::string& scene_name) {
+  Scene_Name = scene_name;
+  MainMenu_State = MAINMENU_STATE::IN_GAME_MOVE_INIT;
+}
+
+void MAINMENU_Script::Back_To_Chain() {
+  waiting_ = nullptr;
+  MainMenu_State = MAINMENU_STATE::MISSION_CHECK_INIT;
+}
+
+bool MAINMENU_Script::Open_Entry_Popup(std::string_view path, const std::function<void()>& open) {
+  engine::GameObject* canvas = Link_Script::i().Canvas_Camera_Type.get();
+  if (!canvas || !Panel_Ready(path)) {
+    engine::log::error("lobby: entry popup '{}' could not be opened; the chain goes on", path);
+    return false;
+  }
+  engine::GameObject* before = canvas->children().empty() ? nullptr : canvas->children().back();
+  open();
+  engine::GameObject* after = canvas->children().empty() ? nullptr : canvas->children().back();
+  if (!after || after == before) {
+    engine::log::error("lobby: entry popup '{}' did not appear; the chain goes on", path);
+    return false;
+  }
+  waiting_ = after;
+  return true;
+}
+
+bool MAINMENU_Script::Mission_Complete_Check() {
+  Link_Script& hub = Link_Script::i();
+  auto alive = engine::Ref<engine::Component>(this);
+  auto back = [this, alive] {
+    if (alive) Back_To_Chain();
+  };
+  if (Mission_Complete_Next) {
+    if (std::optional<engine::Json> reward = Mission_Complete_Next()) {
+      if (Open_Entry_Popup(kMissionRewardPanel, [&] { hub.Mission_Reward_UI_Panel(*reward, back); })) return true;
+    }
+  }
+  if (hub.Player_LevelUp_Check()) {
+    auto closed = [this, alive](bool) {
+      if (!alive) return;
+      if (MAINMENU_UI_Script* ui = MainMenu_UI_Script.get()) ui->Player_UI_Init();
+      Back_To_Chain();
+    };
+    if (Open_Entry_Popup(kLevelUpPanel, [&] { hub.Player_LevelUp_UI_Panel(closed); })) return true;
+  }
+  if (Firebase_Gift_Count && Firebase_Gift_Count() > 0) {
+    const bool opened = Open_Entry_Popup(kGiftPanel, [&] { hub.Firebase_Gift_UI_Panel(back); });
+    if (opened && Firebase_Gift_Clear) Firebase_Gift_Clear();
+    if (opened) return true;
+  }
+  return false;
+}
+
+void MAINMENU_Script::Attendance_Panel_Check() {
+  Link_Script& hub = Link_Script::i();
+  if (hub.Attendance_Panel_First_View_Check) return;
+  store().Attendance_Day_Check();
+  if (!store().Attendance_Unlock_Check()) return;
+  hub.Attendance_Panel_First_View_Check = true;
+  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) {
+    engine::log::info("lobby: a day of attendance is waiting; the attendance panel is not in the game yet");
+    return;
+  }
+  Attendance_UI_Panel();
+}
+
+// --- Openers ---------------------------------------------------------------------------------------
+
+bool MAINMENU_Script::Scenario_Mode_UI_Panel() {
+  auto alive = engine::Ref<engine::Component>(this);
+  Scenario_Menu_Link link;
+  link.MainMenu_Script = this;
+  link.Button_Ready = [this, alive] { return alive && MainMenu_State == MAINMENU_STATE::MAIN_MENU; };
+  link.InGame_Move_Init = [this, alive](const std::string& scene) {
+    if (alive) InGame_Move_Init(scene);
+  };
+  link.Bonus_Mode_Button_Event = [this, alive] {
+    if (alive) Bonus_Mode_Button_Event();
+  };
+  SCENARIO_UI_Script* panel = Panel_Ready(kScenarioPanel) ? Open_Scenario_UI_Panel(std::move(link), [this, alive] {
+    if (alive) Back_To_Chain();
+  }) : nullptr;
+  if (!panel) {
+    engine::log::warn("lobby: the stage selection could not be opened");
+    Coming_Soon(kNameScenario);
+    return false;
+  }
+  return true;
+}
+
+bool MAINMENU_Script::Defense_Mode_UI_Panel() {
+  if (!Panel_Ready(kDefensePanel)) {
+    Coming_Soon(kNameDefense);
+    return false;
+  }
+  engine::GameObject* panel = Link_Script::i().Prefab_Load(kDefensePanel);
+  if (!panel) return false;
+  panel->set_as_last_sibling();
+  return true;
+}
+
+void MAINMENU_Script::Weapon_Shop_UI_Panel() {
+  if (!Panel_Ready("1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel")) return Coming_Soon(kNameWeaponShop);
+  auto alive = engine::Ref<engine::Component>(this);
+  Link_Script::i().Weapon_Shop_UI_Panel(static_cast<int>(WEAPON_SLOT_KIND::SLOT_1), this, [this, alive] {
+    if (alive) Back_To_Chain();
+  }, static_cast<int>(WEAPON_MODE_KIND::NORMAL), 1);
+}
+
+void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
+  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) return Coming_Soon(kNameShop);
+  auto alive = engine::Ref<engine::Component>(this);
+  core::Delegate_Void closed;
+  if (with_callback) {
+    closed = [this, alive] {
+      if (alive) Back_To_Chain();
+    };
+  }
+  Link_Script::i().Goods_Shop_UI_Panel(static_cast<int>(GOODS_SHOP_TYPE::PACKAGE_TAP), closed,
+                                       static_cast<int>(GOODS_SHOP_MODE_TYPE::NORMAL));
+}
+
+void MAINMENU_Script::Mission_UI_Panel() {
+  if (!Panel_Ready("1_MainMenu_Prefab/MISSION_UI_Panel")) return Coming_Soon(kNameMissions);
+  auto alive = engine::Ref<engine::Component>(this);
+  Link_Script::i().Mission_UI_Panel(static_cast<int>(MISSION_UI_TYPE::REPEAT), [this, alive](int navigation) {
+    if (alive) Mission_UI_Panel_Delegate(navigation);
+  });
+}
+
+void MAINMENU_Script::Mission_UI_Panel_Delegate(int navigation) {
+  switch (static_cast<data::MISSION_NAVIGATION>(navigation)) {
+    case data::MISSION_NAVIGATION::SCENARIO_UI:
+      MainMenu_State = MAINMENU_STATE::MAIN_MENU;
+      Scenario_Mode_UI_Panel();
+      break;
+    case data::MISSION_NAVIGATION::BONUS_MODE_UI:
+      MainMenu_State = MAINMENU_STATE::MAIN_MENU;
+      Bonus_Mode_Button_Event();
+      break;
+    case data::MISSION_NAVIGATION::WEAPON_SHOP_UI:
+      MainMenu_State = MAINMENU_STATE::MAIN_MENU;
+      Weapon_Shop_UI_Panel();
+      break;
+    case data::MISSION_NAVIGATION::DEFENSE_UI:
+      MainMenu_State = MAINMENU_STATE::MAIN_MENU;
+      Defense_Mode_Button_Event();
+      break;
+    case data::MISSION_NAVIGATION::MAINMENU_UI:
+    default: Back_To_Chain(); break;
+  }
+}
+
+void MAINMENU_Script::Attendance_UI_Panel() {
+  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) return Coming_Soon(kNameAttendance);
+  auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
+  Link_Script::i().Attendance_UI_Panel([ui] {
+    if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
+  });
+}
+
+void MAINMENU_Script::Stage_Pass_UI_Panel() {
+  constexpr const char* kPath = "1_MainMenu_Prefab/STAGE_PASS_UI_Panel";
+  if (!Panel_Ready(kPath)) return Coming_Soon(kNameStagePass);
+  if (engine::GameObject* panel = Link_Script::i().Prefab_Load(kPath)) panel->set_as_last_sibling();
+}
+
+void MAINMENU_Script::AD_Free_UI_Panel() {
+  if (!Panel_Ready("1_MainMenu_Prefab/AD_FREE_UI_Panel")) return Coming_Soon(kNameAdFree);
+  Link_Script::i().AD_Free_UI_Panel(nullptr);
+}
+
+void MAINMENU_Script::Option_UI_Panel() {
+  constexpr const char* kPath = "1_MainMenu_Prefab/MAINMENU_OPTION_UI_Panel";
+  if (!Panel_Ready(kPath)) return Coming_Soon(kNameOptions);
+  if (engine::GameObject* panel = Link_Script::i().Prefab_Load(kPath)) panel->set_as_last_sibling();
+}
+
+void MAINMENU_Script::Game_Exit_UI_Panel() { core::Open_Game_Exit_Panel(nullptr); }
+
+// --- Modes -----------------------------------------------------------------------------------------
+
+void MAINMENU_Script::Defense_Mode_Button_Event() { Defense_Mode_Open(); }
+
+bool MAINMENU_Script::Defense_Mode_Open() {
+  auto& r = record();
+  bool turret_granted = false;
+  using save::STAGE_CLEAR_STATE;
+  using save::WEAPON_BUY_STATE;
+  if (r.Car_Weapon_Slot[0] == 0 &&
+      store().Defense_Clear_State_Return(data::GameConst::defense_missile_turret_open_stage, STAGE_DIFFICULTY::EASY) ==
+          STAGE_CLEAR_STATE::CLEAR) {
+    store().Weapon_Buy_State_Change(kMissileTurret, WEAPON_BUY_STATE::BUYOK);
+    r.Car_Weapon_Slot[0] = kMissileTurret;
+    store().Save_Data();
+    turret_granted = true;
+  }
+  if (r.Car_Weapon_Slot[1] == 0 &&
+      store().Defense_Clear_State_Return(data::GameConst::defense_flamethrower_open_stage, STAGE_DIFFICULTY::EASY) ==
+          STAGE_CLEAR_STATE::CLEAR) {
+    store().Weapon_Buy_State_Change(kFlameThrowerLeft, WEAPON_BUY_STATE::BUYOK);
+    store().Weapon_Buy_State_Change(kFlameThrowerRight, WEAPON_BUY_STATE::BUYOK);
+    r.Car_Weapon_Slot[1] = kFlameThrowerLeft;
+    if (r.Car_Weapon_Slot[2] == 0) r.Car_Weapon_Slot[2] = kFlameThrowerRight;
+    store().Save_Data();
+  }
+  if (!Scenario_Clear(kDefenseOpenStage)) {
+    Toast(core::TOAST_TYPE::DEFENSE_STAGE);
+    return false;
+  }
+  if (r.New_Defense_Mode) {
+    r.New_Defense_Mode = false;
+    services::Analytics_Event("Defense_Lobby_Entry");
+    store().Save_Data();
+  }
+  const bool opened = Defense_Mode_UI_Panel();
+  if (turret_granted) Link_Script::i().Turret_Receive_Panel();
+  return opened;
+}
+
+void MAINMENU_Script::Bonus_Mode_Button_Event() {
+  auto& r = record();
+  r.New_Bonus_Stage = false;
+  if (!Scenario_Clear(kBonusOpenStage)) {
+    Toast(core::TOAST_TYPE::BONUS_STAGE);
+    return;
+  }
+  if (r.Bonus_Count <= 0) return;
+  engine::SceneManager* scenes = engine::SceneManager::current();
+  if (!scenes || !scenes->exists(kBonusScene)) {
+    // Not in the game yet: keep the day's play.
+    if (MAINMENU_UI_Script* ui = MainMenu_UI_Script.get()) ui->Stage_UI_Init();
+    Coming_Soon(kNameBonus);
+    return;
+  }
+  Bonus_Game_Start();
+}
+
+void MAINMENU_Script::Bonus_Game_Start() {
+  auto& r = record();
+  Link_Script::i().Game_Mode = core::GAME_MODE::BONUS;
+  r.Bonus_Count -= 1;
+  store().Save_Data();
+  Scene_Name = kBonusScene;
+  MainMenu_State = MAINMENU_STATE::IN_GAME_MOVE_INIT;
+}
+
+// --- Lobby scene components -------------------------------------------------------------------------
+
+void LOBBY_WEAPON_VIEW_Script::load_fields(const engine::Json& f) {
+  Slot = std::clamp(f.value("Slot", Slot), 0, 1);
+  Turn_Speed = f.value("Turn_Speed", Turn_Speed);
+}
+
+void LOBBY_WEAPON_VIEW_Script::start() {
+  const int weapon = record().User_Weapon_Slot[static_cast<size_t>(Slot)];
+  const data::cWeapon_Attribute* row = data::DataTables::instance().Data_CSVTable().Find_Weapon_Attribute(weapon);
+  engine::GunKind kind = engine::GunKind::rifle;
+  if (row) {
+    switch (row->Weapon_Type) {
+      case data::WEAPON_TYPE::SHOTGUN: kind = engine::GunKind::shotgun; break;
+      case data::WEAPON_TYPE::HMG: kind = engine::GunKind::hmg; break;
+      case data::WEAPON_TYPE::MACHINE_GUN: kind = engine::GunKind::machine_gun; break;
+      default: kind = engine::GunKind::rifle; break;
+    }
+  } else if (weapon != 0) {
+    engine::log::warn("lobby: weapon {} in slot {} is not in the weapon table", weapon, Slot + 1);
+  }
+  if (weapon == 0) {
+    object().set_active(false);  // an empty slot shows nothing
+    return;
+  }
+  engine::GameObject& gun = world().create("Lobby_Gun", &object());
+  engine::build_gun(gun, kind, false);
+  angle_ = Slot == 0 ? 0.0f : 180.0f;
+}
+
+void LOBBY_WEAPON_VIEW_Script::update() {
+  angle_ = std::fmod(angle_ + Turn_Speed * world().time().unscaled_delta_time(), 360.0f);
+  object().transform().rotation = glm::angleAxis(glm::radians(angle_), glm::vec3(0, 1, 0));
+}
+
+void LOBBY_WALKER_Script::load_fields(const engine::Json& f) {
+  Speed = f.value("Speed", Speed);
+  Start_Z = f.value("Start_Z", Start_Z);
+  End_Z = f.value("End_Z", End_Z);
+}
+
+void LOBBY_WALKER_Script::update() {
+  engine::GameObject& o = object();
+  glm::vec3 p = o.transform().position;
+  const float dir = End_Z < Start_Z ? -1.0f : 1.0f;
+  p.z += dir * Speed * world().time().delta_time();
+  if ((dir < 0.0f && p.z < End_Z) || (dir > 0.0f && p.z > End_Z)) p.z = Start_Z;
+  o.transform().position = p;
+}
+
+// --- Registration ---------------------------------------------------------------------------------
+
+void register_mainmenu_components() {
+  auto& r = engine::ComponentRegistry::instance();
+  r.add<MAINMENU_Script>("MAINMENU_Script");
+  r.add<MAINMENU_UI_Script>("MAINMENU_UI_Script");
+  r.add<TOP_UI_Script>("TOP_UI_Script");
+  r.add<COMING_SOON_Script>("COMING_SOON_Script");
+  r.add<LOBBY_WEAPON_VIEW_Script>("LOBBY_WEAPON_VIEW_Script");
+  r.add<LOBBY_WALKER_Script>("LOBBY_WALKER_Script");
+  register_reward_popup_components();
+}
 
 }  // namespace meta

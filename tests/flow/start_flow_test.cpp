@@ -52,7 +52,7 @@ TEST(StartFlow, FirstStartInGermanyTapsThroughConsentToTheLobby) {
                            "tap Touch_Screen_Button\n"
                            "wait 1\n"
                            "expect scene 1_MainMenu_Scene\n"
-                           "expect text Coin_Text 7,000\n";
+                           "expect text Coin_Value_Text 7,000\n";
   RunOutcome r = run_holdout("HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8", "--headless --fast --script " + script + " --data-dir " + dir);
   ASSERT_EQ(r.exit_code, 0) << r.last_line;
   auto summary = engine::Json::parse(r.last_line, nullptr, false);

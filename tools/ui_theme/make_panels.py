@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the start-flow scenes and the common popup templates in the interface theme.
+"""Writes the start scene and the common popup templates in the interface theme.
 
     python3 tools/ui_theme/make_panels.py
 
 One place decides the look: the dimmed backdrop behind a modal popup, the rounded window with
 its border, the coloured buttons with their click sound, the text sizes. Writes
-assets/scenes/0_First_Scene.json, assets/scenes/1_MainMenu_Scene.json and the templates under
+assets/scenes/0_First_Scene.json and the templates under
 assets/0_FirstScene_Prefab, assets/1_MainMenu_Prefab, assets/8_UI_Img_Prefab and
 assets/90_Common_Prefab. Sprites come from tools/ui_theme/make_sprites.py.
 """
@@ -180,36 +180,6 @@ def first_scene():
     write("scenes/0_First_Scene", scene)
 
 
-def currency(name, icon, x, w=210):
-    return node(name, [rect((0, 0), (x, 44), (w, 60), pivot=(0, 0.5)), image(UI + "Panel_Dark", 30, raycast=False)], [
-        node(name + "_Icon", [rect((0, 0.5), (6, 0), (56, 56), pivot=(0, 0.5)), image(UI + icon, raycast=False)]),
-        label(name.replace("_Group", "_Text"), value="0", anchor=(0, 0.5), pos=(70, 0), size=(w - 86, 50), font=30,
-              align="middle_right", pivot=(0, 0.5))])
-
-
-def main_menu_scene():
-    top = node("TOP_UI", [rect((0, 0), (0, 0), (0, 92), pivot=(0.5, 0), anchor_max=(1, 0)),
-                          image(color=[0.03, 0.04, 0.06, 0.72], raycast=False)], [
-        node("Level_Group", [rect((0, 0), (20, 44), (150, 60), pivot=(0, 0.5)), image(UI + "Panel_Title", 24, raycast=False)], [
-            label("Level_Text", value="Lv.1", stretch=True, font=30)]),
-        currency("HP_Group", "Heart", 190, 170),
-        currency("Coin_Group", "Icon_Coin", 380),
-        currency("Gold_Group", "Icon_Gold", 610),
-        currency("DCoin_Group", "Icon_Coin2", 840)])
-    lobby = node("Lobby_Panel", [rect((0.5, 0.56), (0, 0), (820, 440)), image(UI + "Panel", 30),
-                                 {"type": "LOBBY_PLACEHOLDER_Script"}], [
-        node("Lobby_Logo", [rect((0.5, 0), (0, 100), (520, 116)), image(PICS + "Title_Logo", raycast=False)]),
-        label("Lobby_Info_Text", 871, anchor=(0.5, 0), pos=(0, 240), size=(720, 120), font=32),
-        button("Main_Menu_Button", 784, "Green", anchor=(0.5, 1), pos=(-150, -70), size=(260, 84)),
-        button("Exit_Button", 791, "Red", anchor=(0.5, 1), pos=(150, -70), size=(260, 84))])
-    canvas = node("Canvas_Camera_Type", [rect(stretch=True), {"type": "Canvas", "mode": "camera"}], [
-        node("Vignette", [rect(stretch=True), image(UI + "Vignette", raycast=False, color=[1, 1, 1, 0.8])]), top, lobby])
-    overlay = node("Canvas_Overlay_Type", [rect(stretch=True), {"type": "Canvas", "mode": "overlay"}])
-    scene = {"settings": {"about": "the lobby's place: the currency bar and a note that the lobby is on its way"},
-             "objects": backdrop([0.5, 2.4, -4], 8, [0.36, 0.4, 0.48]) + [canvas, overlay]}
-    write("scenes/1_MainMenu_Scene", scene)
-
-
 def common_panels():
     write("90_Common_Prefab/LOADING_ROTATE_Panel", node("LOADING_ROTATE_Panel", [rect(stretch=True), {"type": "LOADING_Script"}], [
         dim(0.35), node("Loading_Img", [rect((0.5, 0.5), (0, 0), (110, 110)), image(UI + "Loading_Ring", raycast=False)]),
@@ -287,5 +257,4 @@ def common_panels():
 
 if __name__ == "__main__":
     first_scene()
-    main_menu_scene()
     common_panels()

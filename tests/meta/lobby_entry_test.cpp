@@ -1,0 +1,146 @@
+// The lobby's entry: how it routes by where the player came from, when the
+// entry popups run, and that a popup that cannot come never holds the lobby.
+#include "lobby_fixture.h"
+
+namespace lobby_test {
+namespace {
+
+using core::MAIN_MENU_OPEN_TYPE;
+using meta::MAINMENU_STATE;
+
+TEST_F(LobbyTest, EntryRoutingResetsTheOpenTypeAndPicksTheFirstStep) {
+  struct Case {
+    MAIN_MENU_OPEN_TYPE from;
+    MAINMENU_STATE next;
+  };
+  // Defense is still locked on a new record: its button only toasts, so the
+  // chain runs at once instead of waiting for a Defense lobby.
+  const Case cases[] = {
+      {MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI, MAINMENU_STATE::MISSION_CHECK_INIT},
+      {MAIN_MENU_OPEN_TYPE::SCENARIO_UI, MAINMENU_STATE::MAIN_MENU_INIT},
+      {MAIN_MENU_OPEN_TYPE::DEFENSE_UI, MAINMENU_STATE::MISSION_CHECK_INIT},
+      {MAIN_MENU_OPEN_TYPE::BONUS_UI, MAINMENU_STATE::MAIN_MENU_INIT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.from));
+    hub().MainMenu_Open_Type = c.from;
+    meta::MAINMENU_Script* menu = enter_lobby();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(hub().MainMenu_Open_Type, MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI);
+    EXPECT_EQ(menu->MainMenu_State, c.next);
+    frame(3);
+    EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU) << "nothing is due on a new record";
+  }
+}
+
+TEST_F(LobbyTest, BackFromAStageNoEntryPopupUntilTheStageSelectionCloses) {
+  record().User_Level = 1;
+  record().User_Exp = 1500.0f;  // a level-up is due
+  hub().MainMenu_Open_Type = MAIN_MENU_OPEN_TYPE::SCENARIO_UI;
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(5);
+  ASSERT_EQ(live("SCENARIO_UI_Panel"), 1) << "the stage selection is open again";
+  EXPECT_EQ(live("PLAYER_LEVELUP_UI_Panel"), 0) << "no entry popup over the stage selection";
+  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
+  EXPECT_EQ(record().User_Level, 1);
+
+  back_key();  // the player closes the stage selection
+  frame(2);
+  EXPECT_EQ(live("SCENARIO_UI_Panel"), 0);
+  EXPECT_EQ(live("PLAYER_LEVELUP_UI_Panel"), 1) << "now the chain runs";
+  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MISSION_CHECK);
+  EXPECT_EQ(record().User_Level, 2);
+}
+
+TEST_F(LobbyTest, PopupsThatCannotComeNeverHoldTheChain) {
+  record().User_Level = 1;
+  record().User_Exp = 1200.0f;
+  // The mission-reward and gift popups are answered but their templates are
+  // not in the game: each step is logged and skipped.
+  int mission_asks = 0;
+  meta::MAINMENU_Script::Mission_Complete_Next = [&]() -> std::optional<engine::Json> {
+    ++mission_asks;
+    return engine::Json{{"Reward_Type", "GOLD"}, {"Get_Value", 50}};
+  };
+  meta::MAINMENU_Script::Firebase_Gift_Count = [] { return 2; };
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(2);
+  ASSERT_EQ(live("PLAYER_LEVELUP_UI_Panel"), 1) << "the missing mission popup is skipped";
+  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MISSION_CHECK);
+
+  // The level-up popup goes away without calling back: the chain goes on.
+  world_.find("PLAYER_LEVELUP_UI_Panel")->destroy();
+  frame(4);
+  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
+  EXPECT_GE(mission_asks, 2);
+  EXPECT_EQ(live("PLAYER_LEVELUP_UI_Panel"), 0);
+}
+
+TEST_F(LobbyTest, LevelUpPopupClosingRunsTheChainOnToTheLobby) {
+  record().User_Level = 2;
+  record().User_Exp = 2500.0f;
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(2);
+  ASSERT_EQ(live("PLAYER_LEVELUP_UI_Panel"), 1);
+  touch("OK_Button");  // declines the ad offer
+  EXPECT_EQ(live("PLAYER_LEVELUP_UI_Panel"), 1);
+  touch("OK_Button");  // closes
+  frame(3);
+  EXPECT_EQ(live("PLAYER_LEVELUP_UI_Panel"), 0);
+  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
+  EXPECT_EQ(record().User_Level, 3);
+  auto* level = world_.find("Player_Level_Text")->get_component<engine::ui::Text>();
+  EXPECT_EQ(level->text, "3") << "the player block was refreshed on close";
+}
+
+TEST_F(LobbyTest, UpdateRewardIsStoredWithItsClaimMarkOnce) {
+  record().Tutorial_Index = 8;
+  record().Update_Check = true;
+  const int gold = record().User_Gold;
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(3);
+  EXPECT_EQ(live("GOODS_Received_UI_Panel"), 1);
+  save::SAVE_GAME_DATA disk = stored();
+  EXPECT_FALSE(disk.Update_Check);
+  EXPECT_EQ(disk.User_Gold, gold + 100);
+  // A second entry pays nothing more.
+  enter_lobby();
+  frame(3);
+  EXPECT_EQ(stored().User_Gold, gold + 100);
+}
+
+TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndLaterScreensSaySoon) {
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(3);
+  ASSERT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
+  touch("Defense_Mode_Button");
+  EXPECT_EQ(live("ToastPopup"), 1) << "Defense mode is locked";
+  for (const char* name : {"Shop_Weapon_Button", "Mission_Button", "Attendance_Button", "StagePass_Button", "Top_Option_Button"}) {
+    SCOPED_TRACE(name);
+    touch(name);
+    ASSERT_EQ(live("COMING_SOON_Toast"), 1);
+    auto* note = world_.find("Coming_Soon_Text")->get_component<engine::ui::Text>();
+    EXPECT_NE(note->text.find("later update"), std::string::npos) << note->text;
+  }
+  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
+}
+
+TEST(LobbyTexts, FurthestStageShowsAsChapterAndStage) {
+  struct Case {
+    int n, per_chapter;
+    const char* shown;
+  };
+  const Case cases[] = {{1, 7, "1 - 1"}, {7, 7, "1 - 7"}, {8, 7, "2 - 1"}, {14, 7, "2 - 7"}, {10, 5, "2 - 5"}, {11, 5, "3 - 1"}};
+  for (const Case& c : cases) EXPECT_EQ(meta::Chapter_Stage_Text(c.n, c.per_chapter), c.shown) << c.n;
+  EXPECT_EQ(meta::Timer_Text(meta::Seconds_To_Midnight(23, 59, 58)), "00:00:02");
+  EXPECT_EQ(meta::Timer_Text(meta::Seconds_To_Midnight(0, 0, 0)), "24:00:00");
+  EXPECT_EQ(meta::Timer_Text(meta::Seconds_To_Midnight(13, 25, 0)), "10:35:00");
+}
+
+}  // namespace
+}  // namespace lobby_test

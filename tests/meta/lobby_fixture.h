@@ -1,0 +1,145 @@
+// The lobby scene loaded from its real file, with every component it uses,
+// a fake device and an in-memory store; frames stepped by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/first_scene.h"
+#include "core/link_script.h"
+#include "core/localize.h"
+#include "core/popups.h"
+#include "engine/animation.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "engine/render_components.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "meta/mainmenu_script.h"
+#include "meta/reward_popup_script.h"
+#include "meta/scenario_ui_script.h"
+#include "save/user_save_data_script.h"
+#include "services/ad_max_script.h"
+
+namespace lobby_test {
+
+class LobbyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::set_quiet(true);
+    engine::register_render_components();
+    engine::register_animation_components();
+    engine::ui::register_ui_components();
+    core::register_hub_components();
+    core::register_localize_components();
+    core::register_first_scene_components();
+    services::register_ad_components();
+    meta::register_mainmenu_components();
+    meta::register_scenario_ui_components();
+    core::Localizer::Set_Label_Binder([](engine::GameObject& o) -> core::Localizer::TextSink {
+      engine::Ref<engine::ui::Text> t(o.get_component<engine::ui::Text>());
+      if (!t) return nullptr;
+      return [t](const std::string& v) {
+        if (auto* live = t.get()) live->text = v;
+      };
+    });
+    meta::MAINMENU_Script::Mission_Complete_Next = nullptr;
+    meta::MAINMENU_Script::Firebase_Gift_Count = nullptr;
+    meta::MAINMENU_Script::Firebase_Gift_Clear = nullptr;
+    engine::set_platform(&platform_);
+    ASSERT_TRUE(prefs_.open_memory());
+    save::SAVE_Script::Set_Store(&prefs_);
+    core::set_world(&world_);
+    engine::input().begin_frame();
+    core::Link_Script::i();  // loads (creates) the record
+  }
+  void TearDown() override {
+    meta::MAINMENU_Script::Mission_Complete_Next = nullptr;
+    meta::MAINMENU_Script::Firebase_Gift_Count = nullptr;
+    meta::MAINMENU_Script::Firebase_Gift_Clear = nullptr;
+    engine::input().begin_frame();
+    core::set_world(nullptr);
+    save::SAVE_Script::Set_Store(nullptr);
+    engine::set_platform(nullptr);
+  }
+
+  save::SAVE_GAME_DATA& record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
+  core::Link_Script& hub() { return core::Link_Script::i(); }
+
+  // The lobby after its first frame; nullptr when the scene did not load.
+  meta::MAINMENU_Script* enter_lobby() {
+    if (!scenes_.load(core::kMainMenuScene)) return nullptr;
+    frame();
+    return world_.find_component<meta::MAINMENU_Script>();
+  }
+  void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      world_.step_frame();
+      scenes_.update();
+      world_.flush_destroyed();
+      engine::input().begin_frame();
+    }
+  }
+  void back_key() {
+    engine::input().begin_frame();
+    engine::input().inject_key(engine::Key::escape, true);
+    engine::input().inject_key(engine::Key::escape, false);
+    world_.step_frame();
+    world_.flush_destroyed();
+    engine::input().begin_frame();
+  }
+  engine::ui::Button* button(const std::string& name) {
+    auto& ui = engine::ui::system();
+    ui.layout(world_, 1280, 720);
+    return ui.find_button(world_, name);
+  }
+  // A finger down and up on the button.
+  void touch(const std::string& name) {
+    auto* b = button(name);
+    ASSERT_NE(b, nullptr) << name;
+    glm::vec2 p = b->object().get_component<engine::ui::RectTransform>()->screen_rect().center();
+    auto& ui = engine::ui::system();
+    auto& in = engine::input();
+    in.begin_frame();
+    in.inject_touch(3, engine::TouchPhase::began, p.x, p.y);
+    ui.process_input(world_, in);
+    in.begin_frame();
+    in.inject_touch(3, engine::TouchPhase::ended, p.x, p.y);
+    ui.process_input(world_, in);
+    frame();
+  }
+  // Live objects of that name anywhere in the world.
+  int live(const char* name) {
+    int n = 0;
+    std::vector<engine::GameObject*> stack(world_.roots().begin(), world_.roots().end());
+    while (!stack.empty()) {
+      auto* o = stack.back();
+      stack.pop_back();
+      if (o->destroyed()) continue;
+      if (o->name() == name) ++n;
+      stack.insert(stack.end(), o->children().begin(), o->children().end());
+    }
+    return n;
+  }
+  // The record as it is in storage, read back without touching the one in memory.
+  save::SAVE_GAME_DATA stored() {
+    save::SAVE_GAME_DATA in_memory = record();
+    save::USER_SAVE_DATA_Script::i().Load_Data();
+    save::SAVE_GAME_DATA on_disk = record();
+    record() = in_memory;
+    return on_disk;
+  }
+
+  engine::FakePlatform platform_;
+  engine::Prefs prefs_;
+  engine::ManualClock clock_;
+  engine::World world_{&clock_};
+  engine::SceneManager scenes_{world_};
+};
+
+}  // namespace lobby_test
