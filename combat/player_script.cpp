@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "combat/gameplay_ui_script.h"
+#include "combat/player_autoplay.h"
 #include "combat/weapon_effects.h"
 #include "core/link_script.h"
 #include "core/service.h"
@@ -87,8 +88,15 @@ glm::vec2 Aim_From_Drag(const Aim_Drag_Anchor& anchor, glm::vec2 touch, float S,
                         glm::vec2& previous) {
   const float k = S * H * 5e-4f;
   // Window y runs down, so a finger moving up lowers y and turns the view up.
-  float pitch = anchor.pitch + (touch.y - anchor.touch.y) * k;
-  float yaw = anchor.yaw - (anchor.touch.x - touch.x) * k;
+  // The sum is held inside a half turn either side of straight ahead before
+  // the limits see it: one long stroke (or a flick across a tall screen) would
+  // otherwise wrap past 360 and land on the far side of the opposite limit.
+  auto turned = [](float from, float by) {
+    float signed_from = from > 180.0f ? from - 360.0f : from;
+    return std::clamp(signed_from + by, -179.0f, 179.0f);
+  };
+  float pitch = turned(anchor.pitch, (touch.y - anchor.touch.y) * k);
+  float yaw = turned(anchor.yaw, -(anchor.touch.x - touch.x) * k);
   pitch = Aim_Angle_Clamp(pitch, previous.x, limits.x);
   yaw = Aim_Angle_Clamp(yaw, previous.y, limits.y);
   previous = {pitch, yaw};
@@ -144,6 +152,14 @@ int Stage_HP_Damage_Apply(int& hp, std::optional<save::DateTime>& recover_time, 
   // A death holds its 0 at least one refill step.
   if (hp == 0 && recover_time && *recover_time <= now) recover_time = now + refill_step;
   return hp;
+}
+
+// H of the drag rule: the hub's render height, else the window's.
+float Render_Height() {
+  if (core::Link_Script::exists() && core::Link_Script::i().Screen_Resolution_Height > 0) {
+    return static_cast<float>(core::Link_Script::i().Screen_Resolution_Height);
+  }
+  return static_cast<float>(Screen_Size().y);
 }
 
 glm::ivec2 Screen_Size() {
@@ -273,7 +289,33 @@ void PLAYER_Script::Char_Rotation_Speed_Init() {
   if (Mode() == kDefense) Player_Rotation_Speed *= 1.25f;
 }
 
+void PLAYER_Script::Shot_Button_Release() {
+  if (!Shot_Button_Check) return;
+  Shot_Button_Check = false;
+  if (WEAPON_Script* w = Use_Weapon_Script()) w->Barrels_Order(MINIGUN_BARRELS_STATE::ROTATE_END);
+}
+
+void PLAYER_Script::Shot_Button_Follow(const engine::Input& in) {
+  if (!Shot_Button_Check) return;
+  GAMEPLAY_STATE state = Stage_State();
+  if (state == GAMEPLAY_STATE::GAME_PAUSE_INIT || state == GAMEPLAY_STATE::GAME_PAUSE || in.focus_lost_this_frame()) {
+    Shot_Button_Release();
+    return;
+  }
+  // The button's own press is the truth: a cancelled touch or a finger lifted
+  // off the button ends the press without the button's release call.
+  if (!shot_button_looked_) {
+    shot_button_looked_ = true;
+    if (GAMEPLAY_UI_Script* ui = GamePlay_UI()) shot_button_ = ui->object().find_descendant("Shot_Button");
+  }
+  if (engine::GameObject* o = shot_button_.get()) {
+    auto* b = o->get_component<engine::ui::Button>();
+    if (b && !b->pressed()) Shot_Button_Release();
+  }
+}
+
 void PLAYER_Script::Touch_Init() {
+  Shot_Button_Release();
   Touch_Check = false;
   Touch_fingerId = -1;
   Char_Rotation_Check = false;
@@ -342,13 +384,15 @@ float PLAYER_Script::Use_Weapon_Critical_Damage() const {
 // --- Each frame -----------------------------------------------------------------------------
 
 void PLAYER_Script::update() {
+  const engine::Input& in = engine::input();
+  // Before the pause check: a pause or a lost focus lets go of the fire button.
+  Shot_Button_Follow(in);
+  if ((Autoplay || Autoplay_All) && !object().get_component<PLAYER_Autoplay>()) object().add_component<PLAYER_Autoplay>();
   float dt = world().time().delta_time();
   if (!Operation_Check || dt <= 0.0f) return;
-  const engine::Input& in = engine::input();
   HP_Follow_Record();
   Drag_Operation(in);
   Pad_Aim_Operation(in, dt);
-  Autoplay_Operation(dt);
   if (Player_Char_OJ) Player_Char_OJ->transform().rotation = Player_Char_OJ_Rotation;
   Desktop_Keys_Operation(in);
   Zombie_Target_Operation();
@@ -417,12 +461,9 @@ void PLAYER_Script::Player_Rotation_Operation(glm::vec2 touch) {
     Drag_Anchor.yaw = Aim_Yaw;
     Char_Angle_MAX_X = Char_Angle_MAX_Y = 0.0f;
   }
-  float H = static_cast<float>(Screen_Size().y);
-  if (core::Link_Script::exists() && core::Link_Script::i().Screen_Resolution_Height > 0) {
-    H = static_cast<float>(core::Link_Script::i().Screen_Resolution_Height);
-  }
   glm::vec2 previous{Char_Angle_MAX_X, Char_Angle_MAX_Y};
-  glm::vec2 a = Aim_From_Drag(Drag_Anchor, touch, Player_Rotation_Speed, H, {Limit_Angle_X, Limit_Angle_Y}, previous);
+  glm::vec2 a = Aim_From_Drag(Drag_Anchor, touch, Player_Rotation_Speed, Render_Height(), {Limit_Angle_X, Limit_Angle_Y},
+                              previous);
   Char_Angle_MAX_X = previous.x;
   Char_Angle_MAX_Y = previous.y;
   Aim_Pitch = a.x;
@@ -430,6 +471,8 @@ void PLAYER_Script::Player_Rotation_Operation(glm::vec2 touch) {
   Player_Char_OJ_Rotation = glm::angleAxis(glm::radians(Aim_Yaw), glm::vec3(0, 1, 0)) *
                             glm::angleAxis(glm::radians(Aim_Pitch), glm::vec3(1, 0, 0));
 }
+
+float PLAYER_Script::Drag_Degrees_Per_Pixel() const { return Player_Rotation_Speed * Render_Height() * 5e-4f; }
 
 void PLAYER_Script::Pad_Aim_Operation(const engine::Input& in, float dt) {
   if (!in.pad_connected() || Player_Ani_State != PLAYER_ANI_STATE::ANI_IDLE) return;
@@ -448,48 +491,6 @@ void PLAYER_Script::Pad_Aim_Operation(const engine::Input& in, float dt) {
                             glm::angleAxis(glm::radians(Aim_Pitch), glm::vec3(1, 0, 0));
 }
 
-void PLAYER_Script::Autoplay_Operation(float dt) {
-  autoplay_fire_ = false;
-  if (!(Autoplay || Autoplay_All) || Player_Ani_State != PLAYER_ANI_STATE::ANI_IDLE || !Player_Char_OJ) return;
-  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY) return;
-  autoplay_clock_ -= dt;
-  zombies::ZOMBIE_Calls* target = autoplay_target_ ? Zombie_On_Root(autoplay_target_.get()) : nullptr;
-  if (!target || target->Zombie_HP_NOW_Return() <= 0 || autoplay_clock_ <= 0.0f) {
-    autoplay_clock_ = kAutoplay_Retarget;
-    autoplay_target_ = nullptr;
-    target = nullptr;
-    float best = 1e30f;
-    const glm::vec3 eye = Player_Char_OJ->world_position();
-    for (engine::GameObject* root : world().roots()) {
-      if (!root->active_self()) continue;
-      zombies::ZOMBIE_Calls* z = Zombie_On_Root(root);
-      if (!z || z->Zombie_HP_NOW_Return() <= 0) continue;
-      float d = glm::length(root->world_position() - eye);
-      if (d < best) {
-        best = d;
-        autoplay_target_ = root;
-        target = z;
-      }
-    }
-  }
-  engine::GameObject* t = autoplay_target_.get();
-  if (!t || !target) return;
-  // Aim at the chest, in the aim body's parent space.
-  glm::vec3 to = t->world_position() + glm::vec3(0.0f, 1.2f, 0.0f) - Player_Char_OJ->world_position();
-  if (glm::length(to) < 0.01f) return;
-  glm::quat parent = Player_Char_OJ->parent() ? Player_Char_OJ->parent()->world_rotation() : glm::quat(1, 0, 0, 0);
-  glm::vec3 dir = glm::normalize(glm::inverse(parent) * to);
-  float pitch = Wrap_360(glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f))));
-  float yaw = Wrap_360(glm::degrees(std::atan2(dir.x, dir.z)));
-  Aim_Pitch = Aim_Angle_Clamp(pitch, -1.0f, Limit_Angle_X);
-  Aim_Yaw = Aim_Angle_Clamp(yaw, -1.0f, Limit_Angle_Y);
-  Char_Rotation_Check = false;
-  Player_Char_OJ_Rotation = glm::angleAxis(glm::radians(Aim_Yaw), glm::vec3(0, 1, 0)) *
-                            glm::angleAxis(glm::radians(Aim_Pitch), glm::vec3(1, 0, 0));
-  // Fire only when the view could turn all the way onto the target.
-  autoplay_fire_ = std::abs(Aim_Pitch - pitch) < 1e-3f && std::abs(Aim_Yaw - yaw) < 1e-3f;
-}
-
 void PLAYER_Script::Desktop_Keys_Operation(const engine::Input& in) {
   if (in.key_pressed(engine::Key::r) || in.pad_pressed(engine::PadButton::x)) Reload_Start();
   int wanted = -1;
@@ -500,7 +501,7 @@ void PLAYER_Script::Desktop_Keys_Operation(const engine::Input& in) {
 }
 
 bool PLAYER_Script::Fire_Held(const engine::Input& in) const {
-  if (Shot_Button_Check || autoplay_fire_) return true;
+  if (Shot_Button_Check) return true;
   if (in.key_held(engine::Key::space)) return true;
   if (in.pad_connected() && in.pad_axis(engine::PadAxis::trigger_right) > kPad_Fire_Threshold) return true;
   if (mouse_fire_ && Touch_Check) {

@@ -87,6 +87,8 @@ struct Screen_Ray {
 Screen_Ray Camera_Screen_Ray(const engine::Camera& camera, glm::vec2 point, glm::ivec2 screen);
 // The window size the game draws at (1280 x 720 until a window reports one).
 glm::ivec2 Screen_Size();
+// [Units: px] H of the drag rule: the hub's render height, else the window's.
+float Render_Height();
 
 // --- The player ---------------------------------------------------------------------------
 
@@ -123,11 +125,10 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   glm::vec3 Camera_Standard_Rotation{0.0f};
   float Knock_Back_Time = 0.0f;  // [Units: s] left of the knock-back clip
 
-  // The built-in player (--autoplay): aims at the nearest living zombie in
-  // front and holds fire while it has one. Autoplay_All turns it on for every rig.
+  // The built-in player (--autoplay, combat/player_autoplay.h) plays this rig
+  // through the input, as a person would. Autoplay_All turns it on for every rig.
   bool Autoplay = false;
   static inline bool Autoplay_All = false;
-  static constexpr float kAutoplay_Retarget = 0.25f;  // [Units: s] between target searches
 
   static constexpr float kReload_Sound_Repeat = 0.6f;  // [Units: s]
   static constexpr float kKnock_Back_Length = 0.6f;    // [Units: s] the rig's knock-back clip
@@ -175,12 +176,17 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   void Shot_Hit_Check_Operation(glm::vec2 screen_point);
   // The aim turns by this many pixels of drag, as if a finger moved.
   void Player_Rotation_Operation(glm::vec2 touch);
+  // [Units: degrees/px] how far the aim turns for a pixel of drag now.
+  float Drag_Degrees_Per_Pixel() const;
+  // The fire button lets go: nothing keeps firing (or paying for reloads an
+  // empty magazine starts by itself) once the finger or the focus is gone.
+  void Shot_Button_Release();
 
   // The stage's state (GAME_PLAY when the scene has no controller: a test rig).
   GAMEPLAY_STATE Stage_State() const;
 
  private:
-  void Autoplay_Operation(float dt);
+  void Shot_Button_Follow(const engine::Input& in);
   void Drag_Operation(const engine::Input& in);
   void Pad_Aim_Operation(const engine::Input& in, float dt);
   void Desktop_Keys_Operation(const engine::Input& in);
@@ -203,9 +209,8 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   void Effect_At(const char* path, const glm::vec3& point, const glm::vec3& normal) const;
 
   bool initialised_ = false;
-  float autoplay_clock_ = 0.0f;
-  engine::Ref<engine::GameObject> autoplay_target_;
-  bool autoplay_fire_ = false;
+  engine::Ref<engine::GameObject> shot_button_;  // the HUD's "Shot_Button", found once
+  bool shot_button_looked_ = false;
   bool mouse_fire_ = false;  // the tracked drag is the mouse: it fires as well
   float pad_previous_yaw_ = 0.0f, pad_previous_pitch_ = 0.0f;
 };

@@ -56,6 +56,31 @@ void Input::begin_frame() {
   pad_connected_now_ = pad_disconnected_now_ = false;
   focus_lost_now_ = focus_gained_now_ = false;
   resized_now_ = false;
+  if (!synthetic_enabled_) return;
+  // By index: a source may add or remove sources while it is fed.
+  for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->feed(*this);
+}
+
+InputSource::~InputSource() {
+  if (fed_by_) fed_by_->remove_source(this);
+}
+
+Input::~Input() {
+  for (InputSource* s : sources_) s->fed_by_ = nullptr;
+}
+
+void Input::add_source(InputSource* source) {
+  if (!source || std::find(sources_.begin(), sources_.end(), source) != sources_.end()) return;
+  if (source->fed_by_ && source->fed_by_ != this) source->fed_by_->remove_source(source);
+  sources_.push_back(source);
+  source->fed_by_ = this;
+}
+
+void Input::remove_source(InputSource* source) {
+  auto it = std::find(sources_.begin(), sources_.end(), source);
+  if (it == sources_.end()) return;
+  sources_.erase(it);
+  source->fed_by_ = nullptr;
 }
 
 int Input::find(int id) const {
@@ -179,6 +204,8 @@ void Input::inject_pad_connected(bool connected) {
 void Input::inject_pad_button(PadButton button, bool down) {
   size_t b = index(button);
   if (b >= kButtons) return;
+  // B is the back key wherever the game asks for one.
+  if (button == PadButton::b && down != pad_held_[b]) inject_key(Key::escape, down);
   if (down && !pad_held_[b]) {
     pad_held_[b] = true;
     pad_pressed_[b] = true;

@@ -9,7 +9,11 @@
 // Frame semantics: begin_frame() once per frame, before the events of the
 // frame are injected. It drops touches that ended or were cancelled last
 // frame, turns began and moved into stationary, and clears the pressed and
-// released flags, the wheel and the one-frame focus and pad notices.
+// released flags, the wheel and the one-frame focus and pad notices. Then it
+// feeds the synthetic sources (the built-in player), which inject the way a
+// device does, so everything downstream sees one stream of input.
+//
+// The gamepad's B button is the back key: it holds and releases escape too.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -44,12 +48,32 @@ enum class PadButton : uint8_t { a, b, x, y, start, back, dpad_up, dpad_down, dp
 // Sticks in [-1, 1] with +x right and +y pushed up; triggers in [0, 1].
 enum class PadAxis : uint8_t { left_x, left_y, right_x, right_y, trigger_left, trigger_right, count };
 
+class Input;
+
+// Something that plays through the same input a person's fingers and keys
+// fill: the built-in player. It reads what is on screen and injects touches
+// and keys; it never drives the game directly. Leaving (destruction) removes
+// it from the input it was added to.
+class InputSource {
+ public:
+  virtual ~InputSource();
+  // Once a frame, at the end of Input::begin_frame, while synthetic input is on.
+  virtual void feed(Input& input) = 0;
+
+ private:
+  friend class Input;
+  Input* fed_by_ = nullptr;
+};
+
 class Input {
  public:
   Input() {
     touches_.reserve(kMaxTouches);
     extra_.reserve(kMaxTouches);
   }
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   void begin_frame();
 
@@ -69,6 +93,15 @@ class Input {
   void inject_pad_axis(PadAxis axis, float value);
   void inject_screen_size(int width, int height);
   void inject_quit() { quit_requested_ = true; }
+
+  // Synthetic sources ---------------------------------------------------------
+  // Fed in the order they were added; a source added twice is fed once.
+  void add_source(InputSource* source);
+  void remove_source(InputSource* source);
+  // Off: no source is fed, so a synthetic player cannot touch, press or fire.
+  void set_synthetic_enabled(bool on) { synthetic_enabled_ = on; }
+  bool synthetic_enabled() const { return synthetic_enabled_; }
+  size_t source_count() const { return sources_.size(); }
 
   // Reading -------------------------------------------------------------------
   // Every touch of this frame, including those that ended or were cancelled.
@@ -116,6 +149,8 @@ class Input {
 
   std::vector<Touch> touches_;
   std::vector<TouchExtra> extra_;
+  std::vector<InputSource*> sources_;
+  bool synthetic_enabled_ = true;
 
   std::bitset<kKeys> held_, pressed_, released_;
   std::bitset<kButtons> pad_held_, pad_pressed_, pad_released_;

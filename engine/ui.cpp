@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/fields.h"
@@ -317,6 +318,13 @@ Text* UiSystem::find_text(World& world, const std::string& name) {
 }
 
 void UiSystem::press(World& world, int id, glm::vec2 p) {
+  // A finger id starts again only after its last touch ended; when that end
+  // never reached us (the world changed under it), the old press is dropped.
+  for (size_t i = presses_.size(); i-- > 0;) {
+    if (presses_[i].touch_id != id) continue;
+    if (Button* b = presses_[i].button.get()) b->pressed_ = false;
+    presses_.erase(presses_.begin() + static_cast<long>(i));
+  }
   Press pr;
   pr.touch_id = id;
   pr.start = pr.last = p;
@@ -325,11 +333,7 @@ void UiSystem::press(World& world, int id, glm::vec2 p) {
   if (hit) {
     if (auto* b = in_parents<Button>(hit); b && b->interactable) {
       pr.button = b;
-      b->pressed_ = true;
-      for (const auto& c : b->object().components()) {
-        if (auto* l = dynamic_cast<ButtonListener*>(c.get()); l && c->enabled()) l->on_button_down(*b);
-      }
-      if (auto* l = listener_above(b->object())) l->on_button_down(*b);
+      press_down(*b);
     }
     if (auto* s = in_parents<Slider>(hit); s && s->interactable) {
       pr.slider = s;
@@ -338,6 +342,14 @@ void UiSystem::press(World& world, int id, glm::vec2 p) {
     pr.scroll = in_parents<ScrollRect>(hit);
   }
   presses_.push_back(pr);
+}
+
+void UiSystem::press_down(Button& b) {
+  b.pressed_ = true;
+  for (const auto& c : b.object().components()) {
+    if (auto* l = dynamic_cast<ButtonListener*>(c.get()); l && c->enabled()) l->on_button_down(b);
+  }
+  if (auto* l = listener_above(b.object())) l->on_button_down(b);
 }
 
 void UiSystem::slide(Slider& slider, glm::vec2 p) {
@@ -412,6 +424,7 @@ void UiSystem::process_input(World& world, const Input& input) {
       case TouchPhase::cancelled: release(world, t.id, t.position, true); break;
     }
   }
+  navigate(world, input);
   glm::vec2 wheel = input.wheel();
   if (wheel.y != 0.0f) {
     if (GameObject* hit = hit_test(world, input.pointer())) {
@@ -420,6 +433,181 @@ void UiSystem::process_input(World& world, const Input& input) {
         glm::vec2 step = sc->vertical ? glm::vec2(0, -wheel.y * 60.0f) : glm::vec2(-wheel.y * 60.0f, 0);
         sc->offset = glm::clamp(sc->offset + step, glm::vec2(0.0f), range);
       }
+    }
+  }
+}
+
+
+// --- focus navigation ----------------------------------------------------------
+
+namespace {
+
+bool usable(const Button& b) {
+  if (!b.enabled() || !b.interactable || !b.object().active_in_hierarchy()) return false;
+  auto* rt = b.object().get_component<RectTransform>();
+  return rt && rt->screen_rect().size.x > 0.0f && rt->screen_rect().size.y > 0.0f;
+}
+
+glm::vec2 centre_of(const Button& b) { return b.object().get_component<RectTransform>()->screen_rect().center(); }
+
+// A panel with a raycast graphic over (nearly) the whole screen takes every
+// touch, so the panels under it are out of reach even when it has no buttons.
+bool blocks_below(GameObject& panel, glm::vec2 screen) {
+  auto* rt = panel.get_component<RectTransform>();
+  if (!rt) return false;
+  glm::vec2 size = rt->screen_rect().size;
+  if (size.x < screen.x * 0.9f || size.y < screen.y * 0.9f) return false;
+  for (const auto& c : panel.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (g && g->raycast_target && g->enabled()) return true;
+  }
+  return false;
+}
+
+// Stick pushes count past this; the d-pad and keys are whole presses.
+constexpr float kStickPush = 0.5f;
+// A held direction steps again after this many frames, then every few.
+constexpr int kRepeatDelay = 24, kRepeatEvery = 8;
+
+}  // namespace
+
+void UiSystem::focus_candidates(World& world, std::vector<Button*>& out) {
+  out.clear();
+  collect(world);
+  const glm::vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+  for (size_t ci = canvases_.size(); ci-- > 0;) {
+    GameObject& root = canvases_[ci]->object();
+    if (!root.active_in_hierarchy() || !canvases_[ci]->enabled()) continue;
+    // The canvas's children are its panels, later ones on top. A button that
+    // is itself a child of the canvas belongs to the canvas's own layer (a HUD
+    // lays its buttons out that way): everything from there down is one panel.
+    const auto& panels = root.children();
+    auto collect_from = [&](GameObject& o) {
+      walk(o, [&](GameObject& d) {
+        if (auto* b = d.get_component<Button>(); b && usable(*b)) out.push_back(b);
+      });
+    };
+    for (size_t i = panels.size(); i-- > 0;) {
+      GameObject* panel = panels[i];
+      if (!panel->active_self() || panel->destroyed()) continue;
+      if (panel->get_component<Button>()) {
+        for (size_t j = 0; j <= i; ++j) collect_from(*panels[j]);
+        if (!out.empty()) return;
+        continue;
+      }
+      collect_from(*panel);
+      if (!out.empty() || blocks_below(*panel, screen)) return;
+    }
+  }
+}
+
+void UiSystem::clear_focus() {
+  if (Button* b = focus_pressed_.get()) b->pressed_ = false;
+  focus_pressed_ = nullptr;
+  focus_ = nullptr;
+  focus_visible_ = false;
+}
+
+bool UiSystem::move_focus(World& world, Direction direction) {
+  focus_candidates(world, candidates_);
+  if (candidates_.empty()) {
+    clear_focus();
+    return false;
+  }
+  Button* current = focus_.get();
+  bool present = current && std::find(candidates_.begin(), candidates_.end(), current) != candidates_.end();
+  if (!present || !focus_visible_) {
+    // The first step shows where the focus is: the button it was on, else the
+    // first one in reading order (top row first, then from the left).
+    if (!present) {
+      current = candidates_.front();
+      for (Button* b : candidates_) {
+        glm::vec2 c = centre_of(*b), best = centre_of(*current);
+        float row_gap = c.y - best.y;
+        if (row_gap < -8.0f || (std::abs(row_gap) <= 8.0f && c.x < best.x)) current = b;
+      }
+    }
+    focus_ = current;
+    focus_visible_ = true;
+    return true;
+  }
+  static const glm::vec2 kDirs[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  const glm::vec2 dir = kDirs[static_cast<int>(direction)];
+  const glm::vec2 from = centre_of(*current);
+  Button* best = nullptr;
+  float best_score = 0.0f;
+  for (Button* b : candidates_) {
+    if (b == current) continue;
+    glm::vec2 d = centre_of(*b) - from;
+    float along = glm::dot(d, dir);
+    if (along <= 1.0f) continue;  // not that way
+    float across = std::abs(d.x * dir.y - d.y * dir.x);
+    // Straight ahead wins over nearer but far off to the side.
+    float score = along + 2.0f * across;
+    if (!best || score < best_score) {
+      best = b;
+      best_score = score;
+    }
+  }
+  if (!best) return false;
+  if (Button* held = focus_pressed_.get()) {
+    held->pressed_ = false;  // moving away lets go without a click, as a finger sliding off
+    focus_pressed_ = nullptr;
+  }
+  focus_ = best;
+  return true;
+}
+
+void UiSystem::navigate(World& world, const Input& input) {
+  for (const Touch& t : input.touches()) {
+    if (t.phase == TouchPhase::began) focus_visible_ = false;
+  }
+  // One direction a frame: the d-pad and arrow keys on their press, the stick
+  // on its push and again while held.
+  int pressed = -1;
+  const std::pair<PadButton, Key> kWays[] = {{PadButton::dpad_up, Key::up},
+                                             {PadButton::dpad_down, Key::down},
+                                             {PadButton::dpad_left, Key::left},
+                                             {PadButton::dpad_right, Key::right}};
+  for (int i = 0; i < 4; ++i) {
+    if (input.pad_pressed(kWays[i].first) || input.key_pressed(kWays[i].second)) pressed = i;
+  }
+  int stick = -1;
+  if (input.pad_connected()) {
+    float x = input.pad_axis(PadAxis::left_x), y = input.pad_axis(PadAxis::left_y);
+    if (std::max(std::abs(x), std::abs(y)) >= kStickPush) {
+      stick = std::abs(y) >= std::abs(x) ? (y > 0.0f ? 0 : 1) : (x < 0.0f ? 2 : 3);
+    }
+  }
+  if (stick >= 0 && stick == nav_direction_) {
+    ++nav_held_frames_;
+    bool repeat = nav_held_frames_ >= kRepeatDelay && (nav_held_frames_ - kRepeatDelay) % kRepeatEvery == 0;
+    if (repeat && pressed < 0) pressed = stick;
+  } else {
+    nav_held_frames_ = 0;
+    nav_direction_ = stick;
+    if (stick >= 0 && pressed < 0) pressed = stick;
+  }
+  if (pressed >= 0) move_focus(world, static_cast<Direction>(pressed));
+
+  Button* focus = focus_.get();
+  if (focus && !usable(*focus)) {
+    clear_focus();
+    focus = nullptr;
+  }
+  if (input.pad_pressed(PadButton::a) || input.key_pressed(Key::enter)) {
+    if (focus && focus_visible_) {
+      focus_pressed_ = focus;
+      press_down(*focus);
+    } else {
+      move_focus(world, Direction::down);  // shows the focus first
+    }
+  }
+  if (input.pad_released(PadButton::a) || input.key_released(Key::enter)) {
+    if (Button* b = focus_pressed_.get()) {
+      focus_pressed_ = nullptr;
+      b->pressed_ = false;
+      if (usable(*b)) click(*b);
     }
   }
 }
@@ -535,6 +723,20 @@ void UiSystem::draw(World& world, Renderer& renderer) {
         draw_text_block(renderer, *text, r, scale, text->color * tint);
       }
     });
+  }
+  // The focus frame goes over everything, so it shows even on a covered edge.
+  if (Button* b = focused(); b && b->object().active_in_hierarchy()) {
+    if (auto* rt = b->object().get_component<RectTransform>()) {
+      Canvas* canvas = in_parents<Canvas>(&b->object());
+      float w = focus_outline * (canvas ? canvas->scale() : 1.0f);
+      Rect r = rt->screen_rect();
+      r.pos -= glm::vec2(w);
+      r.size += glm::vec2(2.0f * w);
+      renderer.draw_rect(r.pos, {r.size.x, w}, focus_color);
+      renderer.draw_rect({r.pos.x, r.pos.y + r.size.y - w}, {r.size.x, w}, focus_color);
+      renderer.draw_rect({r.pos.x, r.pos.y + w}, {w, r.size.y - 2.0f * w}, focus_color);
+      renderer.draw_rect({r.pos.x + r.size.x - w, r.pos.y + w}, {w, r.size.y - 2.0f * w}, focus_color);
+    }
   }
 }
 

@@ -13,6 +13,12 @@
 // Sibling order is draw order (later siblings on top) and the order the
 // back key walks. Buttons report the pressed object's name to every
 // ButtonListener on their own object and to the nearest one above them.
+//
+// Gamepad and arrow keys move a highlighted focus between the active buttons
+// of the top-most panel (the last child of the top-most canvas that holds
+// any), by screen position; A (or Enter) presses the focused button as a
+// finger would: down when it goes down, the click when it comes up. B is the
+// back key (the input maps it to escape). A touch hides the highlight.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -191,6 +197,19 @@ class UiSystem {
   // The active, interactable button with that object name, topmost first.
   Button* find_button(World& world, const std::string& name);
   Text* find_text(World& world, const std::string& name);
+
+  // Focus navigation ------------------------------------------------------------
+  enum class Direction : uint8_t { up, down, left, right };
+  // The buttons focus can reach now: active, interactable, of non-zero size,
+  // in the top-most panel; in walk order.
+  void focus_candidates(World& world, std::vector<Button*>& out);
+  // Moves the focus one step (the first step only shows it on a button).
+  // False when there was nowhere to go.
+  bool move_focus(World& world, Direction direction);
+  Button* focused() const { return focus_visible_ ? focus_.get() : nullptr; }
+  void clear_focus();
+  glm::vec4 focus_color{1.0f, 0.82f, 0.2f, 1.0f};
+  float focus_outline = 4.0f;  // [Units: canvas units] width of the highlight frame
   // Pixels per canvas unit the drag threshold is measured in; set from the
   // screen density by the game.
   float drag_threshold = 10.0f;  // [Units: px]
@@ -212,7 +231,15 @@ class UiSystem {
   void release(World& world, int id, glm::vec2 p, bool cancelled);
   void click(Button& button);
   void slide(Slider& slider, glm::vec2 p);
+  void navigate(World& world, const Input& input);
+  static void press_down(Button& button);
 
+  Ref<Button> focus_;
+  Ref<Button> focus_pressed_;  // held by A (or Enter) and not yet released
+  bool focus_visible_ = false;
+  int nav_held_frames_ = 0;    // frames the stick or d-pad has pointed the same way
+  int nav_direction_ = -1;
+  std::vector<Button*> candidates_;  // reused each frame
   std::vector<Canvas*> canvases_;  // sorted: camera before overlay, then sort order
   std::vector<Press> presses_;
   int width_ = 1280, height_ = 720;

@@ -1,0 +1,344 @@
+#include "combat/player_autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+
+#include "combat/player_script.h"
+#include "core/service.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "save/user_save_data_script.h"
+#include "zombies/zombie_types.h"
+
+namespace combat {
+
+namespace {
+
+float Wrap_180(float v) {
+  v = std::fmod(v, 360.0f);
+  if (v > 180.0f) v -= 360.0f;
+  if (v < -180.0f) v += 360.0f;
+  return v;
+}
+
+float Wrap_360(float v) {
+  if (v < 0.0f) v += 360.0f;
+  else if (v > 360.0f) v -= 360.0f;
+  return v;
+}
+
+zombies::ZOMBIE_Calls* Living_Zombie(engine::GameObject* root) {
+  if (!root || !root->active_self() || root->destroyed()) return nullptr;
+  for (const auto& c : root->components()) {
+    if (auto* z = dynamic_cast<zombies::ZOMBIE_Calls*>(c.get())) return z->Zombie_HP_NOW_Return() > 0 ? z : nullptr;
+  }
+  return nullptr;
+}
+
+bool Is_Boss(const zombies::ZOMBIE_Calls& z) {
+  auto t = z.Zombie_Type_Return();
+  return t == data::ZOMBIE_TYPE::BOSS_1 || t == data::ZOMBIE_TYPE::BOSS_2;
+}
+
+// The first active collider under `o` whose object carries one of the tags.
+engine::GameObject* Tagged_Part(engine::GameObject& o, std::initializer_list<std::string_view> tags) {
+  for (engine::GameObject* child : o.children()) {
+    if (!child->active_self()) continue;
+    for (std::string_view t : tags) {
+      if (child->tag() == t && child->get_component<engine::Collider>()) return child;
+    }
+    if (engine::GameObject* deeper = Tagged_Part(*child, tags)) return deeper;
+  }
+  return nullptr;
+}
+
+glm::vec3 Part_Centre(engine::GameObject& part) {
+  auto* col = part.get_component<engine::Collider>();
+  return part.world_position() + part.world_rotation() * (col ? col->center : glm::vec3(0.0f));
+}
+
+// Where a person aims: a boss's glowing arm while it winds up a strike (hits
+// there stagger it), else the head, else about chest height.
+glm::vec3 Aim_Point(engine::GameObject& root) {
+  if (engine::GameObject* arm = Tagged_Part(root, {"R_Arm_OJ", "L_Arm_OJ"})) return Part_Centre(*arm);
+  if (engine::GameObject* head = Tagged_Part(root, {"Head_OJ"})) return Part_Centre(*head);
+  return root.world_position() + glm::vec3(0.0f, 1.3f, 0.0f);
+}
+
+}  // namespace
+
+PLAYER_Autoplay::~PLAYER_Autoplay() = default;
+
+void PLAYER_Autoplay::on_enable() { engine::input().add_source(this); }
+
+void PLAYER_Autoplay::on_disable() {
+  Let_Go(engine::input());
+  engine::input().remove_source(this);
+}
+
+void PLAYER_Autoplay::on_destroy() { engine::input().remove_source(this); }
+
+PLAYER_Script* PLAYER_Autoplay::Player() const { return object().get_component<PLAYER_Script>(); }
+
+glm::vec2 PLAYER_Autoplay::Button_Centre(const char* name) const {
+  engine::ui::Button* b = engine::ui::system().find_button(world(), name);
+  if (!b) return {-1.0f, -1.0f};
+  auto* rt = b->object().get_component<engine::ui::RectTransform>();
+  if (!rt || rt->screen_rect().size.x <= 0.0f) return {-1.0f, -1.0f};
+  return rt->screen_rect().center();
+}
+
+void PLAYER_Autoplay::Let_Go(engine::Input& input) {
+  if (aim_down_) input.inject_touch(kAim_Finger, engine::TouchPhase::ended, finger_.x, finger_.y);
+  aim_down_ = false;
+  Fire(input, false);
+  target_ = nullptr;
+  reaction_ = 0.0f;
+}
+
+void PLAYER_Autoplay::Fire(engine::Input& input, bool on) {
+  if (on == fire_down_) return;
+  if (on) {
+    glm::vec2 at = Button_Centre("Shot_Button");
+    fire_on_key_ = at.x < 0.0f;
+    if (fire_on_key_) {
+      input.inject_key(engine::Key::space, true);
+    } else {
+      fire_at_ = at;
+      input.inject_touch(kFire_Finger, engine::TouchPhase::began, at.x, at.y);
+    }
+  } else if (fire_on_key_) {
+    input.inject_key(engine::Key::space, false);
+  } else {
+    input.inject_touch(kFire_Finger, engine::TouchPhase::ended, fire_at_.x, fire_at_.y);
+  }
+  fire_down_ = on;
+}
+
+bool PLAYER_Autoplay::Tap(engine::Input& input, const char* button_name, engine::Key fallback) {
+  if (tap_wait_ > 0.0f) return false;
+  glm::vec2 at = Button_Centre(button_name);
+  if (at.x < 0.0f && fallback == engine::Key::count) return false;  // no key does this
+  tap_wait_ = 0.8f + engine::random().range(0.0f, 0.4f);
+  if (at.x < 0.0f) {
+    input.inject_key(fallback, true);
+    input.inject_key(fallback, false);
+  } else {
+    input.inject_touch(kTap_Finger, engine::TouchPhase::began, at.x, at.y);
+    input.inject_touch(kTap_Finger, engine::TouchPhase::ended, at.x, at.y);
+  }
+  return true;
+}
+
+PLAYER_Autoplay::Aim_Goal PLAYER_Autoplay::Goal_For(const PLAYER_Script& player, engine::GameObject& target) const {
+  Aim_Goal g;
+  engine::GameObject* body = player.Player_Char_OJ.get();
+  if (!body) return g;
+  glm::vec3 to = Aim_Point(target) - body->world_position();
+  g.distance = glm::length(to);
+  if (g.distance < 0.01f) return g;
+  glm::quat parent = body->parent() ? body->parent()->world_rotation() : glm::quat(1, 0, 0, 0);
+  glm::vec3 dir = glm::normalize(glm::inverse(parent) * to);
+  g.pitch = Wrap_360(glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f))));
+  g.yaw = Wrap_360(glm::degrees(std::atan2(dir.x, dir.z)));
+  // Inside the turn limits the clamp leaves an angle as it is.
+  g.reachable = std::abs(Aim_Angle_Clamp(g.pitch, -1.0f, player.Limit_Angle_X) - g.pitch) < 1e-3f &&
+                std::abs(Aim_Angle_Clamp(g.yaw, -1.0f, player.Limit_Angle_Y) - g.yaw) < 1e-3f;
+  return g;
+}
+
+void PLAYER_Autoplay::Choose_Target(const PLAYER_Script& player, float dt) {
+  retarget_clock_ -= dt;
+  zombies::ZOMBIE_Calls* current = Living_Zombie(target_.get());
+  if (current && retarget_clock_ > 0.0f) return;
+  retarget_clock_ = kRetarget_Every;
+  float current_distance = 1e30f;
+  if (current) {
+    Aim_Goal g = Goal_For(player, *target_);
+    if (g.reachable) current_distance = g.distance;
+    else current = nullptr;
+  }
+  engine::GameObject* best = nullptr;
+  float best_distance = 1e30f;
+  for (engine::GameObject* root : world().roots()) {
+    zombies::ZOMBIE_Calls* z = Living_Zombie(root);
+    if (!z || root == target_.get()) continue;
+    if (root == blocked_.get() && blocked_time_ > 0.0f) continue;
+    Aim_Goal g = Goal_For(player, *root);
+    if (!g.reachable) continue;
+    if (g.distance < best_distance) {
+      best_distance = g.distance;
+      best = root;
+    }
+  }
+  // Stay on the zombie in hand unless another is clearly nearer.
+  if (best && (!current || best_distance < current_distance * kSwitch_Target_Gain)) {
+    target_ = best;
+    reaction_ = engine::random().range(kReaction_Min, kReaction_Max);
+    on_target_time_ = 0.0f;
+    unreached_time_ = 0.0f;
+    float a = engine::random().range(0.0f, 6.2831853f);
+    wander_goal_ = wander_ = glm::vec2(std::cos(a), std::sin(a)) * kSpread_Start;
+    wander_clock_ = 0.0f;
+  } else if (!current) {
+    target_ = nullptr;
+  }
+}
+
+void PLAYER_Autoplay::Drag_Towards(engine::Input& input, const PLAYER_Script& player, glm::vec2 error, float dt) {
+  const glm::ivec2 screen = Screen_Size();
+  const float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y);
+  const float k = std::max(1e-4f, player.Drag_Degrees_Per_Pixel());
+  // Pitch grows with the finger moving down, yaw with it moving right.
+  glm::vec2 want(error.y / k, error.x / k);
+  if (!aim_down_) {
+    if (glm::length(want) < 1.0f) return;
+    // A thumb lands around the lower middle of the left half.
+    finger_ = {w * engine::random().range(0.16f, 0.3f), h * engine::random().range(0.45f, 0.65f)};
+    input.inject_touch(kAim_Finger, engine::TouchPhase::began, finger_.x, finger_.y);
+    aim_down_ = true;
+    return;
+  }
+  glm::vec2 step = want * std::min(1.0f, kFinger_Ease * dt);
+  const float fastest = kFinger_Speed * h * dt;
+  if (float len = glm::length(step); len > fastest) step *= fastest / len;
+  if (glm::length(step) < 0.25f) return;  // close enough: the finger rests
+  glm::vec2 next = finger_ + step;
+  const float edge = 6.0f;
+  if (next.x < edge || next.y < edge || next.x > w - edge || next.y > h - edge) {
+    // Out of room: lift the thumb; it lands again next frame for a fresh stroke.
+    input.inject_touch(kAim_Finger, engine::TouchPhase::ended, finger_.x, finger_.y);
+    aim_down_ = false;
+    return;
+  }
+  finger_ = next;
+  input.inject_touch(kAim_Finger, engine::TouchPhase::moved, finger_.x, finger_.y);
+}
+
+void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Script& player, float dt) {
+  tap_wait_ = std::max(0.0f, tap_wait_ - dt);
+  switch_hold_ = std::max(0.0f, switch_hold_ - dt);
+  WEAPON_Script* weapon = player.Use_Weapon_Script();
+  if (!weapon || player.Player_Char_OJ.get() == nullptr) return;
+  const bool ready = player.Shooting_State == SHOOTING_STATE::IDLE || player.Shooting_State == SHOOTING_STATE::SHOOTING;
+  if (!ready) return;
+  // What is around: the nearest living zombie, how many are close, a boss.
+  const glm::vec3 eye = player.Player_Char_OJ->world_position();
+  float nearest = 1e30f;
+  int close = 0;
+  bool boss = false;
+  for (engine::GameObject* root : world().roots()) {
+    zombies::ZOMBIE_Calls* z = Living_Zombie(root);
+    if (!z) continue;
+    float d = glm::length(root->world_position() - eye);
+    nearest = std::min(nearest, d);
+    if (d < kCrowd_Distance) ++close;
+    boss = boss || Is_Boss(*z);
+  }
+  // Top up between fights rather than run dry in one.
+  if (!fire_down_ && weapon->Magazine_NOW < weapon->Magazine_MAX &&
+      static_cast<float>(weapon->Magazine_NOW) < kReload_Share * static_cast<float>(weapon->Magazine_MAX) &&
+      nearest > kSafe_Distance) {
+    Tap(input, "Reload_Button", engine::Key::r);
+    return;
+  }
+  if (!core::has_world()) return;
+  const save::SAVE_GAME_DATA& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
+  // The support buttons: the air strike against a boss or a crowd, the
+  // recover kit when half the hearts are gone.
+  support_wait_ = std::max(0.0f, support_wait_ - dt);
+  if (support_wait_ <= 0.0f && (boss || close >= kCrowd) && record.User_Grenade > 0 &&
+      player.Broken_Arrow_Cool_Time_NOW <= 0.0f && Tap(input, "Broken_Arrow_Button", engine::Key::count)) {
+    support_wait_ = kSupport_Wait;
+    return;
+  }
+  if (support_wait_ <= 0.0f && player.Player_HP_Now * 2 <= player.Player_HP_Max && player.Player_HP_Now > 0 &&
+      record.User_Recovery > 0 && player.Recover_Cool_Time_NOW <= 0.0f &&
+      Tap(input, "Recovery_Button", engine::Key::count)) {
+    support_wait_ = kSupport_Wait;
+    return;
+  }
+  // The second weapon against a boss or a crowd, the first otherwise.
+  const auto& slots = record.User_Weapon_Slot;
+  if (slots[1] <= 0 || slots[1] == slots[0]) return;
+  int wanted = (boss || close >= kCrowd) ? 1 : 0;
+  if (switch_hold_ > 0.0f || wanted == static_cast<int>(player.Use_Weapon_Slot_Kind)) return;
+  if (Tap(input, "Weapon_Change_Button", wanted == 0 ? engine::Key::num1 : engine::Key::num2)) {
+    switch_hold_ = kSwitch_Hold + engine::random().range(0.0f, 4.0f);
+  }
+}
+
+void PLAYER_Autoplay::feed(engine::Input& input) {
+  if (object().destroyed() || !active_and_enabled()) return;
+  PLAYER_Script* player = Player();
+  const double now = world().time().unscaled_time();
+  float dt = last_time_ < 0.0 ? static_cast<float>(engine::Time::kFixedStep) : static_cast<float>(now - last_time_);
+  last_time_ = now;
+  dt = std::clamp(dt, 0.0f, 0.1f);
+  const bool on = PLAYER_Script::Autoplay_All || (player && player->Autoplay);
+  if (!player || !on || !player->Operation() || player->Stage_State() != GAMEPLAY_STATE::GAME_PLAY ||
+      world().time().time_scale() <= 0.0f || player->Player_Ani_State != PLAYER_ANI_STATE::ANI_IDLE) {
+    Let_Go(input);
+    return;
+  }
+  dt *= world().time().time_scale();
+  blocked_time_ = std::max(0.0f, blocked_time_ - dt);
+
+  Choose_Target(*player, dt);
+  engine::GameObject* target = target_.get();
+  // The aim is red: its centre is on a living zombie.
+  bool red = false;
+  if (player->Targeting_RaycastHit) {
+    engine::GameObject* hit = player->Targeting_RaycastHit->object;
+    while (hit && hit->parent()) hit = hit->parent();
+    red = Living_Zombie(hit) != nullptr;
+  }
+  if (!target) {
+    if (aim_down_) {
+      input.inject_touch(kAim_Finger, engine::TouchPhase::ended, finger_.x, finger_.y);
+      aim_down_ = false;
+    }
+    fire_linger_ = red ? kFire_Linger : fire_linger_ - dt;
+    Fire(input, red || fire_linger_ > 0.0f);
+    Reload_And_Switch(input, *player, dt);
+    return;
+  }
+
+  if (reaction_ > 0.0f) {
+    reaction_ -= dt;
+  } else {
+    on_target_time_ += dt;
+    // The wander drifts to a fresh offset now and then, shrinking as the aim settles.
+    wander_clock_ -= dt;
+    float spread = kSpread_Settled + (kSpread_Start - kSpread_Settled) * std::exp(-on_target_time_ / kSpread_Settle_Time);
+    if (wander_clock_ <= 0.0f) {
+      wander_clock_ = engine::random().range(0.12f, 0.25f);
+      float a = engine::random().range(0.0f, 6.2831853f);
+      float r = spread * std::sqrt(engine::random().value());
+      wander_goal_ = glm::vec2(std::cos(a), std::sin(a)) * r;
+    }
+    wander_ += (wander_goal_ - wander_) * std::min(1.0f, 8.0f * dt);
+    Aim_Goal g = Goal_For(*player, *target);
+    glm::vec2 error(Wrap_180(g.pitch + wander_.x - player->Aim_Pitch), Wrap_180(g.yaw + wander_.y - player->Aim_Yaw));
+    Drag_Towards(input, *player, error, dt);
+    // Settled on it, yet the aim never turns red: something is in the way.
+    if (glm::length(error) < 1.0f && !red) unreached_time_ += dt;
+    else if (red) unreached_time_ = 0.0f;
+    if (unreached_time_ > kBlocked_Give_Up) {
+      blocked_ = target_;
+      blocked_time_ = 2.5f;
+      target_ = nullptr;
+      retarget_clock_ = 0.0f;
+    }
+  }
+  fire_linger_ = red ? kFire_Linger : fire_linger_ - dt;
+  Fire(input, red || fire_linger_ > 0.0f);
+  Reload_And_Switch(input, *player, dt);
+}
+
+}  // namespace combat
