@@ -198,7 +198,10 @@ void GameHooks::stop(GameContext&) {
   s.platform.reset();
 }
 
-void GameHooks::wire_script(ScriptTarget&) {}
+void GameHooks::wire_script(ScriptTarget& target) {
+  // "autoplay on|off": the built-in player takes over every rig, or lets go.
+  target.autoplay = [](bool on) { combat::PLAYER_Script::Autoplay_All = on; };
+}
 
 int GameHooks::command(const Options& options) {
   switch (options.command) {
