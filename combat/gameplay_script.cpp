@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "combat/spawn.h"
+#include "combat/weapon_effects.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
 #include "engine/log.h"
@@ -202,8 +203,7 @@ void GAMEPLAY_Script::First_Awake_Init() {
 }
 
 void GAMEPLAY_Script::Night_Vision_Apply(bool on) {
-  // The player's camera look is the player code's (Camera_Night_Vision_ON).
-  if (on) Not_In_This_Build("night-vision camera look");
+  Camera_Look_Set(world(), on ? CAMERA_LOOK::NIGHT_VISION : CAMERA_LOOK::OFF);
   if (GamePlay_UI_Script) {
     GamePlay_UI_Script->Night_Vision_Set(on);
     GamePlay_UI_Script->Night_Vision_UI_Set();
@@ -659,6 +659,7 @@ void GAMEPLAY_Script::GameOver_Operation() {
       }
       Zombie_Operation_Check(false);
       if (GamePlay_UI_Script) GamePlay_UI_Script->Aim_View(false);
+      Camera_Look_Set(world(), CAMERA_LOOK::BLACK_WHITE);  // the grey look of a lost stage
       GameOver_Ani_Step = 1;
       GameOver_Ani_Time = 0.0f;
       break;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 #include <glm/gtc/constants.hpp>
 
@@ -13,6 +15,7 @@
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
@@ -129,6 +132,35 @@ void Weapon_Effects::update() {
     s.object->transform().rotation = s.object->transform().rotation * glm::angleAxis(dt * 20.0f, glm::vec3(1, 0, 0));
   }
   if (flash_frames_ > 0 && --flash_frames_ == 0 && flash_) flash_->set_active(false);
+}
+
+// --- Camera looks --------------------------------------------------------------------------------
+
+namespace {
+engine::PostProfile Profile_Load(const char* path, const engine::PostProfile& built_in) {
+  std::optional<std::string> text = engine::Resources::instance().load_text(path);
+  if (!text) return built_in;
+  engine::Json j = engine::Json::parse(*text, nullptr, false);
+  if (j.is_discarded()) {
+    engine::log::error("camera look '{}' is not JSON; the built-in look is used", path);
+    return built_in;
+  }
+  return engine::PostProfile::from_json(j, built_in);
+}
+}  // namespace
+
+void Camera_Look_Set(engine::World& world, CAMERA_LOOK look) {
+  // Read once; the files do not change while the game runs.
+  static const engine::PostProfile night =
+      Profile_Load("6_Effect_Prefab/PostprocessingProfile_Nightvision", engine::PostProfile::night_vision());
+  static const engine::PostProfile grey =
+      Profile_Load("6_Effect_Prefab/PostprocessingProfile_Black_White", engine::PostProfile::black_white());
+  engine::PostProfile profile;
+  if (look == CAMERA_LOOK::NIGHT_VISION) profile = night;
+  else if (look == CAMERA_LOOK::BLACK_WHITE) profile = grey;
+  std::vector<engine::Camera*> cameras;
+  world.find_components<engine::Camera>(cameras, true);
+  for (engine::Camera* c : cameras) c->post = profile;
 }
 
 // --- Hit effects --------------------------------------------------------------------------------

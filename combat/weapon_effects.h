@@ -13,6 +13,7 @@
 
 namespace engine {
 class MeshRenderer;
+class World;
 }
 
 namespace combat {
@@ -54,6 +55,15 @@ class Weapon_Effects : public engine::Component {
   int flash_frames_ = 0;
   int next_tracer_ = 0, next_shell_ = 0, shells_since_sound_ = 0;
 };
+
+// --- Camera looks --------------------------------------------------------------------------------
+// The stage's whole-screen looks: night vision on dark stages, the grey look
+// of a lost stage. Profiles are data ("6_Effect_Prefab/PostprocessingProfile_
+// Nightvision", "..._Black_White"); a missing or broken file gives the
+// built-in look. Applies to every camera of the world (a play scene's cameras
+// are the player's).
+enum class CAMERA_LOOK : int { OFF = 0, NIGHT_VISION = 1, BLACK_WHITE = 2 };
+void Camera_Look_Set(engine::World& world, CAMERA_LOOK look);
 
 // --- Hit effects ("6_Effect_Prefab/..." templates) ------------------------------------------
 // Each effect object is made where a shot lands and removes itself; its
