@@ -156,6 +156,7 @@ Toast_Text Toast_Text_Of(int Toast) {
     case TOAST_TYPE::EQUIP: t.key = 745; break;
     case TOAST_TYPE::DEFENSE_CAR_OPEN: t.key = 639; t.args = {FormatArg("1-5")}; break;
     case TOAST_TYPE::DEFENSE_FLAMETHROWER: t.key = 759; t.delay = 3.0f; t.background = false; break;
+    case TOAST_TYPE::NO_HP: t.key = 1200; break;  // a stage started without hearts
     default: break;
   }
   return t;

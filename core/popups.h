@@ -93,7 +93,7 @@ class Button_Script : public engine::Component, public engine::ui::ButtonListene
 enum class TOAST_TYPE : int {
   REWARD = 0, STAGE = 1, BONUS_STAGE = 2, DAILY_RESET = 3, RELOAD_CASH = 4, RELOAD_COIN = 5,
   WEAPON_LOCK_PURCHASE_CASH = 6, WEAPON_LOCK_PURCHASE_COIN = 7, DEFENSE_STAGE = 8, EQUIP = 9,
-  DEFENSE_CAR_OPEN = 10, DEFENSE_FLAMETHROWER = 11,
+  DEFENSE_CAR_OPEN = 10, DEFENSE_FLAMETHROWER = 11, NO_HP = 12,
 };
 
 // The text key and argument a toast shows; key -1 for a value outside the list.

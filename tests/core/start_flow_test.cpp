@@ -182,7 +182,7 @@ TEST_F(StartFlowTest, EveryToastTypeHasItsText) {
                         {TOAST_TYPE::RELOAD_COIN, 757, 1, true}, {TOAST_TYPE::WEAPON_LOCK_PURCHASE_CASH, 58, 1, true},
                         {TOAST_TYPE::WEAPON_LOCK_PURCHASE_COIN, 755, 1, true}, {TOAST_TYPE::DEFENSE_STAGE, 639, 1, true},
                         {TOAST_TYPE::EQUIP, 745, 1, true}, {TOAST_TYPE::DEFENSE_CAR_OPEN, 639, 1, true},
-                        {TOAST_TYPE::DEFENSE_FLAMETHROWER, 759, 3, false}};
+                        {TOAST_TYPE::DEFENSE_FLAMETHROWER, 759, 3, false}, {TOAST_TYPE::NO_HP, 1200, 1, true}};
   for (const auto& c : cases) {
     Toast_Text t = Toast_Text_Of(static_cast<int>(c.type));
     EXPECT_EQ(t.key, c.key) << static_cast<int>(c.type);
@@ -191,7 +191,7 @@ TEST_F(StartFlowTest, EveryToastTypeHasItsText) {
   }
   EXPECT_EQ(Toast_Text_Of(2).args.front().text(), "1-5");
   EXPECT_EQ(Toast_Text_Of(8).args.front().text(), "1-7");
-  EXPECT_EQ(Toast_Text_Of(12).key, -1) << "outside the list: no text";
+  EXPECT_EQ(Toast_Text_Of(13).key, -1) << "outside the list: no text";
   EXPECT_EQ(Toast_Text_Of(-1).key, -1);
 }
 

@@ -1,0 +1,151 @@
+// The heart refill popup: coin and ad refills, the daily allowance, the
+// buttons it shows for the hearts the player has, and its yes/no answer.
+#include <chrono>
+
+#include "meta/hp_recover_ui_script.h"
+#include "scenario_fixture.h"
+
+namespace meta_test {
+namespace {
+
+class HpRecover : public StageSelectTest {
+ protected:
+  HP_RECOVER_UI_Script* open(core::Delegate_Bool on_close = nullptr) {
+    HP_RECOVER_UI_Script* popup = Open_HP_Recover_Panel(std::move(on_close));
+    frame();
+    return popup;
+  }
+  void close_notices() {
+    for (auto* root : world_.roots()) {
+      for (const char* name : {"HPFull_UI_Panel", "ToastPopup"})
+        if (engine::GameObject* o = root->find_descendant(name)) o->destroy();
+    }
+    frame();
+  }
+  // What the store holds: the record as the next start would load it.
+  save::SAVE_GAME_DATA stored() {
+    auto& store = save::USER_SAVE_DATA_Script::i();
+    save::SAVE_GAME_DATA now = record();
+    EXPECT_TRUE(store.Load_Data());
+    save::SAVE_GAME_DATA loaded = record();
+    record() = now;
+    return loaded;
+  }
+};
+
+TEST_F(HpRecover, CoinRefillAddsTwoPointsUpToEightWithTheFullNotice) {
+  struct Case {
+    int hp, coins;
+    int hp_after, coins_after;
+    bool notice;
+  };
+  const Case cases[] = {{7, 1000, 8, 500, true}, {6, 500, 8, 0, true}, {5, 2000, 7, 1500, false}, {0, 600, 2, 100, false},
+                        {5, 499, 5, 499, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hp);
+    record().User_HP = c.hp;
+    record().User_Coin = c.coins;
+    ASSERT_NE(open(), nullptr);
+    tap("Btn_Coin");
+    EXPECT_EQ(record().User_HP, c.hp_after);
+    EXPECT_EQ(record().User_Coin, c.coins_after);
+    EXPECT_EQ(live("HPFull_UI_Panel"), c.notice ? 1 : 0);
+    if (c.coins_after != c.coins) {
+      EXPECT_EQ(stored().User_HP, c.hp_after) << "saved at once";
+    }
+    close_notices();
+    tap("CancelButton");
+    ASSERT_EQ(live("HPCharge_UI_Panel"), 0);
+  }
+}
+
+TEST_F(HpRecover, TenthAdRefillLeavesNoneAndTheNextDayBringsTenBack) {
+  // Advertising is switched off for this player: each refill is paid at once.
+  record().AD_Package = true;
+  record().AD_Health_Count = 10;
+  record().User_HP = 3;
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(text_of("AD_Info"), "10 / 10");
+  for (int n = 1; n <= 10; ++n) {
+    record().User_HP = 3;
+    frame();
+    tap("Btn_Ads");
+    EXPECT_EQ(record().User_HP, 8) << n;
+    EXPECT_EQ(record().AD_Health_Count, 10 - n);
+    EXPECT_EQ(live("HPFull_UI_Panel"), 1) << n;
+    close_notices();
+  }
+  EXPECT_EQ(stored().AD_Health_Count, 0);
+  record().User_HP = 3;  // a stage later: the refills show again
+  frame();
+  EXPECT_EQ(text_of("AD_Info"), "0 / 10");
+  EXPECT_FALSE(shown("AD_Button_OJ")) << "the ad button goes";
+  EXPECT_TRUE(shown("Count_Button_OJ"));
+  tap("Btn_Ads");
+  EXPECT_EQ(record().User_HP, 3) << "an eleventh refill pays nothing";
+  EXPECT_EQ(toast_text(), core::Localize::Format("TEXT", 50));
+  close_notices();
+  tap("CancelButton");
+
+  platform_.advance(std::chrono::hours(24));
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(record().AD_Health_Count, 10);
+  EXPECT_EQ(text_of("AD_Info"), "10 / 10");
+  EXPECT_TRUE(shown("AD_Button_OJ"));
+  EXPECT_FALSE(shown("Count_Button_OJ"));
+}
+
+TEST_F(HpRecover, ButtonsFollowTheHeartsThePlayerHas) {
+  struct Case {
+    int hp;
+    bool start, refills, red_title;
+  };
+  const Case cases[] = {{0, false, true, true}, {3, true, true, true}, {7, true, true, true}, {8, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hp);
+    record().User_HP = c.hp;
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(shown("Btn_Start"), c.start);
+    EXPECT_EQ(shown("Btn_Coin"), c.refills);
+    EXPECT_EQ(shown("AD_Recover_Button_OJ"), c.refills);
+    EXPECT_EQ(shown("Title_Red_OJ"), c.red_title);
+    EXPECT_EQ(shown("Title_Blue_OJ"), !c.red_title);
+    EXPECT_EQ(shown("HP_Refill_OJ"), c.hp < 8);
+    EXPECT_TRUE(shown("CancelButton")) << "cancel always stays";
+    tap("CancelButton");
+  }
+}
+
+TEST_F(HpRecover, StartAndCancelAnswerTheCaller) {
+  record().User_HP = 5;
+  std::vector<bool> answers;
+  ASSERT_NE(open([&](bool yes) { answers.push_back(yes); }), nullptr);
+  tap("Btn_Start");
+  ASSERT_NE(open([&](bool yes) { answers.push_back(yes); }), nullptr);
+  tap("CancelButton");
+  ASSERT_NE(open([&](bool yes) { answers.push_back(yes); }), nullptr);
+  engine::input().inject_key(engine::Key::escape, true);
+  engine::input().inject_key(engine::Key::escape, false);
+  world_.step_frame();
+  world_.flush_destroyed();
+  EXPECT_EQ(answers, (std::vector<bool>{true, false, false})) << "the back key cancels";
+  EXPECT_EQ(live("HPCharge_UI_Panel"), 0);
+}
+
+TEST(HpRecoverNumbers, MidnightTimerCountsDownToTheNextDay) {
+  struct Case {
+    int h, m, s;
+    const char* text;
+  };
+  const Case cases[] = {{0, 0, 0, "24:00:00"}, {23, 59, 59, "00:00:01"}, {12, 30, 15, "11:29:45"}, {21, 0, 0, "03:00:00"}};
+  for (const Case& c : cases) {
+    engine::LocalDateTime t;
+    t.hour = c.h;
+    t.minute = c.m;
+    t.second = c.s;
+    EXPECT_EQ(HP_RECOVER_UI_Script::Midnight_Timer_Text(t), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace meta_test
