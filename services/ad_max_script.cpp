@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "services/ads_preview_script.h"
 #include "services/analytics.h"
 #include "services/simulated_ad_service.h"
 
@@ -285,7 +286,8 @@ void AD_MAX_Script::On_Revenue_Paid(AD_KIND kind, double revenue_usd, const std:
   if (!std::isfinite(revenue_usd) || revenue_usd < 0.0) revenue_usd = 0.0;
   const std::string placement = kind == AD_KIND::REWARD ? "Rewarded" : "Interstitial";
   const std::string platform = service_ ? service_->platform_name() : std::string("AppLovin");
-  Attribution_Ad_Revenue("applovin_max_sdk", revenue_usd, "USD", network, Unit(kind), placement);
+  const std::string source = service_ ? service_->revenue_source() : std::string("applovin_max_sdk");
+  Attribution_Ad_Revenue(source, revenue_usd, "USD", network, Unit(kind), placement);
   Analytics_Event("ad_impression", {{"ad_platform", platform},
                                     {"ad_source", network},
                                     {"ad_unit_name", Unit(kind)},
@@ -474,6 +476,7 @@ void register_ad_components() {
   auto& r = engine::ComponentRegistry::instance();
   r.add<ADS_RESULT_UI_Script>("ADS_RESULT_UI_Script");
   r.add<SIMULATED_AD_Script>("SIMULATED_AD_Script");
+  r.add<ADS_PREVIEW_Script>("ADS_PREVIEW_Script");
   core::Link_Script::Register_Panel(
       "1_MainMenu_Prefab/ADS_RESULT_UI_Panel", [](engine::GameObject& panel, const engine::Json& args, auto close) {
         auto* script = panel.get_component<ADS_RESULT_UI_Script>();

@@ -62,6 +62,8 @@ class Ad_Service {
   virtual void show_debugger() {}
   // Name the revenue reports give as the ad platform.
   virtual std::string platform_name() const { return "AppLovin"; }
+  // The service's source identifier in ad-revenue records for attribution.
+  virtual std::string revenue_source() const { return "applovin_max_sdk"; }
 };
 
 class AD_MAX_Script : public engine::Component, public core::Service<AD_MAX_Script> {

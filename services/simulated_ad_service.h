@@ -48,6 +48,7 @@ class Simulated_Ad_Service final : public Ad_Service {
   void update(double real_seconds) override;
   void show_debugger() override;
   std::string platform_name() const override { return "Simulated Mediation"; }
+  std::string revenue_source() const override { return "simulated_mediation"; }
 
   // The scripted outcomes for every service (tests); nullopt: the file, or
   // the defaults. Also forgets how many loads and shows were counted.
