@@ -34,6 +34,7 @@
 #include "save/save_dump.h"
 #include "save/user_save_data_script.h"
 #include "services/ad_max_script.h"
+#include "services/simulated_ad_service.h"
 #include "zombies/zombie_types.h"
 
 namespace app {
@@ -133,6 +134,8 @@ bool GameHooks::start(GameContext& context) {
 
   // The built-in player aims and fires whenever a stage runs.
   combat::PLAYER_Script::Autoplay_All = o.autoplay;
+  // Nobody is there to close an ad in a headless run.
+  services::Simulated_Ad_Service::Set_Unattended(o.headless);
   // A scene's "camera" settings (fog, sky, far plane) dress whatever camera
   // its objects bring, the player's rig included.
   context.scenes.on_loaded = [&scenes = context.scenes, &world = context.world](const std::string&) {
