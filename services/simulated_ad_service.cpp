@@ -20,6 +20,10 @@ std::optional<engine::Json>& Script_Setting() {
   static std::optional<engine::Json> script;
   return script;
 }
+bool& Unattended_Setting() {
+  static bool unattended = false;
+  return unattended;
+}
 int& Script_Generation() {
   static int generation = 0;
   return generation;
@@ -49,6 +53,9 @@ Simulated_Ad_Service::~Simulated_Ad_Service() {
   // Only when the world still stands: at shut-down it takes its objects along.
   if (core::has_world()) Close_Overlay();
 }
+
+void Simulated_Ad_Service::Set_Unattended(bool unattended) { Unattended_Setting() = unattended; }
+bool Simulated_Ad_Service::Unattended() { return Unattended_Setting(); }
 
 void Simulated_Ad_Service::Set_Script(std::optional<engine::Json> script) {
   Script_Setting() = std::move(script);
@@ -118,7 +125,8 @@ void Simulated_Ad_Service::show(AD_KIND kind, const std::string&) {
   ready_[k] = false;  // an ad is shown once
   Sync_Script_Counts();
   const engine::Json script = Script();
-  const std::string outcome = Pick(script, "view", shows_++, "player");
+  const bool unattended = Unattended();
+  const std::string outcome = Pick(script, "view", shows_++, unattended ? "complete" : "player");
   if (outcome == "display_fail") {
     display_fail_in_ = k;
     error_code_ = static_cast<int>(Number(script, "error_code", kNotReadyError, -1e9, 1e9));
@@ -127,8 +135,8 @@ void Simulated_Ad_Service::show(AD_KIND kind, const std::string&) {
   view_ = View{};
   view_.active = true;
   view_.kind = kind;
-  view_.countdown = Number(script, "countdown_seconds", kind == AD_KIND::REWARD ? kRewardCountdown : kInterstitialCountdown,
-                           0.0, 120.0);
+  const double countdown = unattended ? 0.0 : kind == AD_KIND::REWARD ? kRewardCountdown : kInterstitialCountdown;
+  view_.countdown = Number(script, "countdown_seconds", countdown, 0.0, 120.0);
   view_.outcome = outcome == "complete" || outcome == "close_early" ? outcome : "player";
   view_.close_after = Number(script, "close_after_seconds", 1.0, 0.0, 120.0);
   Open_Overlay();

@@ -17,7 +17,9 @@
 //    "close_after_seconds": 1.0,             when "close_early" closes
 //    "error_code": 204, "revenue": 0.012, "network": "Simulated Network"}
 // "player" waits for the player's touch; "complete" closes itself when the
-// countdown ends, so a run without a player still comes to an end.
+// countdown ends, so a run without a player still comes to an end. In an
+// unattended run (headless) an unscripted ad is watched to its end at once,
+// so nothing waits on a touch that never comes.
 #pragma once
 
 #include <optional>
@@ -53,6 +55,9 @@ class Simulated_Ad_Service final : public Ad_Service {
   // The scripted outcomes for every service (tests); nullopt: the file, or
   // the defaults. Also forgets how many loads and shows were counted.
   static void Set_Script(std::optional<engine::Json> script);
+  // No player is there to close ads (headless runs).
+  static void Set_Unattended(bool unattended);
+  static bool Unattended();
 
   // The view on screen, for the overlay and tests.
   struct View {

@@ -78,6 +78,7 @@ class AdsTest : public test_support::GameTest {
     auto& sinks = engine::log::logger().sinks();
     std::erase(sinks, std::static_pointer_cast<spdlog::sinks::sink>(log_));
     services::Simulated_Ad_Service::Set_Script(std::nullopt);
+    services::Simulated_Ad_Service::Set_Unattended(false);
     services::Set_Analytics_Folder({});
     GameTest::TearDown();
   }

@@ -133,6 +133,31 @@ TEST_F(SimulatedAdTest, SkippingBeforeTheCountdownEndsWithoutAReward) {
   EXPECT_EQ(Overlay(), nullptr);
 }
 
+// Headless: nobody can touch the close button, so an unscripted ad plays out
+// at once; a script still decides when it wants to.
+TEST_F(SimulatedAdTest, UnattendedRunsFinishUnscriptedAdsAtOnce) {
+  Simulated_Ad_Service::Set_Unattended(true);
+  const struct {
+    engine::Json script;
+    int frames_to_pay;  // at most
+  } cases[] = {{{{"load_seconds", 0.1}}, 3}, {{{"load_seconds", 0.1}, {"countdown_seconds", 2.0}}, 125}};
+  for (const auto& c : cases) {
+    Start(c.script);
+    Seconds(0.2);
+    Reward_Ad_Flow flow;
+    flow.Press();
+    int frames = 0, paid = 0;
+    while (paid == 0 && frames < 400) {
+      Steps(1);
+      ++frames;
+      paid += flow.Update() ? 1 : 0;
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_LE(frames, c.frames_to_pay) << c.script.dump();
+    EXPECT_GE(frames, c.frames_to_pay - 5) << c.script.dump();
+  }
+}
+
 TEST_F(SimulatedAdTest, TheScriptFileInTheDataFolderIsRead) {
   char dir[] = "/tmp/holdout_ads_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
