@@ -740,7 +740,7 @@ void MAINMENU_Script::Bonus_Game_Start() {
 
 void LOBBY_WEAPON_VIEW_Script::load_fields(const engine::Json& f) {
   Slot = std::clamp(f.value("Slot", Slot), 0, 1);
-  Turn_Speed = f.value("Turn_Speed", Turn_Speed);
+  Sway = f.value("Sway", Sway);
 }
 
 void LOBBY_WEAPON_VIEW_Script::start() {
@@ -763,12 +763,22 @@ void LOBBY_WEAPON_VIEW_Script::start() {
   }
   engine::GameObject& gun = world().create("Lobby_Gun", &object());
   engine::build_gun(gun, kind, false);
-  angle_ = Slot == 0 ? 0.0f : 180.0f;
+  clock_ = Slot == 0 ? 0.0f : 2.0f;  // the two never sway in step
 }
 
+namespace {
+constexpr float kLean = -28.0f;  // [Units: degrees] about the street's side axis
+}  // namespace
+
 void LOBBY_WEAPON_VIEW_Script::update() {
-  angle_ = std::fmod(angle_ + Turn_Speed * world().time().unscaled_delta_time(), 360.0f);
-  object().transform().rotation = glm::angleAxis(glm::radians(angle_), glm::vec3(0, 1, 0));
+  clock_ += world().time().unscaled_delta_time();
+  // Side on, muzzle to the right, rocking gently so the shape reads.
+  const float yaw = 90.0f + Sway * std::sin(clock_ * 0.6f);
+  const float roll = 6.0f * std::sin(clock_ * 0.45f);
+  // Leaned back toward the camera, which looks down on the crate.
+  object().transform().rotation = glm::angleAxis(glm::radians(kLean), glm::vec3(1, 0, 0)) *
+                                  glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) *
+                                  glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1));
 }
 
 void LOBBY_WALKER_Script::load_fields(const engine::Json& f) {

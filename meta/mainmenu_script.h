@@ -196,17 +196,18 @@ void Coming_Soon(int Screen_Name_Key);
 bool Panel_Ready(std::string_view path);
 
 // The player's two weapons in the lobby's street: each slot object gets the
-// gun of the weapon in that slot of the record, turning slowly.
+// gun of the weapon in that slot of the record, shown side on and rocking
+// gently.
 class LOBBY_WEAPON_VIEW_Script : public engine::Component {
  public:
-  int Slot = 0;             // [Limit: 0..1] User_Weapon_Slot entry
-  float Turn_Speed = 18.0f; // [Units: degrees/s]
+  int Slot = 0;         // [Limit: 0..1] User_Weapon_Slot entry
+  float Sway = 22.0f;   // [Units: degrees] either side of side-on
   void load_fields(const engine::Json& f) override;
   void start() override;
   void update() override;
 
  private:
-  float angle_ = 0.0f;
+  float clock_ = 0.0f;  // [Units: s of real time]
 };
 
 // A figure in the lobby's street shuffling along the road and starting over.

@@ -1,6 +1,6 @@
 // The start of the game in a window under Xvfb, judged as a player sees it:
-// the consent dialog, the start screen with its gauge, the scene-move panel
-// and the lobby's place. Skipped without a display.
+// the consent dialog, the start screen with its gauge, the lobby and the
+// scene-move panel into the first stage. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +23,8 @@ TEST(StartScreens, ConsentStartScreenSceneMoveAndLobbyAreDrawn) {
   std::ofstream(script) << "wait 1.5\nscreenshot " << shot("consent.png") << "\nwait 0.1\ntap Agree_Button\nwait 4\n"
                         << "screenshot " << shot("start.png") << "\nwait 0.1\ntap Touch_Screen_Button\nwait 1.5\n"
                         << "expect scene 1_MainMenu_Scene\nscreenshot " << shot("lobby.png") << "\nwait 0.1\n"
-                        << "tap Main_Menu_Button\nwait 0.6\nscreenshot " << shot("move.png") << "\nwait 0.3\n";
+                        << "tap Scenario_Mode_Button\nwait 0.5\ntap Start_Button\nwait 0.6\nscreenshot " << shot("move.png")
+                        << "\nwait 0.3\n";
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8 " + std::string(HOLDOUT_BINARY) +
                     " --size 1280x720 --seconds 9 --script " + script + " --data-dir " + dir.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -42,9 +43,10 @@ TEST(StartScreens, ConsentStartScreenSceneMoveAndLobbyAreDrawn) {
   EXPECT_GT(start.count_bright(420, 590, 860, 630, 0.6f), 400) << "touch to start";
 
   Image lobby = load(shot("lobby.png"));
-  // Currency bar numbers along the top, the note in the middle panel.
-  EXPECT_GT(lobby.count_bright(380, 20, 1050, 70, 0.7f), 400) << "currency bar";
-  EXPECT_GT(lobby.count_bright(300, 380, 980, 470, 0.7f), 800) << "lobby note";
+  // Currency bar numbers along the top, the orange Scenario card on the right.
+  EXPECT_GT(lobby.count_bright(540, 20, 1120, 70, 0.7f), 400) << "currency bar";
+  glm::vec3 card = lobby.mean(0.68f, 0.15f, 0.84f, 0.37f);
+  EXPECT_GT(card.r, card.b + 0.2f) << "Scenario card";
 
   Image move = load(shot("move.png"));
   // The loading picture fills the screen above a caption band with a gauge.

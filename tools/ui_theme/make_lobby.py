@@ -26,19 +26,19 @@ DARK = [0.03, 0.04, 0.06, 0.74]
 
 def badge(name, key=1107):
     """The red "NEW" pill on a button's upper right corner."""
-    return node(name, [rect((1, 0), (-6, 6), (74, 34), pivot=(1, 0)), image(UI + "Button_Red", 14, raycast=False)],
+    return node(name, [rect((1, 0), (12, -12), (74, 32), pivot=(1, 0)), image(UI + "Button_Red", 14, raycast=False)],
                 [label(name + "_Text", key, stretch=True, font=20)], active=False)
 
 
 def lock_cover(name, text_name, size):
     """A dark cover with a padlock and the unlock condition over a locked mode card."""
-    return node(name, [rect(stretch=True), image(color=[0.02, 0.02, 0.03, 0.72], raycast=False)], [
-        node(name + "_Icon", [rect((0, 0.5), (24, 0), (58, 58), pivot=(0, 0.5)), image(UI + "Lock", raycast=False)]),
-        label(text_name, value="", anchor=(0, 0.5), pos=(96, 0), size=(size[0] - 120, 70), font=24, color=MUTED,
-              align="middle_left", pivot=(0, 0.5))], active=False)
+    return node(name, [rect(stretch=True), image(color=[0.03, 0.03, 0.04, 0.9], raycast=False)], [
+        node(name + "_Icon", [rect((0, 0), (22, 66), (50, 50), pivot=(0, 0)), image(UI + "Lock", raycast=False)]),
+        label(text_name, value="", anchor=(0, 0), pos=(84, 64), size=(size[0] - 110, 56), font=24, color=MUTED,
+              align="middle_left", pivot=(0, 0))], active=False)
 
 
-def side_button(name, key, colour, y, extra=None, text_name=None, font=26):
+def side_button(name, key, colour, y, extra=None, text_name=None, font=24):
     kids = [node(text_name or (name + "_Text"), [rect(stretch=True)] + text("", font, TEXT, key=key))] + (extra or [])
     return node(name, [rect((0, 0), (16, y), (188, 70), pivot=(0, 0)), image(UI + "Button_" + colour, 22),
                        {"type": "Button"}, {"type": "Button_Script"}], kids)
@@ -84,17 +84,18 @@ def top_bar():
 
 def mode_card(name, title_key, colour, picture, y, h, children):
     w = 410
-    kids = [
-        node(name + "_Picture", [rect((1, 0.5), (-10, 0), (h * 1.2, h - 20), pivot=(1, 0.5)), image(PICS + picture, raycast=False)]),
-        label(name + "_Title", title_key, anchor=(0, 0), pos=(22, 12), size=(w - h * 1.2 - 40, 48), font=40, align="middle_left",
-              pivot=(0, 0)),
-    ] + children
+    pic_w = h * 0.95
+    # The title is drawn last so a lock cover never dims it.
+    kids = [node(name + "_Picture", [rect((1, 0.5), (-10, 0), (pic_w, h - 20), pivot=(1, 0.5)), image(PICS + picture, raycast=False)])
+            ] + children + [
+        label(name + "_Title", title_key, anchor=(0, 0), pos=(22, 10), size=(w - pic_w - 40, 50), font=38, align="middle_left",
+              pivot=(0, 0))]
     return node(name, [rect((1, 0), (-14, y), (w, h), pivot=(1, 0)), image(UI + "Button_" + colour, 22),
                        {"type": "Button"}, {"type": "Button_Script"}], kids)
 
 
 def mode_cards():
-    text_w = 410 - 180 * 1.2 - 40
+    text_w = 410 - 180 * 0.95 - 40
     scenario = mode_card("Scenario_Mode_Button", 760, "Orange", "Loading_Screamer", 100, 180, [
         label("Max_Stage_Caption", 1104, anchor=(0, 0), pos=(22, 66), size=(text_w + 20, 30), font=22, color=[1, 0.93, 0.8, 1],
               align="middle_left", pivot=(0, 0)),
@@ -127,12 +128,12 @@ def mode_cards():
 
 
 def side_column():
-    ad_caption = node("AD_ContentText", [rect(stretch=True)] + text("", 21, TEXT, key=365))
+    ad_caption = node("AD_ContentText", [rect((0, 0), (6, 4), (-12, -8), anchor_max=(1, 1), pivot=(0, 0))] + text("", 18, TEXT, key=365))
     return [
         side_button("Mission_Button", 795, "Blue", 100),
         side_button("Attendance_Button", 796, "Blue", 180, [badge("New_Attendance_OJ")]),
         side_button("StagePass_Button", 797, "Blue", 260, [badge("New_Pass_OJ")]),
-        node("AD_Free_Button", [rect((0, 0), (16, 340), (188, 78), pivot=(0, 0)), image(UI + "Button_Orange", 22),
+        node("AD_Free_Button", [rect((0, 0), (16, 340), (188, 84), pivot=(0, 0)), image(UI + "Button_Orange", 22),
                                 {"type": "Button"}, {"type": "Button_Script"}], [ad_caption]),
     ]
 
@@ -140,7 +141,7 @@ def side_column():
 def bottom_row():
     def small(name, key, x):
         return node(name, [rect((1, 1), (x, -14), (128, 54), pivot=(1, 1)), image(UI + "Button_Gray", 20),
-                           {"type": "Button"}, {"type": "Button_Script"}], [label(name + "_Text", key, stretch=True, font=21)])
+                           {"type": "Button"}, {"type": "Button_Script"}], [label(name + "_Text", key, stretch=True, font=19)])
     shop_weapon = node("Shop_Weapon_Button", [rect((0, 1), (16, -14), (230, 84), pivot=(0, 1)), image(UI + "Button_Orange", 22),
                                               {"type": "Button"}, {"type": "Button_Script"}],
                        [label("Shop_Weapon_Button_Text", 793, stretch=True, font=30)])
@@ -182,7 +183,7 @@ def mesh(name, mesh_kind, pos, scale, colour, rot=None, emissive=False, children
 def street():
     sky = [0.46, 0.27, 0.29]
     objs = [
-        {"name": "Main_Camera", "position": [0, 1.6, -3.2], "rotation": [6, 0, 0],
+        {"name": "Main_Camera", "position": [0, 1.75, -3.2], "rotation": [5, 0, 0],
          "components": [{"type": "Camera", "fov": 55, "near": 0.1, "far": 220, "clear_color": sky,
                          "fog": True, "fog_color": sky, "fog_start": 12, "fog_end": 75}]},
         {"name": "Sun", "rotation": [16, -28, 0],
@@ -223,20 +224,22 @@ def street():
         mesh("Barrel_Fire", "sphere", [-3.4, 1.25, 11], [0.7, 0.5, 0.7], [1.0, 0.5, 0.15], emissive=True),
     ]
     # Figures shuffling up the road toward the barricade.
-    figures = [("walker", -1.6, 30, 0.55), ("runner", 1.2, 36, 0.7), ("walker", 2.6, 24, 0.45), ("brute", -0.4, 44, 0.4),
-               ("walker", -3.0, 40, 0.5), ("screamer", 0.9, 50, 0.45)]
+    figures = [("walker", -1.6, 16, 0.45), ("runner", 1.2, 22, 0.6), ("walker", 2.6, 13, 0.4), ("brute", -0.4, 30, 0.35),
+               ("walker", -3.0, 26, 0.4), ("screamer", 0.9, 36, 0.4), ("crawler", -2.2, 20, 0.3)]
     for i, (kind, x, z, speed) in enumerate(figures):
         objs.append({"name": f"Street_Figure_{i}", "position": [x, 0, z], "rotation": [0, 180 + (i * 7 % 20 - 10), 0], "components": [
             {"type": "Figure", "kind": kind},
             {"type": "Animator", "controller": "Animation/Zombie", "parameters": {"Ani_Speed": 1}, "default_state": "WALK_1"},
-            {"type": "LOBBY_WALKER_Script", "Speed": speed, "Start_Z": 52, "End_Z": 13}]})
+            {"type": "LOBBY_WALKER_Script", "Speed": speed, "Start_Z": 40, "End_Z": 9.5}]})
     # The player's weapons on a crate in front of the camera.
     objs += [
-        mesh("Weapon_Crate", "box", [-0.32, 0.62, -1.2], [1.3, 0.5, 0.55], [0.36, 0.27, 0.17]),
-        {"name": "Weapon_View_1", "position": [-0.62, 1.06, -1.25],
-         "components": [{"type": "LOBBY_WEAPON_VIEW_Script", "Slot": 0, "Turn_Speed": 20}]},
-        {"name": "Weapon_View_2", "position": [0.06, 1.06, -1.25],
-         "components": [{"type": "LOBBY_WEAPON_VIEW_Script", "Slot": 1, "Turn_Speed": -20}]},
+        mesh("Weapon_Crate", "box", [-0.32, 0.55, -1.05], [1.7, 1.1, 0.55], [0.3, 0.22, 0.14], children=[
+            mesh("Crate_Band_Top", "box", [0, 0.42, 0], [1.01, 0.06, 1.02], [0.18, 0.16, 0.15]),
+            mesh("Crate_Band_Low", "box", [0, -0.3, 0], [1.01, 0.06, 1.02], [0.18, 0.16, 0.15])]),
+        {"name": "Weapon_View_1", "position": [-1.02, 1.24, -1.2], "scale": [1.0, 1.0, 1.0],
+         "components": [{"type": "LOBBY_WEAPON_VIEW_Script", "Slot": 0}]},
+        {"name": "Weapon_View_2", "position": [-0.2, 1.24, -1.2], "scale": [1.0, 1.0, 1.0],
+         "components": [{"type": "LOBBY_WEAPON_VIEW_Script", "Slot": 1}]},
     ]
     return objs
 
