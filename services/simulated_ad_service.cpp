@@ -6,9 +6,11 @@
 
 #include "core/link_script.h"
 #include "core/localize.h"
+#include "core/object_sibling_script.h"
 #include "core/service.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/scenes.h"
 #include "engine/world.h"
 #include "services/analytics.h"
 
@@ -169,6 +171,16 @@ void Simulated_Ad_Service::update(double dt) {
     }
   }
   if (!view_.active) return;
+  // The back key belongs to the ad while it covers the screen: the gateway
+  // steps before any panel, so taking the press here keeps it from the
+  // panel under the ad. It closes the ad like the skip button.
+  if (engine::GameObject* overlay = overlay_.get()) {
+    overlay->set_as_last_sibling();  // objects made since may have come after it
+    if (core::OBJECT_SIBLING_Script::i().ESC_Key_Event(*overlay)) {
+      Skip_Pressed();
+      return;
+    }
+  }
   view_.elapsed += dt;
   if (view_.outcome == "complete" && view_.counted_down()) {
     Finish_View(true);
@@ -202,6 +214,8 @@ void Simulated_Ad_Service::Open_Overlay() {
   if (!core::has_world()) return;
   engine::World& w = core::world();
   saved_time_scale_ = w.time().time_scale();
+  auto* scenes = engine::SceneManager::current();
+  scene_at_open_ = scenes ? scenes->active_scene() : std::string();
   w.time().set_time_scale(0.0f);
   auto& resources = engine::Resources::instance();
   engine::TemplateHandle t = resources.load_template(kOverlayPath);
@@ -221,7 +235,13 @@ void Simulated_Ad_Service::Close_Overlay() {
   if (engine::GameObject* o = overlay_.get()) {
     if (auto* s = o->get_component<SIMULATED_AD_Script>()) s->Service = nullptr;
     o->destroy();
-    if (core::has_world()) core::world().time().set_time_scale(saved_time_scale_);
+    // Game time goes on as it was, unless someone set it meanwhile; a scene
+    // that came up under the ad starts running.
+    if (core::has_world() && core::world().time().time_scale() == 0.0f) {
+      auto* scenes = engine::SceneManager::current();
+      const bool same_scene = !scenes || scenes->active_scene() == scene_at_open_;
+      core::world().time().set_time_scale(same_scene ? saved_time_scale_ : 1.0f);
+    }
   }
   overlay_ = nullptr;
 }

@@ -96,6 +96,7 @@ class Simulated_Ad_Service final : public Ad_Service {
   View view_;
   engine::Ref<engine::GameObject> overlay_;
   float saved_time_scale_ = 1.0f;
+  std::string scene_at_open_;
   std::mt19937 random_;
 };
 

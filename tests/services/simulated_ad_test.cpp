@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/input.h"
 #include "tests/services/ad_test_support.h"
 
 namespace {
@@ -131,6 +132,35 @@ TEST_F(SimulatedAdTest, SkippingBeforeTheCountdownEndsWithoutAReward) {
   EXPECT_EQ(paid, 0);
   EXPECT_FALSE(service.Current_View().active);
   EXPECT_EQ(Overlay(), nullptr);
+}
+
+TEST_F(SimulatedAdTest, TheBackKeyClosesTheAdAndNotThePanelUnderIt) {
+  const struct {
+    double pressed_at;
+    int paid;
+  } cases[] = {{1.0, 0}, {3.5, 1}};  // during the countdown, after it
+  for (const auto& c : cases) {
+    Start({{"load_seconds", 0.1}, {"countdown_seconds", 3.0}});
+    Seconds(0.2);
+    core::Link_Script::i().Full_HP_Panel();
+    Reward_Ad_Flow flow;
+    flow.Press();
+    int paid = 0;
+    Seconds(c.pressed_at, [&] { paid += flow.Update() ? 1 : 0; });
+    ASSERT_NE(Overlay(), nullptr);
+    engine::input().begin_frame();
+    engine::input().inject_key(engine::Key::escape, true);
+    world_.step_frame();
+    world_.flush_destroyed();
+    engine::input().inject_key(engine::Key::escape, false);
+    engine::input().begin_frame();
+    Seconds(1.0, [&] { paid += flow.Update() ? 1 : 0; });
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_NE(world_.find("HPFull_UI_Panel"), nullptr) << "the panel under the ad stays";
+    EXPECT_EQ(paid, c.paid);
+    if (engine::GameObject* p = world_.find("HPFull_UI_Panel")) p->destroy();
+    world_.flush_destroyed();
+  }
 }
 
 // Headless: nobody can touch the close button, so an unscripted ad plays out
