@@ -1,6 +1,9 @@
 // One fixed step of a stage with many zombies walking at the player on a
-// navigation mesh, swinging once in reach, with their figures animated.
-// Goal: 100 zombies under 2 ms a step on a desktop (a phone frame is 16 ms).
+// navigation mesh, swinging once in reach, with their figures animated and
+// their colliders in the physics world (behaviour, navigation and physics
+// together). Goal: 60 zombies under 1 ms a step on a desktop (a phone frame
+// is 16 ms). And the load of each map with its navigation mesh built: goal
+// under 200 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +12,7 @@
 
 #include "combat/player_types.h"
 #include "core/link_script.h"
+#include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
@@ -16,12 +20,31 @@
 #include "engine/prefs.h"
 #include "engine/render_components.h"
 #include "engine/resources.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "combat/player_components.h"
+#include "core/localize.h"
+#include "core/popups.h"
 #include "zombies/zombie_points.h"
 #include "zombies/zombie_script.h"
 
 namespace {
+
+// The component types a map's objects use, as the app registers them.
+void app_like_registration() {
+  engine::register_render_components();
+  engine::register_physics_components();
+  engine::register_navigation_components();
+  engine::register_animation_components();
+  engine::ui::register_ui_components();
+  core::register_hub_components();
+  core::register_localize_components();
+  core::register_popup_components();
+  combat::register_player_components();
+  zombies::register_zombie_components();
+}
 
 class BenchPlayer : public engine::Component, public combat::PLAYER_Calls {
  public:
@@ -101,7 +124,46 @@ void BM_ZombieStep(benchmark::State& state) {
   save::SAVE_Script::Set_Store(nullptr);
   engine::set_platform(nullptr);
 }
-BENCHMARK(BM_ZombieStep)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_ZombieStep)->Arg(10)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A map scene loaded from its file, its objects made and its navigation
+// mesh built, as a stage starts (the stage's own set-up excluded).
+void BM_MapLoad(benchmark::State& state, const char* scene) {
+  engine::log::set_quiet(true);
+  engine::FakePlatform platform;
+  engine::set_platform(&platform);
+  engine::Prefs prefs;
+  prefs.open_memory();
+  save::SAVE_Script::Set_Store(&prefs);
+  engine::ManualClock clock;
+  auto world = std::make_unique<engine::World>(&clock);
+  core::set_world(world.get());
+  app_like_registration();
+  int triangles = 0;
+  for (auto _ : state) {
+    engine::SceneManager scenes(*world);
+    engine::Navigation navigation(*world);
+    engine::PhysicsWorld physics(*world);
+    if (!scenes.load(scene)) state.SkipWithError("scene did not load");
+    navigation.build();
+    triangles = navigation.polygon_count();
+    state.PauseTiming();
+    world->destroy_scene_objects();
+    world->step_frame();
+    state.ResumeTiming();
+  }
+  state.counters["nav_polygons"] = triangles;
+  core::set_world(nullptr);
+  world.reset();
+  save::SAVE_Script::Set_Store(nullptr);
+  engine::set_platform(nullptr);
+}
+BENCHMARK_CAPTURE(BM_MapLoad, Map_001, "Map_001")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_002, "Map_002")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_003, "Map_003")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_004, "Map_004")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_005, "Map_005")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 }  // namespace
 
