@@ -296,6 +296,10 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
     Set_Active(New_Defense_OJ, false);
   }
   Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), kDefenseStagesPerChapter));
+  // Under a lock cover only the unlock condition reads.
+  const bool defense_open = Scenario_Clear(kDefenseOpenStage);
+  Set_Active(Defense_Stage_Text, defense_open);
+  if (engine::GameObject* caption = object().find_descendant("Defense_Stage_Caption")) caption->set_active(defense_open);
   Show_Text_Key(object().find_descendant("Defense_Lock_Text"), 639, {core::FormatArg("1-" + std::to_string(kDefenseOpenStage))});
   Show_Text_Key(object().find_descendant("Bonus_Lock_Text"), 639, {core::FormatArg("1-" + std::to_string(kBonusOpenStage))});
 }

@@ -161,7 +161,7 @@ def weapon_plates():
 
 
 def lobby_panel():
-    logo = node("Lobby_Logo", [rect((0.5, 0), (-110, 150), (470, 105)), image(PICS + "Title_Logo", raycast=False)])
+    logo = node("Lobby_Logo", [rect((0.5, 0), (-130, 150), (400, 90)), image(PICS + "Title_Logo", raycast=False)])
     return node("MAINMENU_UI_Panel", [rect(stretch=True), {"type": "MAINMENU_UI_Script"}],
                 [logo] + weapon_plates() + side_column() + mode_cards() + bottom_row() + [top_bar()])
 
