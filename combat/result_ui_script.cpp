@@ -5,6 +5,8 @@
 // state step, the tripling, buttons); GAMEOVER_UI_Script; registration.
 #include "combat/result_ui_script.h"
 
+#include <cmath>
+
 #include "combat/gameplay_script.h"
 #include "core/object_sibling_script.h"
 #include "core/sound_manager.h"
@@ -51,6 +53,13 @@ engine::GameObject* Newest_Panel() {
   engine::GameObject* canvas = core::Link_Script::i().Canvas_Camera_Type.get();
   if (!canvas || canvas->children().empty()) return nullptr;
   return canvas->children().back();
+}
+
+// A threshold as the player reads it: "10", or "12.5" when it is not whole.
+core::FormatArg Percent_Arg(float percent) {
+  const long whole = std::lround(percent);
+  if (std::fabs(percent - static_cast<float>(whole)) < 1e-4f) return core::FormatArg(static_cast<int>(whole));
+  return core::FormatArg(core::Link_Script::String_Format(core::STRING_FORMAT::FLOAT_1, percent));
 }
 
 engine::GameObject* Find(engine::GameObject& root, const std::string& name) {
@@ -271,7 +280,7 @@ void GAMERESULT_UI_Script::GameResult_Operation() {
       core::Show_Text_Key(Star_Info_Text[0].get(), 642);
       core::Show_Text_Key(Star_Info_Text[1].get(), 643);
       core::Show_Text_Key(Star_Info_Text[2].get(), 608,
-                          {g ? g->HeadShot_Percent : 0.0f, data::GameConst::Scenario_Total_HeadShot_Percent});
+                          {g ? g->HeadShot_Percent : 0.0f, Percent_Arg(data::GameConst::Scenario_Total_HeadShot_Percent)});
       for (auto* o : {&Retry_Button_OJ, &MainMenu_Button_OJ, &Total_OJ, &AD_Button_OJ, &Skip_Button_OJ, &Total_Bonus_OJ})
         Show(*o, false);
       GameResult_State = GAMERESULT_STATE::DATA_SAVE;

@@ -40,7 +40,7 @@ def star_row(k, y):
             node(f"Star_Effect_OJ_{k}", [rect((0.5, 0.5), (0, 0), (92, 92)),
                                          image(UI + "Star", raycast=False, color=[1.0, 0.85, 0.3, 0.35])], active=False),
             node(f"Star_Img_OJ_{k}", [rect(stretch=True), image(UI + "Star", raycast=False)], active=False)]),
-        label(f"Star_Info_Text_{k}", 642 + k if k < 2 else 608, anchor=(0, 0.5), pos=(86, 0), size=(470, 54), font=26,
+        label(f"Star_Info_Text_{k}", 642 + k if k < 2 else 608, anchor=(0, 0.5), pos=(86, 0), size=(500, 54), font=25,
               color=MUTED, align="middle_left", pivot=(0, 0.5)),
         coin_value(f"Star_Coin_Value_Text_{k}", ROW_W - 24, 29, w=200, font=30)])
 
@@ -50,8 +50,8 @@ def scenario_result():
     header = [
         node("Title", [rect((0.5, 0), (0, 0), (win_w * 0.6, 76)), image(UI + "Panel_Title", 24)],
              [label("Title_Text", 802, stretch=True, font=40, color=GOLD)]),
-        label("Stage_Text", 36, anchor=(0.5, 0), pos=(-110, 78), size=(440, 50), font=32, align="middle_right"),
-        node("Difficulty_BG", [rect((0.5, 0), (150, 78), (190, 46)), image(UI + "White", raycast=False,
+        label("Stage_Text", 36, anchor=(0.5, 0), pos=(-130, 80), size=(440, 50), font=32, align="middle_right"),
+        node("Difficulty_BG", [rect((0.5, 0), (200, 80), (180, 46)), image(UI + "White", raycast=False,
                                                                              color=[0, 0, 0, 0.2])],
              [label("Difficulty_Text", 680, stretch=True, font=28)]),
     ]
