@@ -130,6 +130,62 @@ TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndLaterScreensSaySoon) {
   EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
 }
 
+TEST_F(LobbyTest, BonusButtonArmsOnTheFirstTapAndKeepsThePlayWhileBonusIsAbsent) {
+  auto& store = save::USER_SAVE_DATA_Script::i();
+  store.Stage_Clear_State_Chage(5, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
+  record().Bonus_Count = 3;
+  record().New_Bonus_Stage = true;
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(3);
+  engine::GameObject* confirm = world_.find("Bonus_Mode_Button")->find_descendant("Bonus_Confirm_OJ");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_FALSE(confirm->active_self());
+  EXPECT_TRUE(world_.find("New_Bonus_OJ") != nullptr) << "the badge shows while Bonus mode is new";
+
+  touch("Bonus_Mode_Button");
+  EXPECT_TRUE(confirm->active_self()) << "the first tap only arms";
+  EXPECT_FALSE(stored().New_Bonus_Stage) << "the badge is cleared and saved";
+  EXPECT_EQ(live("COMING_SOON_Toast"), 0);
+
+  touch("Bonus_Mode_Button");
+  EXPECT_EQ(live("COMING_SOON_Toast"), 1) << "Bonus mode's scene is not in the game yet";
+  EXPECT_EQ(record().Bonus_Count, 3) << "no play is spent on a ride that cannot start";
+  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
+
+  // No plays left: the count-down shows and a tap only toasts.
+  record().Bonus_Count = 0;
+  menu->MainMenu_UI_Script->Stage_UI_Init();
+  EXPECT_TRUE(world_.find("Bonus_Timer_OJ") != nullptr);
+  EXPECT_FALSE(confirm->active_self());
+  touch("Bonus_Mode_Button");
+  EXPECT_EQ(live("ToastPopup"), 1);
+  EXPECT_FALSE(confirm->active_self());
+}
+
+TEST_F(LobbyTest, DefenseButtonMountsTheCarWeaponsOnceAndNeverOverwritesASlot) {
+  auto& store = save::USER_SAVE_DATA_Script::i();
+  store.Stage_Clear_State_Chage(7, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
+  store.Defense_Clear_State_Chage(5, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
+  store.Defense_Clear_State_Chage(15, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
+  record().Car_Weapon_Slot = {0, 0, 99};  // the right slot already holds something
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(3);
+  touch("Defense_Mode_Button");
+  EXPECT_EQ(record().Car_Weapon_Slot[0], 23);
+  EXPECT_EQ(record().Car_Weapon_Slot[1], 21);
+  EXPECT_EQ(record().Car_Weapon_Slot[2], 99);
+  EXPECT_EQ(store.Weapon_Buy_State(23), save::WEAPON_BUY_STATE::BUYOK);
+  EXPECT_EQ(stored().Car_Weapon_Slot[0], 23) << "saved at once";
+  EXPECT_EQ(live("DEFENSE_CHAPTER_REWARD_UI_Panel"), 1) << "the turret notice";
+  EXPECT_FALSE(record().New_Defense_Mode);
+  back_key();
+  frame();
+  touch("Defense_Mode_Button");
+  EXPECT_EQ(live("DEFENSE_CHAPTER_REWARD_UI_Panel"), 0) << "the notice shows once";
+}
+
 TEST(LobbyTexts, FurthestStageShowsAsChapterAndStage) {
   struct Case {
     int n, per_chapter;
