@@ -13,11 +13,13 @@ void ADS_PREVIEW_Script::update() {
     ++paid_;
     core::Link_Script::i().Ads_Result_UI_Panel({{"Value_Coin", 500}, {"Value_Gold", 10}, {"Value_Coin2", 0}}, nullptr);
   }
-  if (engine::GameObject* label = object().find_descendant("Ad_Status_Text")) {
-    const bool ready = AD_MAX_Script::i().AD_IsLoad_Check(AD_KIND::REWARD);
-    core::Show_Plain_Text(label, std::string(ready ? "rewarded ad ready" : "rewarded ad loading") +
-                                     " | rewards paid: " + std::to_string(paid_));
-  }
+  const bool ready = AD_MAX_Script::i().AD_IsLoad_Check(AD_KIND::REWARD);
+  const int status = (paid_ << 1) | (ready ? 1 : 0);
+  if (status == shown_status_) return;
+  shown_status_ = status;
+  core::Show_Plain_Text(object().find_descendant("Ad_Status_Text"),
+                        std::string(ready ? "rewarded ad ready" : "rewarded ad loading") +
+                            " | rewards paid: " + std::to_string(paid_));
 }
 
 void ADS_PREVIEW_Script::Button_Up_Event(const std::string& name) {

@@ -15,6 +15,7 @@ class ADS_PREVIEW_Script : public core::Panel_Script {
  private:
   Reward_Ad_Flow flow_;
   int paid_ = 0;
+  int shown_status_ = -1;
 };
 
 }  // namespace services

@@ -107,7 +107,13 @@ void Simulated_Ad_Service::initialise(const std::string&, Handlers handlers) {
 void Simulated_Ad_Service::load(AD_KIND kind, const std::string&) {
   if (!initialised_) return;
   const int k = Index(kind);
-  if (load_left_[k] >= 0.0 || ready_[k]) return;
+  if (load_left_[k] >= 0.0) return;  // the running load answers
+  if (ready_[k]) {
+    // Asked again for an ad it holds (the gateway started over): say so at the next step.
+    load_ok_[k] = true;
+    load_left_[k] = 0.0;
+    return;
+  }
   Sync_Script_Counts();
   const engine::Json script = Script();
   const std::string outcome = Pick(script, "load", loads_++, "ok");

@@ -41,6 +41,16 @@ TEST_F(SimulatedAdTest, LoadsTakeTheirScriptedMoment) {
   EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::INTERSTITIAL));
 }
 
+TEST_F(SimulatedAdTest, StartingTheGatewayAgainKeepsTheAdsItHolds) {
+  Start({{"load_seconds", 0.5}});
+  Seconds(0.6);
+  ASSERT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
+  ads().ADMAX_Init();
+  EXPECT_FALSE(ads().AD_IsLoad_Check(AD_KIND::REWARD)) << "the gateway starts from empty";
+  Steps(2);
+  EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD)) << "and hears at once that the service has one";
+}
+
 TEST_F(SimulatedAdTest, UnscriptedLoadsLandWithinOneAndAHalfSeconds) {
   Start(engine::Json::object());
   Seconds(0.45);
