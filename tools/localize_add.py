@@ -3,7 +3,8 @@
 
     python3 tools/localize_add.py NEW_TEXTS.json [--replace]
 
-NEW_TEXTS.json holds {"<key>": {"_meaning": "...", "English": "...", ... all 15 languages}}.
+NEW_TEXTS.json holds {"<key>": {"_meaning": "...", "English": "...", ... all 15 languages}}; a word that is
+the same as in English in some language says so with "_same_as_english": ["French", ...].
 A key that is already in the store is refused unless it holds the same texts, or --replace is given.
 The store is locked while it is rewritten, so several people can add texts at once.
 """
@@ -50,7 +51,8 @@ def main() -> int:
             print("\n".join(problems))
             return 1
         for key, texts in new.items():
-            sheet[key] = {"_meaning": texts["_meaning"], **{lang: texts[lang] for lang in LANGUAGES}}
+            notes = {k: v for k, v in texts.items() if k.startswith("_")}
+            sheet[key] = {**notes, **{lang: texts[lang] for lang in LANGUAGES}}
         store["sheets"]["text"] = dict(sorted(sheet.items(), key=lambda kv: int(kv[0]) if kv[0].isdigit() else -1))
         tmp = STORE.with_suffix(".json.tmp")
         tmp.write_text(json.dumps(store, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
