@@ -77,10 +77,12 @@ bool Scenario_Progress::Chapter_Unlock_Return(const save::SAVE_GAME_DATA& r, int
   return static_cast<int64_t>(entries) >= Chapter_Index && open;
 }
 
-int Scenario_Progress::Last_Stage_Return(const save::SAVE_GAME_DATA& r) {
+int Scenario_Progress::Last_Stage_Return(const save::SAVE_GAME_DATA& r) { return Last_Stage_Return(r, r.Last_Stage_Difficulty); }
+
+int Scenario_Progress::Last_Stage_Return(const save::SAVE_GAME_DATA& r, STAGE_DIFFICULTY d) {
   const int entries = static_cast<int>(r.Stage_Clear_Save_Data.size());
   for (int stage = 1; stage <= entries; ++stage) {
-    if (Stage_Clear_State_Return(r, stage, r.Last_Stage_Difficulty) == STAGE_CLEAR_STATE::LOCK) return stage - 1;
+    if (Stage_Clear_State_Return(r, stage, d) == STAGE_CLEAR_STATE::LOCK) return stage - 1;
   }
   return entries;
 }

@@ -35,6 +35,8 @@ struct Scenario_Progress {
   static CHAPTER_CLEAR_STATE Chapter_Clear_Return(const save::SAVE_GAME_DATA& r, int Stage_Index, STAGE_DIFFICULTY d);
   static bool Chapter_Unlock_Return(const save::SAVE_GAME_DATA& r, int Chapter_Index, STAGE_DIFFICULTY d);
   static int Last_Stage_Return(const save::SAVE_GAME_DATA& r);
+  // The same walk at another difficulty: the highest open stage of that one.
+  static int Last_Stage_Return(const save::SAVE_GAME_DATA& r, STAGE_DIFFICULTY d);
   // The weapon's level as the store keeps it; 1 for a weapon without an entry yet.
   static int Weapon_Level(const save::SAVE_GAME_DATA& r, int Weapon_Index);
 

@@ -304,7 +304,9 @@ void SCENARIO_UI_Script::Day_UI_Init(int chapter, bool first) {
   }
 
   // Pre-selection: the last played stage on opening, else the highest open one when it is here, else the boss.
-  const int n = std::max(1, Scenario_Progress::Last_Stage_Return(r));
+  // "Highest open" is counted at the difficulty shown: counted at the last played one, a switch to
+  // another difficulty would point at a stage that may still be shut there.
+  const int n = std::max(1, Scenario_Progress::Last_Stage_Return(r, Current_Difficulty));
   if (first) {
     const int last_played = std::clamp(core::Link_Script::i().Scenario_Last_Play_Stage_Index, 1,
                                        data::GameConst::Scenario_Data_Loop_Count);

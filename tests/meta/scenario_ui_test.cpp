@@ -235,6 +235,9 @@ TEST_F(StageSelect, DifficultySwitchStopsAtBothEndsAndOpensTheHighestOpenChapter
   tap("Btn_right");
   EXPECT_EQ(panel->Current_Difficulty, STAGE_DIFFICULTY::HARD);
   EXPECT_EQ(panel->Select_Day, 3) << "chapters 1-3 of HARD are open";
+  EXPECT_EQ(panel->List_Select_Index, 1) << "HARD 16, the next stage to play there";
+  EXPECT_TRUE(panel->Item(1)->Selected());
+  EXPECT_EQ(toast_text(), "") << "nothing to complain about";
   EXPECT_EQ(text_of("Difficulty_Text"), "HARD");
   EXPECT_EQ(panel->Difficulty_Add, 70);
   tap("Btn_right");

@@ -15,7 +15,6 @@ from make_panels import GOLD, MUTED, TEXT, UI, button, image, label, node, rect,
 GAME = "8_UI_Img_Prefab/Game_UI/"
 WEAPON = "8_UI_Img_Prefab/Weapon_UI/"
 RED_TEXT = [1.0, 0.32, 0.32, 1.0]
-YELLOW_HEART = [1.0, 0.78, 0.25, 1.0]
 DARK = [0.04, 0.05, 0.07, 0.94]
 
 
@@ -47,10 +46,11 @@ def btn(name, comps_rect, sprite, children, border=22, transform_name=None):
     return node(name, [comps_rect, image(UI + sprite, border), {"type": "Button"}, bs], children)
 
 
-def hearts(prefix, x0, step, size, sprite, color=None):
+def hearts(prefix, x0, step, size, sprite, half=False):
     kids = []
     for k in range(4):
-        extra = {"color": color} if color else {}
+        # A heart of one point: the left half of a whole heart over its empty outline.
+        extra = {"fill_method": "horizontal", "fill_amount": 0.5} if half else {}
         kids.append(node(f"{prefix}_{k}", [rect((0, 0.5), (x0 + k * step, 0), (size, size), pivot=(0, 0.5)),
                                            image(UI + sprite, raycast=False, **extra)]))
     return kids
@@ -61,7 +61,7 @@ def heart_bars(x0, step, size):
     slider = {"type": "Slider", "min_value": 0, "max_value": 4, "value": 4, "interactable": False}
     return [
         node("Healthbar_Back", [rect(stretch=True)], hearts("Heart_Back", x0, step, size, "Heart_Empty")),
-        node("Healthbar_Yellow", [rect(stretch=True), slider], hearts("Heart_Half", x0, step, size, "Heart", YELLOW_HEART)),
+        node("Healthbar_Yellow", [rect(stretch=True), slider], hearts("Heart_Half", x0, step, size, "Heart", half=True)),
         node("Healthbar_Red", [rect(stretch=True), dict(slider)], hearts("Heart_Full", x0, step, size, "Heart")),
     ]
 
@@ -82,7 +82,7 @@ def top_bar():
                   pivot=(0, 0.5))], border=30)
 
     back = btn("Top_Exit_Button", rect((0, 0.5), (16, 0), (150, 60), pivot=(0, 0.5)), "Button_Gray", [
-        label("Top_Exit_Text", value="\u25c0", anchor=(0, 0.5), pos=(14, 0), size=(30, 50), font=26, pivot=(0, 0.5)),
+        label("Top_Exit_Text", value="<", anchor=(0, 0.5), pos=(14, 0), size=(30, 50), font=30, pivot=(0, 0.5)),
         label("Top_Exit_Label", 791, anchor=(0, 0.5), pos=(46, 0), size=(96, 50), font=28, pivot=(0, 0.5))])
     return node("Top_UI", [hstretch(0, 0, 80), image(color=[0.02, 0.03, 0.05, 0.9]), {"type": "TOP_UI_Script"}], [
         back,
@@ -97,13 +97,13 @@ def top_bar():
 
 def difficulty_switch():
     arrow = lambda name, glyph, anchor, x, pivot: btn(name, rect(anchor, (x, 0), (64, 52), pivot=pivot), "Button_Blue", [
-        label(name + "_Text", value=glyph, stretch=True, font=28)])
+        label(name + "_Text", value=glyph, stretch=True, font=34)])
     return node("Difficulty_OJ", [tl(0, 0, 410, 64), image(UI + "Panel_Dark", 30)], [
-        arrow("Btn_left", "\u25c0", (0, 0.5), 6, (0, 0.5)),
+        arrow("Btn_left", "<", (0, 0.5), 6, (0, 0.5)),
         node("Difficulty_BG", [rect((0.5, 0.5), (0, 0), (262, 52)), image(UI + "White", color=[0, 0, 0, 0.2])], [
             label("Difficulty_Caption", 1213, anchor=(0.5, 0), pos=(0, 4), size=(250, 18), font=16, color=MUTED, pivot=(0.5, 0)),
             label("Difficulty_Text", 680, anchor=(0.5, 1), pos=(0, -2), size=(250, 34), font=30, pivot=(0.5, 1))]),
-        arrow("Btn_right", "\u25b6", (1, 0.5), -6, (1, 0.5))])
+        arrow("Btn_right", ">", (1, 0.5), -6, (1, 0.5))])
 
 
 def weapon_card(slot, y, weapon):
@@ -123,7 +123,7 @@ def weapon_card(slot, y, weapon):
         dots,
         node(p + "Weapon_Upgrade_OJ", [rect((1, 0), (-12, 10), (58, 28), pivot=(1, 0)), image(UI + "Button_Green", 12,
                                                                                                  raycast=False)], [
-            label(p + "Upgrade_Text", value="UP \u25b2", stretch=True, font=18)])], border=30)
+            label(p + "Upgrade_Text", value="UP", stretch=True, font=18)])], border=30)
 
 
 def items_row(y):
@@ -178,16 +178,24 @@ def stage_item(k):
         stars])
 
 
+def tab_label(name, k, color):
+    """'Chapter n', clear of the lock mark at the tab's left."""
+    n = loc(name, 703, [k + 1], font=24, color=color)
+    n["components"][0] = {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0, 0.5], "position": [30, 0],
+                           "size": [-36, 0]}
+    return n
+
+
 def chapter_tab(k):
     return node(f"Tap_Chapter ({k})", [{"type": "Rect", "anchor_min": [k / 5, 0], "anchor_max": [(k + 1) / 5, 1], "pivot": [0.5, 0.5],
                                         "position": [0, 0], "size": [-8, 0]},
                                        image(UI + "Panel_Dark", 30), {"type": "Button"}, {"type": "Button_Script"},
                                        {"type": "CHAPTER_LIST_Script"}], [
-        loc("Chapter_Text_0", 703, [k + 1], stretch=True, font=26, color=MUTED),
-        node("Unlock_OJ_0", [rect((0, 0.5), (12, 0), (26, 26), pivot=(0, 0.5)), image(UI + "Lock", raycast=False)]),
+        tab_label("Chapter_Text_0", k, MUTED),
+        node("Unlock_OJ_0", [rect((0, 0.5), (8, 0), (22, 22), pivot=(0, 0.5)), image(UI + "Lock", raycast=False)]),
         node("Select_OJ", [rect(stretch=True), image(UI + "Panel_Title", 24, raycast=False)], [
-            loc("Chapter_Text_1", 703, [k + 1], stretch=True, font=28, color=GOLD),
-            node("Unlock_OJ_1", [rect((0, 0.5), (12, 0), (26, 26), pivot=(0, 0.5)), image(UI + "Lock", raycast=False)])]),
+            tab_label("Chapter_Text_1", k, GOLD),
+            node("Unlock_OJ_1", [rect((0, 0.5), (8, 0), (22, 22), pivot=(0, 0.5)), image(UI + "Lock", raycast=False)])]),
         node("Chapter_Data_OJ", [rect((0.5, 1), (0, 2), (70, 6), pivot=(0.5, 0)), image(UI + "White", color=GOLD, raycast=False)])])
 
 
@@ -208,7 +216,9 @@ def star_row(k, y):
                   align="middle_left", pivot=(0, 0.5))]),
         node(f"Mission_Reward_Check_OJ_{k}", [rect((1, 0.5), (-10, 0), (104, 38), pivot=(1, 0.5)),
                                               image(UI + "Button_Green", 14, raycast=False)], [
-            label(f"Check_Text_{k}", value="\u2713", stretch=True, font=26)])])
+            node(f"Check_Icon_{k}", [rect((0, 0.5), (6, 0), (28, 28), pivot=(0, 0.5)), image(UI + "Icon_Coin", raycast=False)]),
+            label(f"Check_Text_{k}", value="100", anchor=(0, 0.5), pos=(38, 0), size=(62, 36), font=22, align="middle_left",
+                  pivot=(0, 0.5))])])
 
 
 def info_panel():
@@ -226,7 +236,7 @@ def info_panel():
     chapter_reward = node("Chapter_Reward_OJ", [rect((1, 0), (-16, 12), (230, 62), pivot=(1, 0))], [
         btn("ScenarioReward", rect(stretch=True), "Button_Orange", [
             node("Chapter_Reward_Icon", [rect((0, 0.5), (10, 0), (44, 44), pivot=(0, 0.5)), image(UI + "Icon_Gold", raycast=False)]),
-            label("Chapter_Reward_Text", 838, anchor=(0, 0.5), pos=(58, 0), size=(164, 56), font=24, align="middle_left",
+            label("Chapter_Reward_Text", 838, anchor=(0, 0.5), pos=(58, 0), size=(164, 56), font=21, align="middle_left",
                   pivot=(0, 0.5))])])
     start = btn("Start_Button", rect((1, 1), (-16, -16), (230, 100), pivot=(1, 1)), "Button_Green", [
         label("Start_Button_Text", 785, stretch=True, font=42)])
@@ -263,9 +273,9 @@ def hp_charge_popup():
     title = lambda name, key, color, active=True: node(name, [rect((0.5, 0), (0, 0), (480, 70)), image(UI + "Panel_Title", 24,
                                                                                                      color=color)], [
         label(name + "_Text", key, stretch=True, font=36)], active=active)
-    hp_bar = node("HPbar_OJ", [rect((0.5, 0), (0, 164), (300, 66)), image(UI + "Panel_Dark", 30, raycast=False)],
+    hp_bar = node("HPbar_OJ", [rect((0.5, 0), (0, 178), (300, 66)), image(UI + "Panel_Dark", 30, raycast=False)],
                   heart_bars(20, 68, 54))
-    refill = node("HP_Refill_OJ", [rect((0.5, 0), (0, 216), (420, 34), pivot=(0.5, 0))], [
+    refill = node("HP_Refill_OJ", [rect((0.5, 0), (0, 218), (420, 34), pivot=(0.5, 0))], [
         loc("HP_Refill_Caption", 1210, anchor=(0, 0.5), pos=(0, 0), size=(190, 34), font=22, color=MUTED, align="middle_right",
             pivot=(0, 0.5)),
         label("HP_Refill_Count_Text", value="03:20", anchor=(0, 0.5), pos=(200, 0), size=(110, 34), font=26, align="middle_center",
@@ -282,13 +292,13 @@ def hp_charge_popup():
         node("Count_Button_OJ", [rect((0.5, 0), (0, 0), (320, 92), pivot=(0.5, 0))], [
             btn("Btn_Ads", rect(stretch=True), "Button_Gray", [loc("Count_Button_Text", 1211, stretch=True, font=22)])],
              active=False),
-        loc("AD_Info_Caption", 1204, anchor=(0.5, 0), pos=(-40, 98), size=(230, 30), font=20, color=MUTED, align="middle_right",
+        loc("AD_Info_Caption", 1204, anchor=(0.5, 0), pos=(-55, 98), size=(230, 30), font=20, color=MUTED, align="middle_right",
             pivot=(0.5, 0)),
-        label("AD_Info", value="10 / 10", anchor=(0.5, 0), pos=(120, 98), size=(90, 30), font=22, align="middle_left",
+        label("AD_Info", value="10 / 10", anchor=(0.5, 0), pos=(125, 98), size=(110, 30), font=22, align="middle_left",
               pivot=(0.5, 0)),
-        loc("AD_Timer_Caption", 1205, anchor=(0.5, 0), pos=(-40, 130), size=(230, 30), font=20, color=MUTED, align="middle_right",
+        loc("AD_Timer_Caption", 1205, anchor=(0.5, 0), pos=(-55, 130), size=(230, 30), font=20, color=MUTED, align="middle_right",
             pivot=(0.5, 0)),
-        label("AD_Timer", value="00:00:00", anchor=(0.5, 0), pos=(120, 130), size=(110, 30), font=22, align="middle_left",
+        label("AD_Timer", value="00:00:00", anchor=(0.5, 0), pos=(125, 130), size=(110, 30), font=22, align="middle_left",
               pivot=(0.5, 0))])
     coin_side = node("Recover_Button_OJ", [rect((0.5, 0), (180, 262), (320, 170), pivot=(0.5, 0))], [
         btn("Btn_Coin", rect((0.5, 0), (0, 0), (320, 92), pivot=(0.5, 0)), "Button_Orange", [
@@ -302,7 +312,7 @@ def hp_charge_popup():
         btn("CancelButton", rect((0.5, 1), (140, -58), (250, 84)), "Button_Gray", [label("Cancel_Text", 780, stretch=True, font=32)]),
         mp.close_button("CancelButton")]
     kids = [title("Title_Red_OJ", 1208, [1.0, 0.55, 0.5, 1.0]), title("Title_Blue_OJ", 1209, [0.55, 0.75, 1.0, 1.0], active=False),
-            label("Info_Text", 834, anchor=(0.5, 0), pos=(0, 104), size=(700, 56), font=24, color=MUTED),
+            label("Info_Text", 834, anchor=(0.5, 0), pos=(0, 110), size=(700, 64), font=22, color=MUTED),
             hp_bar, refill, ad_side, coin_side] + buttons
     win = node("Window", [rect((0.5, 0.5), (0, 0), size), image(UI + "Panel", 30)], kids)
     mp.write("1_MainMenu_Prefab/HPCharge_UI_Panel", mp.popup("HPCharge_UI_Panel", "HP_RECOVER_UI_Script", win))
