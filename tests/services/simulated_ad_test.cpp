@@ -59,18 +59,26 @@ TEST_F(SimulatedAdTest, UnscriptedLoadsLandWithinOneAndAHalfSeconds) {
   EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD));
 }
 
-// A list scripts one outcome per load, the last repeating: two failures are
-// retried after 2 and 4 s, then the third load succeeds.
+// A list scripts one outcome per load, the last repeating. Loads go out in
+// the order interstitial, rewarded, each taking 0.5 s: failures at 0.5 and
+// 3.0 s, retries at 2.5 and 7.0 s, loaded at 7.5 s.
 TEST_F(SimulatedAdTest, ScriptedFailuresRunTheBackOff) {
   Start({{"load", {"fail", "fail", "fail", "fail", "ok"}}, {"load_seconds", 0.5}});
-  // Loads in order: interstitial, rewarded (both fail at 0.5 s), each retried.
-  Seconds(0.6);
-  EXPECT_EQ(ads().rewardedRetryAttempt, 1);
-  EXPECT_EQ(ads().interstitialRetryAttempt, 1);
-  Seconds(2.0 + 0.5);
-  EXPECT_EQ(ads().rewardedRetryAttempt, 2);
-  Seconds(4.0 + 0.6);
-  EXPECT_TRUE(ads().AD_IsLoad_Check(AD_KIND::REWARD) || ads().AD_IsLoad_Check(AD_KIND::INTERSTITIAL));
+  const struct {
+    double at;  // [Units: s] since the start
+    int attempts;
+    bool loaded;
+  } timeline[] = {{0.4, 0, false}, {0.6, 1, false}, {2.9, 1, false}, {3.1, 2, false}, {7.4, 2, false}, {7.6, 0, true}};
+  double now = 0.0;
+  for (const auto& t : timeline) {
+    Seconds(t.at - now);
+    now = t.at;
+    SCOPED_TRACE(t.at);
+    EXPECT_EQ(ads().rewardedRetryAttempt, t.attempts);
+    EXPECT_EQ(ads().interstitialRetryAttempt, t.attempts);
+    EXPECT_EQ(ads().AD_IsLoad_Check(AD_KIND::REWARD), t.loaded);
+    EXPECT_EQ(ads().AD_IsLoad_Check(AD_KIND::INTERSTITIAL), t.loaded);
+  }
 }
 
 struct ViewCase {
