@@ -7,7 +7,9 @@
 // progression; modes not in this build.
 #include "combat/gameplay_script.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "combat/spawn.h"
 #include "combat/weapon_effects.h"
@@ -18,6 +20,7 @@
 #include "engine/scenes.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "services/analytics.h"
 
 namespace combat {
 
@@ -41,6 +44,14 @@ const char* Difficulty_Digits(STAGE_DIFFICULTY d) {
     case STAGE_DIFFICULTY::HELL: return "04";
     default: return nullptr;
   }
+}
+
+// An analytics event name from a printf pattern ("SCENARIO_Clear_%s_%02d_Clear").
+template <typename... Args>
+std::string Event_Name(const char* pattern, Args... args) {
+  char buf[96];
+  const int n = std::snprintf(buf, sizeof buf, pattern, args...);
+  return n > 0 ? std::string(buf, static_cast<size_t>(std::min<int>(n, sizeof buf - 1))) : std::string();
 }
 
 bool Is_Playable_Difficulty(STAGE_DIFFICULTY d) {
@@ -541,7 +552,7 @@ void GAMEPLAY_Script::GameClear_Init() {
     Scenario_First_Clear_Progression();
     if (d == STAGE_DIFFICULTY::EASY && n >= 3 && n <= 11) {
       const int c = n / kScenarioChapterLength + 1, s = n % kScenarioChapterLength;
-      engine::log::info("event Heart_{:02d}_{:02d}_{:02d}", c, s, Record().User_HP);
+      services::Analytics_Event(Event_Name("Heart_%02d_%02d_%02d", c, s, Record().User_HP));
     }
     engine::log::info("leaderboard stage progress: {}", n + static_cast<int>(d) * 1000);
     Mission_Plus(1002);
@@ -565,7 +576,7 @@ void GAMEPLAY_Script::GameClear_Init() {
   for (int k = 0; k < 3; ++k)
     if (Get_Star_Check[static_cast<size_t>(k)]) store.Stage_Clear_Star_True(n, k, d);
   if (const char* digits = Difficulty_Digits(d))
-    engine::log::info("event SCENARIO_Clear_{}_{:02d}_Clear", digits, n);
+    services::Analytics_Event(Event_Name("SCENARIO_Clear_%s_%02d_Clear", digits, n));
   // The coins and experience go into the same write as the stars and the
   // unlock: a player who leaves during the result screen keeps them all.
   Scenario_Clear_Reward_Pay();
@@ -670,9 +681,9 @@ void GAMEPLAY_Script::GameOver_Operation() {
           const int number = Defense_Unique_Stage_Index;
           const int stage = number - Difficulty_Add;
           if (Current_Stage_Difficulty == STAGE_DIFFICULTY::EASY) {
-            engine::log::info("event Defense_Defeat_{:02d}", stage);
+            services::Analytics_Event(Event_Name("Defense_Defeat_%02d", stage));
           } else if (number % 5 == 1) {
-            engine::log::info("event Defense_Defeat_{:02d}", number);
+            services::Analytics_Event(Event_Name("Defense_Defeat_%02d", number));
           }
         }
         world().time().set_time_scale(0.0f);
@@ -700,7 +711,7 @@ void GAMEPLAY_Script::GameOver_Operation() {
 
 void GAMEPLAY_Script::Retry_Start_Event() {
   if (const char* digits = Difficulty_Digits(Current_Stage_Difficulty))
-    engine::log::info("event SCENARIO_Start_{}_{}", digits, Now_Stage_Index);
+    services::Analytics_Event(Event_Name("SCENARIO_Start_%s_%d", digits, Now_Stage_Index));
 }
 
 void GAMEPLAY_Script::Scene_Reload() {
