@@ -24,6 +24,10 @@ void ADS_PREVIEW_Script::update() {
 
 void ADS_PREVIEW_Script::Button_Up_Event(const std::string& name) {
   if (name == "Watch_Ad_Button") flow_.Press();
+  if (name == "Interstitial_Button") {
+    AD_MAX_Script& ads = AD_MAX_Script::i();
+    if (ads.AD_IsLoad_Check(AD_KIND::INTERSTITIAL)) ads.AD_Show(AD_KIND::INTERSTITIAL, [](AD_RECEIVE_RESULT) {});
+  }
 }
 
 }  // namespace services

@@ -274,8 +274,10 @@ void SIMULATED_AD_Script::update() {
     if (engine::GameObject* label = object().find_descendant("Countdown_Text")) {
       if (view.kind == AD_KIND::REWARD) {
         core::Show_Text_Key(label, left > 0 ? 1051 : 1052, {core::FormatArg(left)});
-      } else {
-        core::Show_Plain_Text(label, left > 0 ? std::to_string(left) : std::string());
+      } else if (left > 0) {
+        core::Show_Text_Key(label, 1056, {core::FormatArg(left)});
+      } else if (engine::GameObject* plate = object().find_descendant("Countdown")) {
+        plate->set_active(false);  // the close button is all there is left to do
       }
     }
   }
