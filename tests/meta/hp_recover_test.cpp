@@ -95,6 +95,95 @@ TEST_F(HpRecover, TenthAdRefillLeavesNoneAndTheNextDayBringsTenBack) {
   EXPECT_FALSE(shown("Count_Button_OJ"));
 }
 
+// A mediation service that answers only when the test says so.
+class ScriptedAds final : public services::Ad_Service {
+ public:
+  Handlers h;
+  int shows = 0;
+  bool rewarded_ready = false;
+  void initialise(const std::string&, Handlers handlers) override {
+    h = std::move(handlers);
+    if (h.initialised) h.initialised();
+  }
+  void load(services::AD_KIND, const std::string&) override {}
+  bool ready(services::AD_KIND k) const override { return k == services::AD_KIND::REWARD && rewarded_ready; }
+  void show(services::AD_KIND, const std::string&) override {
+    ++shows;
+    rewarded_ready = false;
+  }
+  void finish_load() {
+    rewarded_ready = true;
+    h.loaded(services::AD_KIND::REWARD);
+  }
+};
+
+class HpRecoverAds : public HpRecover {
+ protected:
+  void SetUp() override {
+    HpRecover::SetUp();
+    device_ = core::DEFINE_Script::Define_DEVICE;
+    core::DEFINE_Script::Define_DEVICE = core::DEFINE_DEVICE::DEVICE;  // a real ad is shown, not simulated at once
+    auto service = std::make_unique<ScriptedAds>();
+    ads_ = service.get();
+    auto& gateway = services::AD_MAX_Script::i();
+    gateway.Set_Service(std::move(service));
+    gateway.ADMAX_Init();
+    ads_->finish_load();
+  }
+  void TearDown() override {
+    core::DEFINE_Script::Define_DEVICE = device_;
+    HpRecover::TearDown();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      platform_.advance(std::chrono::milliseconds(50));
+      frame();
+    }
+  }
+  ScriptedAds* ads_ = nullptr;
+  core::DEFINE_DEVICE device_ = core::DEFINE_DEVICE::DEVICE;
+};
+
+TEST_F(HpRecoverAds, AWatchedAdRefillsOnceAfterItEnds) {
+  record().AD_Health_Count = 4;
+  record().User_HP = 2;
+  ASSERT_NE(open(), nullptr);
+  tap("Btn_Ads");
+  ASSERT_EQ(ads_->shows, 1);
+  EXPECT_EQ(record().User_HP, 2) << "nothing before the ad has run";
+  ads_->h.reward_received();
+  frames(2);
+  EXPECT_EQ(record().User_HP, 2) << "paid once the ad is over";
+  ads_->h.hidden(services::AD_KIND::REWARD);
+  frames(20);
+  EXPECT_EQ(record().User_HP, 8);
+  EXPECT_EQ(record().AD_Health_Count, 3);
+  EXPECT_EQ(live("HPFull_UI_Panel"), 1);
+  frames(20);
+  EXPECT_EQ(record().AD_Health_Count, 3) << "one refill per watch";
+}
+
+TEST_F(HpRecoverAds, AnAdClosedEarlyOrWithoutNetworkRefillsNothing) {
+  record().AD_Health_Count = 4;
+  record().User_HP = 2;
+  ASSERT_NE(open(), nullptr);
+  tap("Btn_Ads");
+  ASSERT_EQ(ads_->shows, 1);
+  ads_->h.hidden(services::AD_KIND::REWARD);  // closed before the reward
+  frames(40);
+  EXPECT_EQ(record().User_HP, 2);
+  EXPECT_EQ(record().AD_Health_Count, 4) << "no refill used";
+
+  ads_->finish_load();
+  platform_.set_network_reachable(false);
+  frame();
+  tap("Btn_Ads");
+  frames(5);
+  EXPECT_EQ(live("Ad_Failed_UI_Panel"), 1) << "the network-error popup";
+  EXPECT_EQ(record().User_HP, 2);
+  EXPECT_EQ(record().AD_Health_Count, 4);
+}
+
 TEST_F(HpRecover, ButtonsFollowTheHeartsThePlayerHas) {
   struct Case {
     int hp;
