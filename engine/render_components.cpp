@@ -203,7 +203,8 @@ PostProfile PostProfile::night_vision() {
   PostProfile p;
   p.enabled = true;
   p.saturation = 0.0f;
-  p.brightness = 2.2f;
+  p.brightness = 2.0f;
+  p.contrast = 1.2f;
   p.grain = 0.14f;
   p.tint = {0.32f, 1.0f, 0.38f};
   p.vignette = 0.75f;
@@ -228,6 +229,7 @@ PostProfile PostProfile::from_json(const Json& j, const PostProfile& base) {
   }
   p.saturation = glm::clamp(fields::number(j, "saturation", p.saturation), 0.0f, 2.0f);
   p.brightness = glm::clamp(fields::number(j, "brightness", p.brightness), 0.0f, 8.0f);
+  p.contrast = glm::clamp(fields::number(j, "contrast", p.contrast), 0.0f, 4.0f);
   p.grain = glm::clamp(fields::number(j, "grain", p.grain), 0.0f, 1.0f);
   p.tint = glm::clamp(glm::vec3(color_field(j, "tint", glm::vec4(p.tint, 1.0f))), glm::vec3(0.0f), glm::vec3(4.0f));
   p.vignette = glm::clamp(fields::number(j, "vignette", p.vignette), 0.0f, 1.0f);

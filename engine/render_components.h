@@ -25,12 +25,13 @@ void register_render_components();
 
 // A full-screen look laid over everything the cameras drew (the interface
 // drawn afterwards stays as it is): the night-vision scope, the grey look of
-// a lost stage. Applied in this order: saturation, brightness, grain, tint,
-// vignette. A profile that is not enabled costs nothing.
+// a lost stage. Applied in this order: saturation, brightness, contrast
+// (around mid-grey), grain, tint, vignette. A profile that is not enabled costs nothing.
 struct PostProfile {
   bool enabled = false;
   float saturation = 1.0f;  // 0 grey .. 1 as drawn  [Limit: 0..2]
-  float brightness = 1.0f;  // gain  [Limit: 0..8]
+  float brightness = 1.0f;  // gain; above 1 it lifts the dark parts and keeps white  [Limit: 0..8]
+  float contrast = 1.0f;    // spread around mid-grey  [Limit: 0..4]
   float grain = 0.0f;       // strength of the moving noise  [Limit: 0..1]
   glm::vec3 tint{1.0f};     // multiplies the result
   float vignette = 0.0f;    // darkening of the corners  [Limit: 0..1]
@@ -39,7 +40,7 @@ struct PostProfile {
   static PostProfile night_vision();
   // Colour gone: all three channels equal.
   static PostProfile black_white();
-  // JSON: "saturation", "brightness", "grain", "tint", "vignette"; missing
+  // JSON: "saturation", "brightness", "contrast", "grain", "tint", "vignette"; missing
   // fields keep `base`'s values; the result is enabled.
   static PostProfile from_json(const Json& fields, const PostProfile& base);
   static PostProfile from_json(const Json& fields);

@@ -128,6 +128,7 @@ in vec2 v_uv;
 uniform sampler2D u_scene;
 uniform float u_saturation;
 uniform float u_brightness;
+uniform float u_contrast;
 uniform float u_grain;
 uniform vec3 u_tint;
 uniform float u_vignette;
@@ -137,7 +138,12 @@ float noise(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + u_seed) *
 void main() {
   vec3 c = texture(u_scene, v_uv).rgb;
   float grey = dot(c, vec3(0.299, 0.587, 0.114));
-  c = mix(vec3(grey), c, u_saturation) * u_brightness;
+  c = mix(vec3(grey), c, u_saturation);
+  // A gain above 1 lifts the dark parts most and keeps white white, so a
+  // scope over a lit street does not burn out; below 1 it simply darkens.
+  if (u_brightness > 1.0) c = (1.0 - exp(-u_brightness * c)) / (1.0 - exp(-u_brightness));
+  else c *= u_brightness;
+  c = (c - 0.5) * u_contrast + 0.5;
   c += vec3((noise(gl_FragCoord.xy) - 0.5) * u_grain);
   c *= u_tint;
   float edge = smoothstep(0.35, 0.8, length(v_uv - 0.5) * 1.25);
@@ -281,6 +287,7 @@ class GlRenderer final : public Renderer {
       glUniform1i(glGetUniformLocation(post_.program, "u_scene"), 0);
       post_.saturation = glGetUniformLocation(post_.program, "u_saturation");
       post_.brightness = glGetUniformLocation(post_.program, "u_brightness");
+      post_.contrast = glGetUniformLocation(post_.program, "u_contrast");
       post_.grain = glGetUniformLocation(post_.program, "u_grain");
       post_.tint = glGetUniformLocation(post_.program, "u_tint");
       post_.vignette = glGetUniformLocation(post_.program, "u_vignette");
@@ -781,6 +788,7 @@ class GlRenderer final : public Renderer {
     glUseProgram(post_.program);
     glUniform1f(post_.saturation, look.saturation);
     glUniform1f(post_.brightness, look.brightness);
+    glUniform1f(post_.contrast, look.contrast);
     glUniform1f(post_.grain, look.grain);
     glUniform3fv(post_.tint, 1, glm::value_ptr(look.tint));
     glUniform1f(post_.vignette, look.vignette);
@@ -795,7 +803,7 @@ class GlRenderer final : public Renderer {
 
   struct PostTarget {
     GLuint program = 0, vao = 0, fbo = 0, color = 0, depth = 0;
-    GLint saturation = -1, brightness = -1, grain = -1, tint = -1, vignette = -1, seed = -1;
+    GLint saturation = -1, brightness = -1, contrast = -1, grain = -1, tint = -1, vignette = -1, seed = -1;
     glm::ivec2 size{0};
     bool failed = false;
   };
