@@ -40,6 +40,7 @@ void register_zombie_components() {
   r.add<combat::Effect_Fade>("Effect_Fade");
   r.add<combat::BLOOD_OPTION_Script>("BLOOD_OPTION_Script");
   r.add<SCREAMER_UI_IMG_Script>("SCREAMER_UI_IMG_Script");
+  r.add<ZOMBIE_GALLERY_Script>("ZOMBIE_GALLERY_Script");
 }
 
 }  // namespace zombies

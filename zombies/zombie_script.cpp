@@ -1403,4 +1403,26 @@ void SCREAMER_UI_IMG_Script::on_enable() {
   if (auto* ui = hud ? hud->get_component<combat::GAMEPLAY_UI_Script>() : nullptr) ui->Scream_Overlay_View();
 }
 
+void ZOMBIE_GALLERY_Script::load_fields(const engine::Json& f) {
+  if (auto it = f.find("Index"); it != f.end() && it->is_number_integer()) Index = it->get<int>();
+}
+
+void ZOMBIE_GALLERY_Script::start() {
+  auto* z = object().get_component<ZOMBIE_Script>();
+  if (!z) {
+    engine::log::warn("gallery object '{}' holds no zombie", object().name());
+    return;
+  }
+  ZOMBIE_INIT_DATA init;
+  init.Zombie_Index = Index;
+  init.Zombie_Make_ID = Index;
+  init.Make_Type = Index >= 51 ? (Index % 2 == 0 ? ZOMBIE_MAKE_TYPE::BOSS_2 : ZOMBIE_MAKE_TYPE::BOSS_1)
+                               : ZOMBIE_MAKE_TYPE::NORMAL;
+  const glm::vec3 at = object().world_position();
+  const glm::quat facing = object().world_rotation();
+  z->Zombie_Init(init);
+  object().set_world_position(at);
+  object().set_world_rotation(facing);
+}
+
 }  // namespace zombies

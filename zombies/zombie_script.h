@@ -233,4 +233,14 @@ class SCREAMER_UI_IMG_Script : public engine::Component {
   void on_enable() override;
 };
 
+// Development galleries ("Zombie_Gallery", "Boss_Gallery" scenes): starts the
+// zombie on its object as a spawned one of attribute row "Index", so it
+// stands and moves as it does in a stage. JSON: "Index".
+class ZOMBIE_GALLERY_Script : public engine::Component {
+ public:
+  int Index = 1;
+  void load_fields(const engine::Json& fields) override;
+  void start() override;
+};
+
 }  // namespace zombies
