@@ -31,6 +31,7 @@ struct SpriteRef {
   TextureId texture = 0;
   glm::vec4 uv{0, 0, 1, 1};
   glm::vec2 px{0.0f};  // the sprite's size in texture pixels
+  glm::ivec2 texture_px{0};  // the whole texture's size when it was read
 };
 
 class SpriteCache {
@@ -40,8 +41,17 @@ class SpriteCache {
     return atlas.is_object() && atlas.contains("sprites") && atlas["sprites"].contains(name);
   }
   const SpriteRef& get(Renderer& renderer, const std::string& sprite) {
+    // Texture ids belong to one renderer: a new one (a window opened again)
+    // starts the cache afresh, and an id that no longer names the texture it
+    // was read from is read again.
+    if (&renderer != owner_) {
+      sprites_.clear();
+      owner_ = &renderer;
+    }
     auto it = sprites_.find(sprite);
-    if (it != sprites_.end()) return it->second;
+    if (it != sprites_.end() && (!it->second.texture || renderer.texture_size(it->second.texture) == it->second.texture_px)) {
+      return it->second;
+    }
     SpriteRef ref;
     size_t slash = sprite.rfind('/');
     if (slash != std::string::npos) {
@@ -60,6 +70,7 @@ class SpriteCache {
       }
     }
     if (!ref.texture) ref.texture = renderer.load_texture(sprite);
+    if (ref.texture) ref.texture_px = renderer.texture_size(ref.texture);
     return sprites_[sprite] = ref;
   }
 
@@ -75,6 +86,7 @@ class SpriteCache {
   }
   std::unordered_map<std::string, SpriteRef> sprites_;
   std::unordered_map<std::string, Json> sheets_;
+  const Renderer* owner_ = nullptr;
 };
 
 SpriteCache& sprite_cache() {
@@ -127,6 +139,25 @@ void RectTransform::load_fields(const Json& f) {
   size_delta = fields::vec2(f, "size", size_delta);
   if (f.value("stretch", false)) stretch();
 }
+
+namespace {
+// Every awake canvas of every world, in the order they woke.
+std::vector<Canvas*>& all_canvases() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+void forget_canvas(Canvas* c) {
+  auto& list = all_canvases();
+  list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+}  // namespace
+
+void Canvas::awake() {
+  auto& list = all_canvases();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+void Canvas::on_destroy() { forget_canvas(this); }
+Canvas::~Canvas() { forget_canvas(this); }
 
 void Canvas::load_fields(const Json& f) {
   mode = f.value("mode", std::string("camera")) == "overlay" ? Mode::overlay : Mode::camera;
@@ -248,7 +279,9 @@ void UiSystem::layout_node(GameObject& o, const Rect& parent, float scale) {
 
 void UiSystem::collect(World& world) {
   canvases_.clear();
-  world.find_components<Canvas>(canvases_);
+  for (Canvas* c : all_canvases()) {
+    if (&c->world() == &world && !c->object().destroyed() && c->active_and_enabled()) canvases_.push_back(c);
+  }
   std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
     if (a->mode != b->mode) return a->mode == Canvas::Mode::camera;
     return a->sort_order < b->sort_order;

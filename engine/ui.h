@@ -74,6 +74,11 @@ class Canvas final : public Component {
   float scale() const { return scale_; }  // window pixels per canvas unit
   glm::vec2 size() const { return size_; }  // canvas units
   void load_fields(const Json& f) override;
+  // Canvases list themselves, so a frame's layout and hit tests need not
+  // look through every component of the world to find them.
+  void awake() override;
+  void on_destroy() override;
+  ~Canvas() override;
 
  private:
   friend class UiSystem;

@@ -1,0 +1,357 @@
+// Whole stages played by the built-in player, in process, on the app's own
+// frame loop (the same order as app/app.cpp: input, interface, fixed steps,
+// crowd, physics, after-frame, destroys, render).
+//
+//   BM_Stage1_Easy_Headless   EASY 1-1 headless with --fast from the first
+//                             frame to the clear; reports game seconds per
+//                             wall second (goal: 200 or more).
+//   BM_Hard_Busiest_Rendered  a HARD stage drawn at 1280 x 720 in a window
+//                             (run it under Xvfb with LIBGL_ALWAYS_SOFTWARE=1);
+//                             one frame per fixed step, as fast as it draws;
+//                             reports the median and the 1 % low frame rate
+//                             over the frames with the most zombies alive.
+//                             Skipped without a display. HOLDOUT_BENCH_HARD_STAGE
+//                             picks the stage (default 3).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frontend.h"
+#include "app/game_hooks.h"
+#include "app/options.h"
+#include "combat/gameplay_types.h"
+#include "combat/player_script.h"
+#include "core/service.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/scenes.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "save/user_save_data_script.h"
+#include "zombies/zombie_types.h"
+
+namespace {
+
+struct StageRun {
+  bool ok = false;
+  std::string result = "playing";
+  double sim_seconds = 0.0, wall_seconds = 0.0;
+  std::vector<float> frame_ms;  // [Units: ms] per frame, rendered runs only
+  std::vector<int> alive;       // living zombies per frame, rendered runs only
+  int stars = 0;                // stars the save holds for the stage afterwards
+  int hp_left = 0;              // the save's hit points afterwards
+  int boss_hp = -1;             // the boss's hit points at the end (-1: no boss)
+};
+
+int living_zombies(engine::World& world) {
+  int n = 0;
+  for (engine::GameObject* root : world.roots()) {
+    if (!root->active_self()) continue;
+    for (const auto& c : root->components()) {
+      if (auto* z = dynamic_cast<zombies::ZOMBIE_Calls*>(c.get()); z && z->Zombie_HP_NOW_Return() > 0) ++n;
+    }
+  }
+  return n;
+}
+
+// Optional hooks: `prepare` runs once the game has started (the save record
+// is loaded), `each_frame` after every frame (false stops the run).
+struct Hooks {
+  std::function<void(engine::World&)> prepare;
+  std::function<bool(engine::World&, app::Frontend&, double game_seconds)> each_frame;
+  std::string data_dir;  // kept between runs when set
+};
+
+StageRun play(const std::string& difficulty, int stage, bool window, uint64_t seed, double max_seconds,
+              bool settle_after = false, const Hooks& hooks = {}) {
+  StageRun run;
+  app::Options o;
+  o.headless = !window;
+  o.fast = true;
+  o.autoplay = true;
+  o.seed = seed;
+  o.stage = app::StageChoice{"scenario", stage, difficulty};
+  std::filesystem::path dir = hooks.data_dir.empty()
+                                  ? std::filesystem::temp_directory_path() / ("holdout_stage_bench_" + std::to_string(getpid()))
+                                  : std::filesystem::path(hooks.data_dir);
+  if (hooks.data_dir.empty()) std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  o.data_dir = dir.string();
+  engine::log::set_quiet(true);
+  engine::random().reseed(seed);
+
+  std::unique_ptr<app::Frontend> frontend = window ? app::make_window_frontend(o) : app::make_headless_frontend(o);
+  if (!frontend) return run;
+  engine::ManualClock clock;
+  auto world = std::make_unique<engine::World>(&clock);
+  core::set_world(world.get());
+  auto scenes = std::make_unique<engine::SceneManager>(*world);
+  auto navigation = std::make_unique<engine::Navigation>(*world);
+  auto physics = std::make_unique<engine::PhysicsWorld>(*world);
+  frontend->attach(*world, *scenes);
+  app::GameContext context{o, *world, *scenes, *frontend};
+  if (!app::game_hooks().start(context)) {
+    core::set_world(nullptr);
+    return run;
+  }
+  run.ok = true;
+  if (hooks.prepare) hooks.prepare(*world);
+  auto wall_start = std::chrono::steady_clock::now();
+  auto last = wall_start;
+  while (world->time().unscaled_time() < max_seconds) {
+    if (!frontend->begin_frame()) break;
+    engine::ui::system().process_input(*world, engine::input());
+    int steps = world->time().begin_frame(true);
+    for (int s = 0; s < steps; ++s) {
+      world->fixed_update();
+      navigation->step();
+      physics->step();
+      app::game_hooks().after_step(context);
+    }
+    scenes->update();
+    world->late_update();
+    world->flush_destroyed();
+    frontend->render();
+    world->time().end_frame();
+    clock.advance(engine::Time::kFixedStep);
+    if (window) {
+      auto now = std::chrono::steady_clock::now();
+      run.frame_ms.push_back(std::chrono::duration<float, std::milli>(now - last).count());
+      run.alive.push_back(living_zombies(*world));
+      last = now;
+    }
+    if (hooks.each_frame && !hooks.each_frame(*world, *frontend, world->time().unscaled_time())) break;
+    if (combat::GAMEPLAY_Calls* g = combat::Find_GamePlay(*world); g && run.result == "playing") {
+      using S = combat::GAMEPLAY_STATE;
+      S state = g->GamePlay_State_Return();
+      if (state >= S::GAME_CLEAR_INIT && state <= S::GAME_RESULT) run.result = "clear";
+      if (state == S::GAME_OVER_INIT || state == S::GAME_OVER) run.result = "over";
+      if (run.result != "playing") {
+        // The stage's outcome is the game time that counts; the timed part ends here.
+        run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        run.sim_seconds = world->time().unscaled_time();
+        if (!settle_after) break;
+        // A few more seconds let the clear sequence pay out and save its stars.
+        max_seconds = run.sim_seconds + 8.0;
+      }
+    }
+  }
+  if (run.result == "playing") {
+    run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    run.sim_seconds = world->time().unscaled_time();
+  }
+  const save::SAVE_GAME_DATA& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
+  run.hp_left = record.User_HP;
+  if (auto d = save::Enum_From_Name<data::STAGE_DIFFICULTY>(difficulty)) {
+    if (auto it = record.Stage_Clear_Save_Data.find(stage); it != record.Stage_Clear_Save_Data.end()) {
+      if (auto jt = it->second.Detail_Data.find(*d); jt != it->second.Detail_Data.end()) {
+        for (bool star : jt->second.Clear_Star) run.stars += star ? 1 : 0;
+      }
+    }
+  }
+  for (engine::GameObject* root : world->roots()) {
+    for (const auto& c : root->components()) {
+      auto* z = dynamic_cast<zombies::ZOMBIE_Calls*>(c.get());
+      if (z && (z->Zombie_Type_Return() == data::ZOMBIE_TYPE::BOSS_1 || z->Zombie_Type_Return() == data::ZOMBIE_TYPE::BOSS_2))
+        run.boss_hp = std::max(0, z->Zombie_HP_NOW_Return());
+    }
+  }
+  app::game_hooks().stop(context);
+  scenes.reset();
+  world.reset();
+  physics.reset();
+  navigation.reset();
+  core::set_world(nullptr);
+  frontend.reset();
+  if (hooks.data_dir.empty()) std::filesystem::remove_all(dir);
+  return run;
+}
+
+void BM_Stage1_Easy_Headless(benchmark::State& state) {
+  double sim = 0.0, wall = 0.0;
+  int clears = 0, runs = 0;
+  uint64_t seed = 3;
+  for (auto _ : state) {
+    StageRun r = play("EASY", 1, false, seed++, 300.0);
+    if (!r.ok) {
+      state.SkipWithError("the stage did not start");
+      return;
+    }
+    state.SetIterationTime(r.wall_seconds);
+    sim += r.sim_seconds;
+    wall += r.wall_seconds;
+    clears += r.result == "clear" ? 1 : 0;
+    ++runs;
+  }
+  state.counters["game_s"] = benchmark::Counter(sim / std::max(1, runs));
+  state.counters["game_per_wall"] = benchmark::Counter(wall > 0.0 ? sim / wall : 0.0);
+  state.counters["cleared"] = benchmark::Counter(static_cast<double>(clears) / std::max(1, runs));
+}
+BENCHMARK(BM_Stage1_Easy_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_Hard_Busiest_Rendered(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  int stage = 3;
+  if (const char* s = std::getenv("HOLDOUT_BENCH_HARD_STAGE")) stage = std::max(1, std::atoi(s));
+  for (auto _ : state) {
+    StageRun r = play("HARD", stage, true, 5, 240.0);
+    if (!r.ok || r.frame_ms.size() < 120) {
+      state.SkipWithError("no window or no frames");
+      return;
+    }
+    // The busiest stretch: frames with at least 80 % of the most zombies seen alive at once.
+    int most = *std::max_element(r.alive.begin(), r.alive.end());
+    std::vector<float> busy;
+    for (size_t i = 60; i < r.frame_ms.size(); ++i) {  // the first second warms the caches up
+      if (r.alive[i] * 5 >= most * 4) busy.push_back(r.frame_ms[i]);
+    }
+    if (busy.empty()) busy.assign(r.frame_ms.begin() + 60, r.frame_ms.end());
+    std::vector<float> all(r.frame_ms.begin() + 60, r.frame_ms.end());
+    std::sort(busy.begin(), busy.end());
+    std::sort(all.begin(), all.end());
+    auto fps_at = [](const std::vector<float>& ms, double q) {
+      float t = ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
+      return t > 0.0f ? 1000.0 / t : 0.0;
+    };
+    state.SetIterationTime(r.wall_seconds);
+    state.counters["busy_median_fps"] = fps_at(busy, 0.5);
+    state.counters["busy_1pct_low_fps"] = fps_at(busy, 0.99);
+    state.counters["all_median_fps"] = fps_at(all, 0.5);
+    state.counters["busy_frames"] = static_cast<double>(busy.size());
+    state.counters["most_alive"] = most;
+    state.counters["game_s"] = r.sim_seconds;
+    state.SetLabel(r.result);
+  }
+}
+BENCHMARK(BM_Hard_Busiest_Rendered)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// The balance measure: the built-in player over the first chapter of every
+// difficulty, each stage from a fresh save (the starting weapons, full hit
+// points), entered the way --stage enters it. One line per stage.
+int balance_table(uint64_t seed) {
+  std::printf("| difficulty | stage | result | stars | game s | hit points left | boss hit points left |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const char* difficulty : {"EASY", "NORMAL", "HARD", "HELL"}) {
+    for (int stage = 1; stage <= 7; ++stage) {
+      StageRun r = play(difficulty, stage, false, seed, stage == 7 ? 600.0 : 400.0, true);
+      if (!r.ok) {
+        std::printf("| %s | %d | did not start | | | | |\n", difficulty, stage);
+        continue;
+      }
+      std::string boss = r.boss_hp >= 0 ? std::to_string(r.boss_hp) : "";
+      std::printf("| %s | %d | %s | %d | %.1f | %d | %s |\n", difficulty, stage, r.result.c_str(), r.stars,
+                  r.sim_seconds, r.hp_left, boss.c_str());
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
+
+
+// `stage_bench --shots DIR`: screenshots of the built-in player at work, in a
+// window (run under Xvfb): each weapon class equipped through the save, a
+// head shot, and the first boss.
+int screenshots(const std::string& out) {
+  std::filesystem::create_directories(out);
+  struct Kit {
+    const char* name;
+    int weapon;
+    int stage;
+  } kits[] = {{"rifle", 1000, 3}, {"shotgun", 3000, 3}, {"hmg", 2001, 5}, {"minigun", 2002, 5}};
+  for (const Kit& kit : kits) {
+    Hooks h;
+    h.data_dir = out + "/data_" + kit.name;
+    std::filesystem::remove_all(h.data_dir);
+    // First start: the save gets the weapon bought and in the first slot.
+    h.prepare = [&kit](engine::World&) {
+      auto& user = save::USER_SAVE_DATA_Script::i();
+      user.Save_Game_Data.Weapon_Save_Data[kit.weapon].Buy_State = save::WEAPON_BUY_STATE::BUYOK;
+      user.Save_Game_Data.User_Weapon_Slot = {kit.weapon, kit.weapon == 3000 ? 1000 : 3000};
+      user.Save_Data();
+    };
+    play("EASY", kit.stage, false, 3, 0.1, false, h);
+    // Second start: the stage runs with what the save holds.
+    Hooks shoot;
+    shoot.data_dir = h.data_dir;
+    int taken = 0, linger = 2;
+    double next = 12.0;
+    bool head_taken = false;
+    shoot.each_frame = [&](engine::World& world, app::Frontend& frontend, double t) {
+      engine::GameObject* banner = world.find("Head_Shot_UI_OJ");
+      bool head = banner && banner->active_in_hierarchy();
+      engine::GameObject* rig = world.find("PLAYER");
+      auto* player = rig ? rig->get_component<combat::PLAYER_Script>() : nullptr;
+      bool firing = player && player->Shot_Button_Check;
+      if (!head_taken && head && std::string(kit.name) == "rifle") {
+        frontend.request_screenshot(out + "/headshot_" + kit.name + ".png");
+        head_taken = true;
+      }
+      if (t >= next && firing) {
+        frontend.request_screenshot(out + "/" + kit.name + "_" + std::to_string(++taken) + ".png");
+        next = t + 9.0;
+      }
+      // One frame more after the last request: it is written when that frame is drawn.
+      bool done = taken >= 3 && (head_taken || std::string(kit.name) != "rifle" || t >= 90.0);
+      return !done || linger-- > 0;
+    };
+    StageRun r = play("EASY", kit.stage, true, 3, 120.0, false, shoot);
+    std::printf("%s: %s after %.1f s, %d shots%s\n", kit.name, r.result.c_str(), r.sim_seconds, taken,
+                head_taken ? ", head shot" : "");
+  }
+  // The boss: as it walks up, and while it winds up a strike with its arm lit.
+  Hooks boss;
+  boss.data_dir = out + "/data_boss";
+  std::filesystem::remove_all(boss.data_dir);
+  int boss_shots = 0, boss_linger = 2;
+  bool wind_up = false;
+  boss.each_frame = [&](engine::World& world, app::Frontend& frontend, double t) {
+    bool arm = false;
+    for (const char* name : {"R_Arm", "L_Arm"}) {
+      if (engine::GameObject* o = world.find(name); o && o->active_in_hierarchy()) arm = true;
+    }
+    if (!wind_up && arm && t > 3.0) {
+      frontend.request_screenshot(out + "/boss_strike_warning.png");
+      wind_up = true;
+    }
+    if ((boss_shots == 0 && t >= 6.0) || (boss_shots == 1 && t >= 20.0)) {
+      frontend.request_screenshot(out + "/boss_" + std::to_string(++boss_shots) + ".png");
+    }
+    return !(wind_up && boss_shots >= 2) || boss_linger-- > 0;
+  };
+  StageRun r = play("EASY", 7, true, 3, 120.0, false, boss);
+  std::printf("boss: %s after %.1f s, strike warning %s\n", r.result.c_str(), r.sim_seconds, wind_up ? "seen" : "not seen");
+  return 0;
+}
+}  // namespace
+
+// `stage_bench --balance [SEED]` prints the chapter-one table and
+// `stage_bench --shots DIR` takes the screenshots, instead of running the
+// benchmarks.
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--balance") == 0) {
+    return balance_table(argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : 3);
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--shots") == 0) return screenshots(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,58 @@
+// The built-in player on real stages through the real binary: a seed replays
+// its run frame for frame, and it clears the first stage whatever the seed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/json.h"
+
+namespace {
+
+engine::Json run_summary(const std::string& args) {
+  std::string cmd = std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::array<char, 4096> buf{};
+  std::string last;
+  while (fgets(buf.data(), buf.size(), p)) {
+    std::string line = buf.data();
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) last = line;
+  }
+  if (pclose(p) != 0) return {};
+  auto j = engine::Json::parse(last, nullptr, false);
+  return j.is_discarded() ? engine::Json() : j;
+}
+
+std::string fresh_dir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("holdout_autoplay_" + name + "_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+TEST(AutoplayStage, ASeedReplaysTheRunFrameForFrame) {
+  auto run = [](int seed, const std::string& name) {
+    return run_summary("--headless --fast --autoplay --stage scenario:1:EASY --seconds 40 --seed " +
+                       std::to_string(seed) + " --data-dir " + fresh_dir(name));
+  };
+  engine::Json a = run(11, "a"), b = run(11, "b"), c = run(12, "c");
+  ASSERT_TRUE(a.is_object() && b.is_object() && c.is_object());
+  EXPECT_EQ(a["checksum"], b["checksum"]);
+  EXPECT_EQ(a["frames"], 2400);
+  EXPECT_NE(a["checksum"], c["checksum"]) << "the seed drives the player's reactions and aim";
+}
+
+TEST(AutoplayStage, ClearsTheFirstStageWithTheStartingWeapons) {
+  for (int seed : {1, 5}) {
+    engine::Json r = run_summary("--headless --fast --autoplay --stage scenario:1:EASY --seconds 120 --seed " +
+                                 std::to_string(seed) + " --data-dir " + fresh_dir("clear" + std::to_string(seed)));
+    ASSERT_TRUE(r.is_object()) << seed;
+    EXPECT_EQ(r["result"], "clear") << r.dump();
+  }
+}
+
+}  // namespace
