@@ -217,6 +217,18 @@ void GAMERESULT_UI_Script::Star_UI_Init(int k) {
   Count_Up(Star_Coin_Value_Text[i].get(), Reward_Star_Value[i]);
 }
 
+void GAMERESULT_UI_Script::Exits_Layout() {
+  // Three buttons side by side while the ad is offered; the two exits
+  // share the row once it is not.
+  const bool ad = AD_Button_OJ && AD_Button_OJ->active_self();
+  auto place = [](const engine::Ref<engine::GameObject>& o, float x) {
+    if (engine::GameObject* g = o.get())
+      if (auto* rt = g->get_component<engine::ui::RectTransform>()) rt->anchored_position.x = x;
+  };
+  place(Retry_Button_OJ, ad ? -kExit_Spacing : -kExit_Spacing / 2.0f);
+  place(MainMenu_Button_OJ, ad ? 0.0f : kExit_Spacing / 2.0f);
+}
+
 void GAMERESULT_UI_Script::Skip_End() {
   // The skip speeds up the count-ups only: popups, the exits and the lobby run at normal speed.
   world().time().set_time_scale(1.0f);
@@ -399,6 +411,7 @@ void GAMERESULT_UI_Script::GameResult_Operation() {
       world().time().set_time_scale(1.0f);
       core::Show_Plain_Text(Total_Bonus_Text.get(), Coins_Text(3 * Reward_Total_Value));
       if (AD_View_Check) Get_Reward();
+      Exits_Layout();
       GameResult_State = GAMERESULT_STATE::END;
       break;
 
@@ -408,6 +421,7 @@ void GAMERESULT_UI_Script::GameResult_Operation() {
         Show(Total_OJ, true);
         Show(Total_Bonus_OJ, false);
       }
+      Exits_Layout();
       break;
   }
 }

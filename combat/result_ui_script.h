@@ -113,6 +113,8 @@ class GAMERESULT_UI_Script : public core::Panel_Script {
   void Count_Up(engine::GameObject* label, int to);
   void Star_UI_Init(int k);
   void Skip_End();
+  void Exits_Layout();
+  static constexpr float kExit_Spacing = 290.0f;  // [Units: canvas units] between exit buttons
   void Popup_Wait(engine::GameObject* popup);
   bool Popup_Gone() const;
   void Show(const engine::Ref<engine::GameObject>& o, bool on);

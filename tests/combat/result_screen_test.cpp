@@ -8,6 +8,7 @@
 #include "core/popups.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "meta/reward_popup_script.h"
 #include "services/ad_max_script.h"
 #include "stage_fixture.h"
 
@@ -265,6 +266,92 @@ TEST_F(ResultTest, RetryFromTheClearScreenReloadsTheStage) {
   EXPECT_EQ(g.GamePlay_State_Return(), GAMEPLAY_STATE::RETRY);
   EXPECT_FALSE(g.Reloaded_Scene.empty());
   EXPECT_EQ(Screen(), nullptr) << "the screen closed";
+}
+
+TEST_F(ResultTest, ALevelUpWaitsForItsPopupAndAPopupThatCannotAnswerDoesNotHoldTheScreen) {
+  // First without the popup's code in the game (it is dropped), then with it
+  // (the screen waits until the player closes it).
+  for (const bool popup_code : {false, true}) {
+    if (popup_code) meta::register_reward_popup_components();
+    record().User_Level = 1;  // the first clear's 1,000 experience and more make level 2
+    record().User_Exp = 0.0f;
+    TestGamePlay& g = Clear_Stage(1, STAGE_DIFFICULTY::EASY, 10, 0);
+    ASSERT_TRUE(hub().Player_LevelUp_Check());
+    GAMERESULT_UI_Script* s = Run_To_Screen(g);
+    ASSERT_NE(s, nullptr);
+    Steps_Until([&] { return s->GameResult_State >= GAMERESULT_STATE::PLAYER_LEVEL_CHECK; }, 1200);
+    if (popup_code) {
+      ASSERT_EQ(s->GameResult_State, GAMERESULT_STATE::PLAYER_LEVEL_CHECK);
+      engine::GameObject* canvas = world_.find("Canvas_Camera_Type");
+      ASSERT_NE(canvas, nullptr);
+      ASSERT_FALSE(canvas->children().empty());
+      engine::Ref<engine::GameObject> popup(canvas->children().back());
+      auto* panel = popup->get_component<core::Panel_Script>();
+      ASSERT_NE(panel, nullptr);
+      for (int i = 0; i < 60; ++i) world_.step_frame();
+      EXPECT_EQ(s->GameResult_State, GAMERESULT_STATE::PLAYER_LEVEL_CHECK) << "waits for the popup";
+      EXPECT_FALSE(Active(s->Retry_Button_OJ));
+      for (int i = 0; i < 5 && popup; ++i) {
+        popup->get_component<core::Panel_Script>()->Button_Up_Event("OK_Button");
+        world_.step_frame();
+      }
+      EXPECT_FALSE(popup) << "OK (decline the bonus, then close) closes the level-up popup";
+    }
+    Run_To(*s, GAMERESULT_STATE::END);
+    EXPECT_TRUE(Active(s->Retry_Button_OJ));
+    EXPECT_FALSE(s->Tripled_Paid) << "no ad was watched";
+    EXPECT_EQ(world_.time().time_scale(), 1.0f);
+    s->object().destroy();
+    g.object().destroy();
+    world_.step_frame();
+  }
+}
+
+TEST_F(ResultTest, TheLevelUpPopupsAdAlsoTriplesTheCoinsOnceWithoutASecondRewardPopup) {
+  meta::register_reward_popup_components();
+  Ads_Loaded();
+  record().User_Level = 1;
+  record().User_Exp = 0.0f;
+  const int coin_before = record().User_Coin;
+  TestGamePlay& g = Clear_Stage(1, STAGE_DIFFICULTY::EASY, 10, 0);
+  const int total = g.Reward_Total_Value;
+  GAMERESULT_UI_Script* s = Run_To_Screen(g);
+  ASSERT_NE(s, nullptr);
+  Steps_Until([&] { return s->GameResult_State >= GAMERESULT_STATE::PLAYER_LEVEL_CHECK; }, 1200);
+  ASSERT_EQ(s->GameResult_State, GAMERESULT_STATE::PLAYER_LEVEL_CHECK);
+  engine::Ref<engine::GameObject> popup(world_.find("Canvas_Camera_Type")->children().back());
+  popup->get_component<core::Panel_Script>()->Button_Up_Event("AD_Button");
+  for (int i = 0; i < 5 && popup; ++i) {
+    world_.step_frame();
+    if (popup) popup->get_component<core::Panel_Script>()->Button_Up_Event("OK_Button");
+  }
+  ASSERT_FALSE(popup);
+  auto reward_popups = [&] {
+    int n = 0;
+    for (engine::GameObject* c : world_.find("Canvas_Camera_Type")->children()) n += c->name() == "ADS_RESULT_UI_Panel";
+    return n;
+  };
+  const int popups_before = reward_popups();
+  Run_To(*s, GAMERESULT_STATE::END);
+  for (int i = 0; i < 10; ++i) world_.step_frame();
+  EXPECT_TRUE(s->Level_Up_AD);
+  EXPECT_TRUE(s->Tripled_Paid);
+  EXPECT_EQ(record().User_Coin, coin_before + 3 * total);
+  EXPECT_FALSE(Active(s->AD_Button_OJ));
+  EXPECT_EQ(reward_popups(), popups_before) << "the level-up popup's own ad showed its reward";
+}
+
+TEST_F(ResultTest, LeavingForTheLobbyShowsAnInterstitialOnlyPastItsStageAndWithoutTheAdPackage) {
+  struct Case {
+    bool stage_cleared, ad_package, due;
+  };
+  auto& store = save::USER_SAVE_DATA_Script::i();
+  for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+    store.Stage_Clear_State_Chage(6, c.stage_cleared ? save::STAGE_CLEAR_STATE::CLEAR : save::STAGE_CLEAR_STATE::LOCK,
+                                  STAGE_DIFFICULTY::EASY);
+    record().AD_Package = c.ad_package;
+    EXPECT_EQ(combat::Result_Interstitial_Due(6), c.due) << c.stage_cleared << c.ad_package;
+  }
 }
 
 // --- game over ---------------------------------------------------------------------------------------
