@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -245,12 +246,33 @@ BENCHMARK(BM_Hard_Busiest_Rendered)->UseManualTime()->Unit(benchmark::kSecond)->
 // The balance measure: the built-in player over the first chapter of every
 // difficulty, each stage from a fresh save (the starting weapons, full hit
 // points), entered the way --stage enters it. One line per stage.
-int balance_table(uint64_t seed) {
+// With `weapons` the save first gets those two bought, at `level`, in the
+// two slots (a prepared save, as a player further on would have).
+int balance_table(uint64_t seed, std::array<int, 2> weapons, int level) {
   std::printf("| difficulty | stage | result | stars | game s | hit points left | boss hit points left |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("holdout_balance_" + std::to_string(getpid()))).string();
   for (const char* difficulty : {"EASY", "NORMAL", "HARD", "HELL"}) {
     for (int stage = 1; stage <= 7; ++stage) {
-      StageRun r = play(difficulty, stage, false, seed, stage == 7 ? 600.0 : 400.0, true);
+      Hooks h;
+      if (weapons[0] > 0) {
+        h.data_dir = dir;
+        std::filesystem::remove_all(dir);
+        h.prepare = [&](engine::World&) {
+          auto& user = save::USER_SAVE_DATA_Script::i();
+          for (int w : weapons) {
+            user.Save_Game_Data.Weapon_Save_Data[w].Buy_State = save::WEAPON_BUY_STATE::BUYOK;
+            user.Save_Game_Data.Weapon_Save_Data[w].Level = level;
+          }
+          user.Save_Game_Data.User_Weapon_Slot = weapons;
+          user.Save_Game_Data.User_Coin = 1000000;
+          user.Save_Data();
+        };
+        play(difficulty, stage, false, seed, 0.1, false, h);
+        h.prepare = nullptr;
+      }
+      StageRun r = play(difficulty, stage, false, seed, stage == 7 ? 600.0 : 400.0, true, h);
       if (!r.ok) {
         std::printf("| %s | %d | did not start | | | | |\n", difficulty, stage);
         continue;
@@ -261,6 +283,7 @@ int balance_table(uint64_t seed) {
       std::fflush(stdout);
     }
   }
+  std::filesystem::remove_all(dir);
   return 0;
 }
 
@@ -341,12 +364,17 @@ int screenshots(const std::string& out) {
 }
 }  // namespace
 
-// `stage_bench --balance [SEED]` prints the chapter-one table and
+// `stage_bench --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` prints the chapter-one table and
 // `stage_bench --shots DIR` takes the screenshots, instead of running the
 // benchmarks.
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--balance") == 0) {
-    return balance_table(argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : 3);
+    // --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]
+    uint64_t seed = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : 3;
+    std::array<int, 2> weapons{0, 0};
+    if (argc >= 5) weapons = {std::atoi(argv[3]), std::atoi(argv[4])};
+    int level = argc >= 6 ? std::max(1, std::atoi(argv[5])) : 1;
+    return balance_table(seed, weapons, level);
   }
   if (argc >= 3 && std::strcmp(argv[1], "--shots") == 0) return screenshots(argv[2]);
   benchmark::Initialize(&argc, argv);
