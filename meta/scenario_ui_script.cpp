@@ -28,6 +28,12 @@ constexpr int kBonusOpenStage = 5;                 // EASY stage that opens Bonu
 constexpr int kBonusRunsPerDay = 3;
 constexpr int kLevelDots = 5;
 constexpr int kTutorialStageSelection = 5;
+// Panels opened from here that other screens bring; until they are in the
+// game a tap says so instead of doing nothing.
+constexpr const char* kWeaponShopPath = "1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel";
+constexpr const char* kGoodsShopPath = "1_MainMenu_Prefab/GOODS_SHOP_UI_Panel";
+constexpr const char* kBonusPopupPath = "1_MainMenu_Prefab/Bonus_Popup_Panel";
+constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameBonus = 762;
 
 // Text keys.
 constexpr int kStageTitleKey = 704;
@@ -245,7 +251,8 @@ void SCENARIO_UI_Script::UI_Init(Scenario_Menu_Link link, core::Delegate_Void on
     if (auto* scroll = strip->get_component<engine::ui::ScrollRect>()) scroll->set_normalized(true, kChapterStripStart);
   }
   object().set_as_last_sibling();
-  if (r.Tutorial_Index == kTutorialStageSelection) hub.Tutorial_Panel(kTutorialStageSelection);
+  if (r.Tutorial_Index == kTutorialStageSelection && Panel_Ready("8_UI_Img_Prefab/Tutorial_UI_Panel"))
+    hub.Tutorial_Panel(kTutorialStageSelection);
 }
 
 void SCENARIO_UI_Script::Chapter_Init() {
@@ -514,18 +521,21 @@ void SCENARIO_UI_Script::Button_Up_Event(const std::string& name) {
     if (CHAPTER_LIST_Script* tab = Tab(Select_Day)) tab->Select(false);
     Day_UI_Init(std::max(1, chapter), false);
   } else if (name == "Slot_1_Button" || name == "Slot_2_Button") {
+    if (!Panel_Ready(kWeaponShopPath)) return Coming_Soon(kNameWeaponShop);
     hub.Weapon_Shop_UI_Panel(name == "Slot_1_Button" ? kWeaponSlot1 : kWeaponSlot2, MainMenu_Script.MainMenu_Script,
                              [self] {
                                if (auto* p = self.get()) p->Weapon_Slot_UI_Init();
                              },
                              kWeaponModeNormal, 0);
   } else if (name == "Grenade_UI" || name == "Recovery_UI") {
+    if (!Panel_Ready(kGoodsShopPath)) return Coming_Soon(kNameShop);
     hub.Goods_Shop_UI_Panel(kGoodsItemTab, [self] {
       if (auto* p = self.get()) p->Object_UI_Init();
     }, kGoodsModeNormal);
   } else if (name == "ScenarioReward") {
     Chapter_Reward_Open();
   } else if (name == "Btn_Bonus") {
+    if (!Panel_Ready(kBonusPopupPath)) return Coming_Soon(kNameBonus);
     auto bonus = MainMenu_Script.Bonus_Mode_Button_Event;
     hub.Bonus_Popup_UI_Panel([bonus] {
       if (bonus) bonus();

@@ -382,6 +382,29 @@ TEST_F(StageSelect, HeartTimerFromThePanelAfterTheFirstPointIsSpent) {
   EXPECT_FALSE(shown("HP_Refill_OJ"));
 }
 
+TEST_F(StageSelect, ScreensStillToComeSaySoWhenTapped) {
+  open_up_to(STAGE_DIFFICULTY::EASY, 5);
+  record().Bonus_Count = 2;
+  ASSERT_NE(open_panel(STAGE_DIFFICULTY::EASY, 5), nullptr);
+  ASSERT_TRUE(shown("Bonus_OJ")) << "EASY 5 is cleared and plays are left";
+  EXPECT_EQ(text_of("Bonus_Text"), "2 / 3");
+  struct Case {
+    const char* button;
+    const char* path;
+  };
+  const Case cases[] = {{"Slot_1_Button", "1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel"},
+                        {"Grenade_UI", "1_MainMenu_Prefab/GOODS_SHOP_UI_Panel"},
+                        {"Btn_Bonus", "1_MainMenu_Prefab/Bonus_Popup_Panel"}};
+  for (const Case& c : cases) {
+    if (Panel_Ready(c.path)) continue;  // that screen is in the game now
+    tap(c.button);
+    EXPECT_EQ(live("COMING_SOON_Toast"), 1) << c.button;
+    for (auto* root : world_.roots())
+      if (auto* o = root->find_descendant("COMING_SOON_Toast")) o->destroy();
+    frame();
+  }
+}
+
 TEST_F(StageSelect, BackKeyClosesThePanelAndCallsBack) {
   open_up_to(STAGE_DIFFICULTY::EASY, 1);
   auto& hub = core::Link_Script::i();
