@@ -2,7 +2,10 @@
 // exists, shows something, and removes itself; blood takes the chosen colour.
 #include "tests/zombies/zombie_fixture.h"
 
+#include "combat/gameplay_ui_script.h"
+#include "combat/player_components.h"
 #include "combat/weapon_effects.h"
+#include "engine/ui.h"
 #include "engine/render_components.h"
 
 namespace zombie_test {
@@ -94,6 +97,47 @@ TEST_F(ZombieTest, BurstParticlesFallAndFade) {
   o.set_active(false);
   o.set_active(true);
   EXPECT_EQ(b.Particles_Showing(), b.Count);
+}
+
+}  // namespace
+}  // namespace zombie_test
+
+namespace zombie_test {
+namespace {
+
+// The screamer's scream shows the HUD's overlay: it throbs, then is gone;
+// making the screamer shows nothing.
+TEST_F(ZombieTest, AScreamThrobsTheScreenOverlayThenItGoes) {
+  engine::ui::register_ui_components();
+  combat::register_player_components();
+  auto& res = engine::Resources::instance();
+  engine::GameObject* hud_object = res.instantiate(world_, res.load_template("2_GamePlay_Prefab/GAMEPLAY_UI_Panel"));
+  ASSERT_NE(hud_object, nullptr);
+  auto* hud = hud_object->get_component<combat::GAMEPLAY_UI_Script>();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->Scream_Overlay_OJ);
+  ZOMBIE_Script& z = Make(6, {0, 0, 12});
+  world_.step_frame();
+  EXPECT_FALSE(hud->Scream_Overlay_Showing()) << "being made is not a scream";
+  ASSERT_TRUE(z.Screamer_UI_Img_OJ);
+  // The screamer restarts its overlay part on each scream.
+  z.Screamer_UI_Img_OJ->set_active(false);
+  z.Screamer_UI_Img_OJ->set_active(true);
+  EXPECT_TRUE(hud->Scream_Overlay_Showing());
+  EXPECT_TRUE(hud->Scream_Overlay_OJ->active_self());
+  float brightest = 0.0f, faintest = 1.0f;
+  auto* img = hud->Scream_Overlay_OJ->get_component<engine::ui::Image>();
+  ASSERT_NE(img, nullptr);
+  for (int i = 0; i < 60; ++i) {
+    world_.step_frame();
+    brightest = std::max(brightest, img->color.a);
+    faintest = std::min(faintest, img->color.a);
+  }
+  EXPECT_GT(brightest, 0.3f);
+  EXPECT_LT(faintest, brightest - 0.2f) << "it throbs";
+  Step_Seconds(combat::GAMEPLAY_UI_Script::kScream_Overlay_Time);
+  EXPECT_FALSE(hud->Scream_Overlay_Showing());
+  EXPECT_FALSE(hud->Scream_Overlay_OJ->active_self());
 }
 
 }  // namespace
