@@ -19,6 +19,7 @@
 #include "data/data_tables.h"
 #include "data/tables_check.h"
 #include "engine/animation.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
@@ -204,6 +205,25 @@ void GameHooks::stop(GameContext&) {
 void GameHooks::wire_script(ScriptTarget& target) {
   // "autoplay on|off": the built-in player takes over every rig, or lets go.
   target.autoplay = [](bool on) { combat::PLAYER_Script::Autoplay_All = on; };
+  // "pad NAME": a gamepad button as a player's thumb presses it; the pad
+  // counts as plugged in from the first one.
+  target.pad = [](const std::string& name) {
+    static const std::pair<const char*, engine::PadButton> kButtons[] = {
+        {"up", engine::PadButton::dpad_up},       {"down", engine::PadButton::dpad_down},
+        {"left", engine::PadButton::dpad_left},   {"right", engine::PadButton::dpad_right},
+        {"a", engine::PadButton::a},              {"b", engine::PadButton::b},
+        {"x", engine::PadButton::x},              {"y", engine::PadButton::y},
+        {"start", engine::PadButton::start},      {"back", engine::PadButton::back}};
+    for (const auto& [n, b] : kButtons) {
+      if (name != n) continue;
+      engine::Input& in = engine::input();
+      in.inject_pad_connected(true);
+      in.inject_pad_button(b, true);
+      in.inject_pad_button(b, false);
+      return true;
+    }
+    return false;
+  };
 }
 
 int GameHooks::command(const Options& options) {

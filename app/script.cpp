@@ -17,6 +17,7 @@ constexpr Verb kVerbs[] = {
     {"wait", 1, 1, 1},         {"tap", 1, 1, 0},        {"press", 1, 1, 0},   {"release", 1, 1, 0},
     {"drag", 5, 5, 5},         {"key", 1, 1, 0},        {"expect scene", 1, 1, 0},
     {"expect text", 1, -1, 0}, {"screenshot", 1, 1, 0}, {"autoplay", 1, 1, 0},
+    {"pad", 1, 1, 0},
 };
 
 std::vector<std::string> words(const std::string& line) {
@@ -132,6 +133,9 @@ bool Script::run(const ScriptCommand& c, double now, ScriptTarget& target) {
     if (target.touch) target.touch(0, drag_->x0, drag_->y0);
   } else if (c.verb == "key") {
     if (!target.key || !target.key(a)) return fail(c, "unknown key '" + a + "'");
+  } else if (c.verb == "pad") {
+    if (!target.pad) return fail(c, "pad needs the game's input, which is not available yet");
+    if (!target.pad(a)) return fail(c, "unknown pad button '" + a + "'");
   } else if (c.verb == "expect scene") {
     std::string scene = target.scene ? target.scene() : std::string();
     if (scene != a) return fail(c, "expected scene " + a + ", the scene is " + (scene.empty() ? "(none)" : scene));

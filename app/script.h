@@ -6,6 +6,8 @@
 //   tap NAME / press NAME / release NAME
 //   drag X0 Y0 X1 Y1 SECONDS       touch 0 from one screen point to another
 //   key NAME                       escape (the back key), space, r, 1, 2, ...
+//   pad NAME                       a gamepad button pressed and released: up, down,
+//                                  left, right (the d-pad), a, b, x, y, start, back
 //   expect scene NAME
 //   expect text NAME VALUE...
 //   screenshot PATH
@@ -24,6 +26,7 @@ namespace app {
 struct ScriptTarget {
   std::function<void(int phase, float x, float y)> touch;  // 0 began, 1 moved, 3 ended
   std::function<bool(const std::string& key)> key;       // press and release; false: unknown key
+  std::function<bool(const std::string& button)> pad;   // press and release; false: unknown button
   std::function<std::string()> scene;
   std::function<void(const std::string& path)> screenshot;
   std::function<void(bool on)> autoplay;

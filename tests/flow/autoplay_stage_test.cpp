@@ -1,5 +1,6 @@
 // The built-in player on real stages through the real binary: a seed replays
 // its run frame for frame, and it clears the first stage whatever the seed.
+// And a player with only a gamepad gets from the first start into the lobby.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -53,6 +54,30 @@ TEST(AutoplayStage, ClearsTheFirstStageWithTheStartingWeapons) {
     ASSERT_TRUE(r.is_object()) << seed;
     EXPECT_EQ(r["result"], "clear") << r.dump();
   }
+}
+
+// Consent, then the touch-to-start screen, with the d-pad and A alone: the
+// first press shows the focus, A presses what it is on.
+TEST(PadFlow, FromTheFirstStartToTheLobbyWithOnlyAGamepad) {
+  std::string dir = fresh_dir("pad");
+  std::string script = dir + "/pad.txt";
+  FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("wait 1.5\n"
+             "expect text GDPR_Panel_0_Text We use your data to show ads and improve the game. Do you agree?\n"
+             "pad down\npad a\nwait 3\npad down\npad a\nwait 1\n"
+             "expect scene 1_MainMenu_Scene\n",
+             f);
+  std::fclose(f);
+  engine::Json r = run_summary("--headless --fast --script " + script + " --data-dir " + dir + "/data");
+  ASSERT_TRUE(r.is_object()) << "the script failed";
+  EXPECT_EQ(r["scene"], "1_MainMenu_Scene");
+  // Without the pad the same wait never leaves the first scene.
+  std::FILE* g = std::fopen(script.c_str(), "w");
+  ASSERT_NE(g, nullptr);
+  std::fputs("wait 5.5\nexpect scene 0_First_Scene\n", g);
+  std::fclose(g);
+  EXPECT_TRUE(run_summary("--headless --fast --script " + script + " --data-dir " + dir + "/data2").is_object());
 }
 
 }  // namespace
