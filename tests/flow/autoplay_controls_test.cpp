@@ -37,6 +37,7 @@ class StateOnlyStage : public engine::Component, public combat::GAMEPLAY_Calls {
 class StandingZombie : public engine::Component, public zombies::ZOMBIE_Calls {
  public:
   int hits = 0, head_shots = 0, hp = 1000000;
+  data::ZOMBIE_TYPE type = data::ZOMBIE_TYPE::NORMAL;
   void Zombie_Init(const zombies::ZOMBIE_INIT_DATA&) override {}
   void Zombie_Damage_Operation(const zombies::ZOMBIE_HIT_DATA& h) override {
     ++hits;
@@ -45,7 +46,7 @@ class StandingZombie : public engine::Component, public zombies::ZOMBIE_Calls {
   int Zombie_HP_NOW_Return() const override { return hp; }
   int Zombie_HP_MAX_Return() const override { return 1000000; }
   bool Zombie_Dead_Check() const override { return hp <= 0; }
-  data::ZOMBIE_TYPE Zombie_Type_Return() const override { return data::ZOMBIE_TYPE::NORMAL; }
+  data::ZOMBIE_TYPE Zombie_Type_Return() const override { return type; }
   zombies::ZOMBIE_ACTION_STATE Zombie_Action_State_Return() const override {
     return zombies::ZOMBIE_ACTION_STATE::IDLE;
   }
@@ -184,6 +185,34 @@ TEST_F(Controls, TheBuiltInPlayerLetsGoWhenTheStagePauses) {
   EXPECT_FALSE(shot_->pressed());
   EXPECT_FALSE(player_->Shot_Button_Check);
   EXPECT_TRUE(engine::input().touches().empty()) << "every finger is off the glass";
+}
+
+TEST_F(Controls, TheBuiltInPlayerTopsUpItsMagazineWhenNothingIsClose) {
+  Make_Zombie({0.0f, 0, -30});  // behind: out of the view's reach, and far
+  combat::WEAPON_Script* w = player_->Use_Weapon_Script();
+  w->Magazine_NOW = w->Magazine_MAX / 5;
+  player_->Autoplay = true;
+  bool reloading = false;
+  for (int f = 0; f < 240 && !reloading; ++f) {
+    Frame();
+    reloading = player_->Shooting_State == combat::SHOOTING_STATE::RELOAD;
+  }
+  EXPECT_TRUE(reloading) << "it tapped the reload button";
+  // A full magazine is left alone.
+  for (int f = 0; f < 600 && player_->Shooting_State != combat::SHOOTING_STATE::IDLE; ++f) Frame();
+  EXPECT_EQ(w->Magazine_NOW, w->Magazine_MAX);
+  Frame(120);
+  EXPECT_EQ(player_->Shooting_State, combat::SHOOTING_STATE::IDLE);
+}
+
+TEST_F(Controls, TheBuiltInPlayerTakesTheSecondWeaponAgainstABoss) {
+  StandingZombie& boss = Make_Zombie({0.0f, 0, 15});
+  boss.type = data::ZOMBIE_TYPE::BOSS_1;
+  ASSERT_EQ(player_->Use_Weapon_Slot_Kind, combat::WEAPON_SLOT_KIND::SLOT_1);
+  player_->Autoplay = true;
+  for (int f = 0; f < 600 && player_->Use_Weapon_Slot_Kind != combat::WEAPON_SLOT_KIND::SLOT_2; ++f) Frame();
+  EXPECT_EQ(player_->Use_Weapon_Slot_Kind, combat::WEAPON_SLOT_KIND::SLOT_2);
+  EXPECT_EQ(player_->Use_Weapon_Index, record().User_Weapon_Slot[1]);
 }
 
 // --- the fire button lets go -------------------------------------------------------------------
