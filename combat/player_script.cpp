@@ -345,7 +345,9 @@ void PLAYER_Script::Variable_Init() {
 // --- Lookups --------------------------------------------------------------------------------
 
 GAMEPLAY_Calls* PLAYER_Script::GamePlay() const {
-  engine::GameObject* o = world().find(kGamePlayObjectName);
+  // Looked up by name once; again only when that object is gone.
+  if (!gameplay_object_) gameplay_object_ = world().find(kGamePlayObjectName);
+  engine::GameObject* o = gameplay_object_.get();
   if (!o) return nullptr;
   for (const auto& c : o->components()) {
     if (auto* g = dynamic_cast<GAMEPLAY_Calls*>(c.get())) return g;
@@ -354,7 +356,8 @@ GAMEPLAY_Calls* PLAYER_Script::GamePlay() const {
 }
 
 GAMEPLAY_UI_Script* PLAYER_Script::GamePlay_UI() const {
-  engine::GameObject* o = world().find(kGamePlayUIObjectName);
+  if (!hud_object_) hud_object_ = world().find(kGamePlayUIObjectName);
+  engine::GameObject* o = hud_object_.get();
   return o ? o->get_component<GAMEPLAY_UI_Script>() : nullptr;
 }
 

@@ -209,6 +209,7 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   void Effect_At(const char* path, const glm::vec3& point, const glm::vec3& normal) const;
 
   bool initialised_ = false;
+  mutable engine::Ref<engine::GameObject> gameplay_object_, hud_object_;  // the controller's and the HUD's objects
   engine::Ref<engine::GameObject> shot_button_;  // the HUD's "Shot_Button", found once
   bool shot_button_looked_ = false;
   bool mouse_fire_ = false;  // the tracked drag is the mouse: it fires as well
