@@ -312,7 +312,7 @@ def goods_received_panel():
 
 def chapter_reward_panel():
     ok = button("OK_Button", 779, "Green", anchor=(0.5, 1), pos=(0, -60), size=(240, 80))
-    row = goods_row(110)
+    row = goods_row(200)  # the tiles hang from the row's top edge: keep them clear of the caption
     row["children"].append(weapon_card("Weapon1_OJ", 0))
     win = window((900, 440), [label("Chapter_Info_Text", 1113, anchor=(0.5, 0), pos=(0, 80), size=(780, 30), font=24, color=MUTED),
                               row, ok, close_button()], title_key=838)
