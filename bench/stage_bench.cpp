@@ -10,8 +10,9 @@
 //                             one frame per fixed step, as fast as it draws;
 //                             reports the median and the 1 % low frame rate
 //                             over the frames with the most zombies alive.
-//                             Skipped without a display. HOLDOUT_BENCH_HARD_STAGE
-//                             picks the stage (default 3).
+//                             The save holds a late-game kit so every wave is
+//                             reached. Skipped without a display.
+//                             HOLDOUT_BENCH_HARD_STAGE picks the stage (default 3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -211,8 +212,25 @@ void BM_Hard_Busiest_Rendered(benchmark::State& state) {
   }
   int stage = 3;
   if (const char* s = std::getenv("HOLDOUT_BENCH_HARD_STAGE")) stage = std::max(1, std::atoi(s));
+  // The save holds a late-game kit (minigun and auto shotgun at level 10), so
+  // the player lives through every wave and the last, busiest one is drawn.
+  Hooks kit;
+  kit.data_dir = (std::filesystem::temp_directory_path() / ("holdout_render_bench_" + std::to_string(getpid()))).string();
+  std::filesystem::remove_all(kit.data_dir);
+  kit.prepare = [](engine::World&) {
+    auto& user = save::USER_SAVE_DATA_Script::i();
+    for (int w : {2002, 3003}) {
+      user.Save_Game_Data.Weapon_Save_Data[w].Buy_State = save::WEAPON_BUY_STATE::BUYOK;
+      user.Save_Game_Data.Weapon_Save_Data[w].Level = 10;
+    }
+    user.Save_Game_Data.User_Weapon_Slot = {2002, 3003};
+    user.Save_Game_Data.User_Coin = 1000000;
+    user.Save_Data();
+  };
+  play("HARD", stage, false, 5, 0.1, false, kit);
+  kit.prepare = nullptr;
   for (auto _ : state) {
-    StageRun r = play("HARD", stage, true, 5, 240.0);
+    StageRun r = play("HARD", stage, true, 5, 300.0, false, kit);
     if (!r.ok || r.frame_ms.size() < 120) {
       state.SkipWithError("no window or no frames");
       return;
@@ -240,6 +258,7 @@ void BM_Hard_Busiest_Rendered(benchmark::State& state) {
     state.counters["game_s"] = r.sim_seconds;
     state.SetLabel(r.result);
   }
+  std::filesystem::remove_all(kit.data_dir);
 }
 BENCHMARK(BM_Hard_Busiest_Rendered)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
