@@ -483,6 +483,17 @@ void GAMEPLAY_Script::GameClear_Check() {
     GamePlay_State_Now = GAMEPLAY_STATE::GAME_CLEAR_INIT;
 }
 
+bool GAMEPLAY_Script::Boss_HP_Return(int& now, int& max) const {
+  now = max = 0;
+  auto it = Zombie_Script.find(0);
+  if (it == Zombie_Script.end()) return false;
+  const zombies::ZOMBIE_Calls* boss = it->second.live();
+  if (!boss) return false;
+  now = std::max(boss->Zombie_HP_NOW_Return(), 0);
+  max = std::max(boss->Zombie_HP_MAX_Return(), 0);
+  return true;
+}
+
 // --- mid-stage cut-scenes (EASY stages 6, 13 and 20) ------------------------------------------------
 
 void GAMEPLAY_Script::Additional_Motion_Prepare() {

@@ -148,6 +148,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   float HeadShot_Percent_Return() const override { return HeadShot_Percent; }
   bool Boss_Stage_Check_Return() const override { return Boss_Stage_Check; }
   int Game_Mode_Return() const override { return static_cast<int>(Game_Mode); }
+  bool Boss_HP_Return(int& now, int& max) const override;
   void Retry_Delegate(bool start);
   void Bonus_Result_UI_Delegate();
 

@@ -102,6 +102,12 @@ class GAMEPLAY_Calls {
   virtual float HeadShot_Percent_Return() const = 0;
   virtual bool Boss_Stage_Check_Return() const = 0;
   virtual int Game_Mode_Return() const = 0;  // core::GAME_MODE as an integer
+  // The boss's (make id 0) hit points now and at most, for the HUD's boss bar;
+  // false (and 0, 0) while no boss is live.
+  virtual bool Boss_HP_Return(int& now, int& max) const {
+    now = max = 0;
+    return false;
+  }
 };
 
 // The calls the controller makes on the combat HUD (GAMEPLAY_UI_Script

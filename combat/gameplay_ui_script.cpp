@@ -179,6 +179,7 @@ void GAMEPLAY_UI_Script::update() {
       Player_Coin_Text->set_text(Comma(record->User_Coin));
     }
     Zombie_Count();
+    Boss_HP_Bar_Update();
   }
   // The back key and leaving the app act as the pause button. A key press that
   // just closed the pause panel this frame must not pause again.
@@ -247,6 +248,20 @@ void GAMEPLAY_UI_Script::Zombie_Count_Set(int now, int max) {
   Zombie_Count_Now = now;
   Zombie_Count_Max = max;
   Zombie_Count();
+}
+
+void GAMEPLAY_UI_Script::Boss_HP_Bar_Update() {
+  if (!Boss_HP_UI_OJ || !Boss_HP_UI_OJ->active_self()) return;
+  int now = 0, max = 0;
+  GAMEPLAY_Calls* g = GamePlay();
+  if (!g || !g->Boss_HP_Return(now, max)) now = max = 0;
+  // Boss hit points run to six figures: the ratio is taken in floating point.
+  const float fill = max > 0 ? std::clamp(static_cast<float>(now) / static_cast<float>(max), 0.0f, 1.0f) : 0.0f;
+  if (Boss_HP_Gauge_Img) Boss_HP_Gauge_Img->fill_amount = fill;
+  if (Boss_Hp_Value_Text && now != Boss_HP_Shown) {
+    Boss_HP_Shown = now;
+    Boss_Hp_Value_Text->set_text(Comma(now));
+  }
 }
 
 void GAMEPLAY_UI_Script::Zombie_Count() {
@@ -430,6 +445,8 @@ void GAMEPLAY_UI_Script::Boss_Atk_UI_View() {
 void GAMEPLAY_UI_Script::Boss_HP_Bar_View(bool on) {
   Show(Boss_HP_UI_OJ, on);
   Show(Zombie_Count_OJ, !on);
+  Boss_HP_Shown = -1;
+  Boss_HP_Bar_Update();
 }
 
 void GAMEPLAY_UI_Script::Ready_UI_View(bool on) { Show(Ready_UI_OJ, on); }

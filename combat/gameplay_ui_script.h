@@ -72,6 +72,10 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   void Night_Vision_UI_Set() override;
   void Zombie_Count_Set(int now, int max) override;
   void Zombie_Count();  // redraws the counter from Zombie_Count_Now and _Max
+  // While the boss bar shows: fill = the boss's hit points over its most, and
+  // the number beside it; 0 and "0" when no boss is live.
+  void Boss_HP_Bar_Update();
+  int Boss_HP_Shown = -1;  // the number on Boss_Hp_Value_Text (-1: not written yet)
   void Wave_Banner_Start(int wave_now_value) override;
   void Scramer_Warning_Start() override;
   void Head_Shot_View(int combo_count) override;
