@@ -21,7 +21,7 @@ TEST_F(ZombieTest, HitPointsScaleWithStageAndDifficultyButNotForBosses) {
       {core::GAME_MODE::SCENARIO, data::STAGE_DIFFICULTY::EASY, 1, 1, 100},
       {core::GAME_MODE::SCENARIO, data::STAGE_DIFFICULTY::NORMAL, 1, 1, 100 + 900},   // trunc(60 x 0.15 x 100)
       {core::GAME_MODE::SCENARIO, data::STAGE_DIFFICULTY::EASY, 5, 2, 140 + 84},      // trunc(4 x 0.15 x 140)
-      {core::GAME_MODE::SCENARIO, data::STAGE_DIFFICULTY::HELL, 7, 51, 15200},        // bosses never scale
+      {core::GAME_MODE::SCENARIO, data::STAGE_DIFFICULTY::HELL, 7, 51, 300},          // bosses never scale
       {core::GAME_MODE::BONUS, data::STAGE_DIFFICULTY::EASY, 1, 1, 1},
       {core::GAME_MODE::BONUS, data::STAGE_DIFFICULTY::EASY, 1, 10, 2},               // HEAVY doubles
   };

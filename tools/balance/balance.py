@@ -80,11 +80,15 @@ BALANCE = {
     "screamer_call_base": 3,      # zombies a scream calls on the first tier it appears
 
     # --- bosses -------------------------------------------------------------------
-    # Bosses keep their table HP, so each boss stage has its own row: boss HP =
-    # boss_base_hp x (the walker scaling at that stage) x kind factor. The first
-    # boss (EASY 1-7) is ~150 walkers: a minute of steady fire with the starter rifle.
-    "boss_base_hp": 800,
-    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.85, 2, 1.0, 5.0)},
+    # Bosses keep their table HP, so each boss stage has its own row. A boss
+    # counts hits, not damage (1 a body shot, 2 a head shot, 5 % of its HP an air
+    # strike), so its HP is a number of hits: boss_base_hits x boss_growth ^ (the
+    # boss's place in the campaign, 0..19) x kind factor, rising from boss to boss.
+    # The first boss (EASY 1-7) takes 300 hits: about half a minute of the starter
+    # rifle with its reloads; its 1.5 % stagger is 5 hits on the glowing arm.
+    "boss_base_hits": 300,
+    "boss_growth": 1.11,
+    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.95, 2, 1.0, 5.0)},
     "boss_chapter_kind": ["BOSS_1", "BOSS_2", "BOSS_1", "BOSS_2", "BOSS_1"],
     "boss_escort_times": [6.0, 5.0, 4.0, 3.2, 2.5],  # s per HP band, shortened 5%/chapter and 8%/difficulty
 

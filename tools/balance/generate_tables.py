@@ -135,6 +135,16 @@ def weapon_dps(row, wtype, types, hit_share=1.0):
     return power * pellets * rate * duty * (1 + crit * (crit_dmg - 1))
 
 
+def boss_seconds(boss_hits, row, wtype, types, head_share=0.5):
+    """Seconds of sustained fire a boss takes: it counts hits (2 a head shot), not damage."""
+    _b, sps, *_ = types[wtype]
+    fire_speed, magazine, reload_s = row[6], row[8], row[9]
+    pellets = PELLETS if wtype == "SHOTGUN" else 1
+    rate = sps * fire_speed
+    duty = magazine / (magazine + rate * reload_s)
+    return boss_hits / (pellets * rate * duty * (1 + head_share))
+
+
 # --- Scenario -----------------------------------------------------------------------------
 
 def scenario_tables(t):
@@ -152,7 +162,7 @@ def scenario_tables(t):
                 kind = B["boss_chapter_kind"][c - 1]
                 name, factor, power, speed, delay = B["boss_kinds"][kind]
                 boss_index = 50 + d * 5 + c
-                hp = round_to(B["boss_base_hp"] * B["hit_point_scale"] * scen_hp_factor(s, d) * factor, 10)
+                hp = round_to(B["boss_base_hits"] * B["boss_growth"] ** (5 * d + c - 1) * factor, 10)
                 boss_attrs.append([boss_index, kind, "%s %s %d" % (name, DIFFS[d], c), hp, power, speed, 1, 1,
                                    4.0 if kind == "BOSS_1" else 20.0, delay, 0 if kind == "BOSS_1" else 2002])
                 shrink = (1 - 0.05 * (c - 1)) * (1 - 0.08 * d)
@@ -499,7 +509,7 @@ def balance_report(tables_rows, boss_attrs):
             body = math.ceil(hp / row[4])
             head = math.ceil(hp / (2 * row[4]))
             boss = boss_hp[50 + d * 5 + c]
-            seconds = boss / weapon_dps(row, weapons[p][1], types)
+            seconds = boss_seconds(boss, row, weapons[p][1], types)
             lines.append("%-6s %d  %8d  %-20s %9d  %6d/%-8d %8d  %6.0f" % (
                 DIFFS[d], c, coins, "%s (%d)" % (weapons[p][2], owned[p]), hp, body, head, boss, seconds))
             # Play the chapter: first clears with 2 new stars, then replays and daily income.
@@ -516,7 +526,7 @@ def balance_report(tables_rows, boss_attrs):
     row = ups[(1000, 1)]
     hp = round(10 * B["hit_point_scale"] * scen_hp_factor(6, 0))
     lines.append("starting rifle at level 1 vs EASY 1-6: walker %d HP, %d body / %d head shots; EASY 1-7 boss %ds" % (
-        hp, math.ceil(hp / row[4]), math.ceil(hp / (2 * row[4])), boss_hp[51] / weapon_dps(row, "RIFLE", types)))
+        hp, math.ceil(hp / row[4]), math.ceil(hp / (2 * row[4])), boss_seconds(boss_hp[51], row, "RIFLE", types)))
     # The fully upgraded best gun against HELL 5-6 and its boss.
     best = max((w for w in weapons if w != 5000),
                key=lambda w: weapon_dps(ups[(w, levels)], weapons[w][1], types))
@@ -524,7 +534,7 @@ def balance_report(tables_rows, boss_attrs):
     hp = round(10 * B["hit_point_scale"] * scen_hp_factor(34, 3))
     lines.append("fully upgraded %s vs HELL 5-6: walker %d HP, %d body / %d head shots; HELL 5-7 boss %ds" % (
         weapons[best][2], hp, math.ceil(hp / row[4]), math.ceil(hp / (2 * row[4])),
-        boss_hp[70] / weapon_dps(row, weapons[best][1], types)))
+        boss_seconds(boss_hp[70], row, weapons[best][1], types)))
     lines.append("coins left after the campaign: %d" % coins)
     return "\n".join(lines)
 
