@@ -64,4 +64,23 @@ TEST(Script, InterfaceCommandsSayWhenTheyCannotRun) {
   EXPECT_NE(script->error().find("not available yet"), std::string::npos);
 }
 
+TEST(Script, ButtonNamesMayHoldSpaces) {
+  std::string error;
+  auto script = app::Script::parse("tap Btn_Stage (3)\npress Shot_Button\nrelease  Tap_Chapter  (0) \n", "s", error);
+  ASSERT_TRUE(script) << error;
+  std::vector<std::string> pressed;
+  app::ScriptTarget target;
+  auto record = [&](const char* verb) {
+    return [&pressed, verb](const std::string& name) {
+      pressed.push_back(std::string(verb) + ":" + name);
+      return name != "Missing";
+    };
+  };
+  target.tap = record("tap");
+  target.press = record("press");
+  target.release = record("release");
+  ASSERT_TRUE(script->step(0, target)) << script->error();
+  EXPECT_EQ(pressed, (std::vector<std::string>{"tap:Btn_Stage (3)", "press:Shot_Button", "release:Tap_Chapter (0)"}));
+}
+
 }  // namespace
