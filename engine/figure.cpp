@@ -87,8 +87,8 @@ std::string_view figure_bone_parent(std::string_view bone) {
 }
 
 const std::vector<std::string>& figure_kinds() {
-  static const std::vector<std::string> kinds = {"walker", "runner",  "crawler", "screamer",
-                                                 "bloater", "brute", "giant",   "mutant"};
+  static const std::vector<std::string> kinds = {"walker", "runner", "crawler", "screamer", "bloater",
+                                                 "brute",  "giant",  "mutant",  "hound"};
   return kinds;
 }
 
@@ -205,6 +205,25 @@ FigureParams figure_preset(std::string_view kind) {
     p.trousers = {0.38f, 0.18f, 0.24f};
     p.shoes = {0.3f, 0.14f, 0.18f};
     p.eyes = {0.6f, 1.0f, 0.2f};
+  } else if (kind == "hound") {
+    // The zombie dog, on all fours. Here leg_length is the height of the hind
+    // hip joint, torso_length the back from hip joint to shoulder joint,
+    // shoulder_width and hip_width the spread of the front and hind legs;
+    // skin is the fur, shirt the darker back and ears, trousers the raw
+    // flesh of its wounds, shoes the paws.
+    p.leg_length = 0.62f;
+    p.torso_length = 0.8f;
+    p.shoulder_width = 0.2f;
+    p.hip_width = 0.2f;
+    p.arm_thickness = 0.085f;
+    p.leg_thickness = 0.09f;
+    p.head_size = 0.2f;
+    p.hunch = 0.0f;
+    p.skin = {0.42f, 0.36f, 0.3f};
+    p.shirt = {0.24f, 0.2f, 0.17f};
+    p.trousers = {0.62f, 0.2f, 0.18f};
+    p.shoes = {0.2f, 0.17f, 0.15f};
+    p.eyes = {1.0f, 0.3f, 0.1f};
   } else {
     log::error("figure kind '{}' is unknown; building a walker", kind);
     p = figure_preset("walker");
@@ -262,7 +281,121 @@ FigureParams figure_params_from_json(const Json& j) {
   return p;
 }
 
+namespace {
+
+// The hound: the same bone names as a man (so every clip and every part that
+// rides on a bone finds its bone), laid out on four legs. The back runs along
+// +Z from the Hips (the rump, over the hind legs) through the Spine to the
+// Chest (over the front legs); Shoulder/UpperArm/LowerArm/Hand are the front
+// legs, UpperLeg/LowerLeg/Foot the hind legs; the Neck rises from the front of
+// the chest to the Head, which carries a "Jaw" that opens to bite. A "Tail"
+// hangs from the Hips. The head is the highest bone and the farthest forward.
+GameObject& build_hound(GameObject& root, const FigureParams& in) {
+  const float s = in.scale;
+  const float g = in.girth;
+  const float hip_y = in.leg_length * s;
+  const float body = in.torso_length * s;
+  const float head = in.head_size * s;
+  const float leg_t = in.leg_thickness * s;
+  const float arm_t = in.arm_thickness * s;
+  const float thick = 0.26f * s * g;
+  const glm::vec3 fur = in.skin;
+  const glm::vec3 fur_dark = shade(in.skin, 0.78f);
+  const glm::vec3 back = in.shirt;
+  const glm::vec3 flesh = in.trousers;
+  const glm::vec3 bone_white{0.86f, 0.82f, 0.7f};
+
+  // Rump and tail.
+  GameObject& hips = make_bone(root, "Hips", {0.0f, hip_y, -body * 0.5f});
+  shape(hips, MeshKind::box, {0, 0.03f * s, 0.02f * s}, {thick, thick, 0.26f * s}, fur);
+  GameObject& tail = make_bone(hips, "Tail", {0, 0.1f * s, -0.1f * s}, euler(35.0f, 0, 0));
+  shape(tail, MeshKind::box, {0, 0, -0.15f * s}, {0.055f * s, 0.055f * s, 0.3f * s}, fur_dark);
+  shape(tail, MeshKind::box, {0, 0, -0.33f * s}, {0.035f * s, 0.035f * s, 0.1f * s}, back);
+
+  // The lean waist, its back darker, a raw wound in the flank.
+  GameObject& spine = make_bone(hips, "Spine", {0, 0.04f * s, 0});
+  shape(spine, MeshKind::box, {0, 0.0f, body * 0.28f}, {thick * 0.88f, thick * 0.85f, body * 0.62f}, fur);
+  shape(spine, MeshKind::box, {0, thick * 0.44f, body * 0.28f}, {thick * 0.4f, 0.03f * s, body * 0.66f}, back);
+  shape(spine, MeshKind::box, {thick * 0.45f, -0.01f * s, body * 0.3f}, {0.02f * s, thick * 0.45f, body * 0.25f}, flesh);
+
+  // The deep chest with ribs showing through the torn side.
+  GameObject& chest = make_bone(spine, "Chest", {0, 0.02f * s, body * 0.55f});
+  shape(chest, MeshKind::box, {0, -0.02f * s, body * 0.2f}, {thick * 1.12f, thick * 1.25f, body * 0.52f}, fur);
+  shape(chest, MeshKind::box, {0, thick * 0.62f, body * 0.2f}, {thick * 0.5f, 0.03f * s, body * 0.5f}, back);
+  shape(chest, MeshKind::box, {-thick * 0.57f, -0.02f * s, body * 0.14f}, {0.02f * s, thick * 0.7f, body * 0.26f}, flesh);
+  for (int i = 0; i < 3; ++i) {
+    shape(chest, MeshKind::box, {-thick * 0.58f, -0.02f * s, body * (0.05f + 0.1f * i)},
+          {0.025f * s, thick * 0.75f, 0.025f * s}, bone_white);
+  }
+
+  // Neck and head: a long skull, a snout ahead of it, pointed ears, a jaw.
+  const float neck_len = 0.22f * s;
+  GameObject& neck = make_bone(chest, "Neck", {0, 0.1f * s, body * 0.42f}, euler(-50.0f, 0, 0));
+  shape(neck, MeshKind::box, {0, 0, neck_len * 0.5f}, {0.14f * s * g, 0.15f * s * g, neck_len * 1.15f}, fur);
+  shape(neck, MeshKind::box, {0, 0.075f * s * g, neck_len * 0.45f}, {0.06f * s, 0.04f * s, neck_len}, back);
+
+  GameObject& head_bone = make_bone(neck, "Head", {0, 0, neck_len}, euler(45.0f, 0, 0));
+  shape(head_bone, MeshKind::box, {0, 0.02f * s, head * 0.05f}, {head, head * 0.85f, head * 0.95f}, fur);
+  shape(head_bone, MeshKind::box, {0, -head * 0.08f, head * 0.78f}, {head * 0.5f, head * 0.4f, head * 0.75f},
+        shade(fur, 0.92f));
+  shape(head_bone, MeshKind::box, {0, head * 0.06f, head * 1.16f}, {head * 0.28f, head * 0.2f, 0.03f * s},
+        {0.08f, 0.06f, 0.06f});
+  for (float side : {-1.0f, 1.0f}) {
+    shape(head_bone, MeshKind::box, {side * head * 0.27f, head * 0.2f, head * 0.5f}, {head * 0.18f, head * 0.1f, 0.03f * s},
+          in.eyes, {1, 0, 0, 0}, true);
+    shape(head_bone, MeshKind::box, {side * head * 0.3f, head * 0.55f, -head * 0.12f}, {head * 0.2f, head * 0.45f, head * 0.08f},
+          back, euler(-12.0f, 0, -side * 14.0f));
+  }
+  GameObject& jaw = make_bone(head_bone, "Jaw", {0, -head * 0.28f, head * 0.32f});
+  shape(jaw, MeshKind::box, {0, -head * 0.04f, head * 0.4f}, {head * 0.44f, head * 0.12f, head * 0.72f}, fur_dark);
+  shape(jaw, MeshKind::box, {0, head * 0.04f, head * 0.4f}, {head * 0.36f, 0.02f * s, head * 0.62f}, {0.4f, 0.04f, 0.05f});
+  shape(jaw, MeshKind::box, {0, head * 0.07f, head * 0.72f}, {head * 0.4f, head * 0.06f, 0.02f * s}, bone_white);
+
+  // Front legs under the chest: shoulder, upper leg back a little, the
+  // lower leg straight down to the paw.
+  const float shoulder_y = hip_y;  // the chest sits 0.06 s above the hips, the shoulders 0.06 s below it
+  const float upper_arm = 0.48f * hip_y;
+  const float lower_arm = 0.44f * hip_y;
+  const float arm_tilt = 12.0f;
+  const float hand_y = std::max(0.03f * s, shoulder_y - upper_arm * std::cos(glm::radians(arm_tilt)) - lower_arm);
+  for (int side = 0; side < 2; ++side) {
+    const bool right = side == 1;
+    const std::string sfx = right ? "_R" : "_L";
+    const float x = right ? 1.0f : -1.0f;
+    GameObject& shoulder = make_bone(chest, "Shoulder" + sfx, {x * in.shoulder_width * s * 0.5f, -0.06f * s, body * 0.38f});
+    shape(shoulder, MeshKind::sphere, {0, 0, 0}, glm::vec3(arm_t * 1.9f), fur);
+    GameObject& upper = make_bone(shoulder, "UpperArm" + sfx, {0, 0, 0}, euler(arm_tilt, 0, 0));
+    shape(upper, MeshKind::box, {0, -upper_arm * 0.5f, 0}, {arm_t * 1.3f, upper_arm, arm_t * 1.5f}, fur);
+    GameObject& lower = make_bone(upper, "LowerArm" + sfx, {0, -upper_arm, 0}, euler(-arm_tilt, 0, 0));
+    shape(lower, MeshKind::box, {0, -lower_arm * 0.5f, 0}, {arm_t, lower_arm, arm_t}, fur_dark);
+    GameObject& hand = make_bone(lower, "Hand" + sfx, {0, -lower_arm, 0});
+    shape(hand, MeshKind::box, {0, -hand_y * 0.5f, 0.03f * s}, {arm_t * 1.35f, hand_y, 0.12f * s}, in.shoes);
+  }
+
+  // Hind legs: the thigh forward and down, the shank back to the hock, the paw.
+  const float thigh = 0.5f * hip_y;
+  const float shank = 0.5f * hip_y;
+  const float leg_tilt = 28.0f;
+  const float foot_y =
+      std::max(0.03f * s, hip_y - 0.02f * s - (thigh + shank) * std::cos(glm::radians(leg_tilt)));
+  for (int side = 0; side < 2; ++side) {
+    const bool right = side == 1;
+    const std::string sfx = right ? "_R" : "_L";
+    const float x = right ? 1.0f : -1.0f;
+    GameObject& up = make_bone(hips, "UpperLeg" + sfx, {x * in.hip_width * s * 0.5f, -0.02f * s, 0}, euler(-leg_tilt, 0, 0));
+    shape(up, MeshKind::box, {0, -thigh * 0.5f, 0}, {leg_t * 1.5f, thigh, leg_t * 2.0f}, fur);
+    GameObject& low = make_bone(up, "LowerLeg" + sfx, {0, -thigh, 0}, euler(2.0f * leg_tilt, 0, 0));
+    shape(low, MeshKind::box, {0, -shank * 0.5f, 0}, {leg_t, shank, leg_t}, fur_dark);
+    GameObject& foot = make_bone(low, "Foot" + sfx, {0, -shank, 0}, euler(-leg_tilt, 0, 0));
+    shape(foot, MeshKind::box, {0, -foot_y * 0.5f, 0.03f * s}, {leg_t * 1.4f, foot_y, 0.12f * s}, in.shoes);
+  }
+  return hips;
+}
+
+}  // namespace
+
 GameObject& build_figure(GameObject& root, const FigureParams& in) {
+  if (in.kind == "hound") return build_hound(root, in);
   const float s = in.scale;
   const float g = in.girth;
   const float upper_leg = in.leg_length * 0.5f * s;

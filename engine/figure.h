@@ -54,7 +54,9 @@ struct FigureParams {
 };
 
 // Zombie kinds with a look of their own: "walker", "runner", "crawler",
-// "screamer", "bloater", "brute", "giant" (first boss), "mutant" (flying boss).
+// "screamer", "bloater", "brute", "giant" (first boss), "mutant" (flying boss),
+// "hound" (the dog: the same bones on all fours, facing +Z, plus "Tail" on
+// the Hips and "Jaw" on the Head; see build_hound in figure.cpp).
 const std::vector<std::string>& figure_kinds();
 // The preset of a kind; the walker (and a log line) for an unknown name.
 FigureParams figure_preset(std::string_view kind);

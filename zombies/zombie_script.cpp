@@ -122,6 +122,7 @@ void ZOMBIE_Script::awake() {
   Zombie_HP_Gauge_Img = part("Zombie_HP_Gauge_Img");
   Screamer_UI_Img_OJ = part("Screamer_UI_Img_OJ");
   Ragdoll_Root_OJ = part("Ragdoll_Root");
+  if (Ragdoll_Root_OJ) Ragdoll_Root_Rest_Pos = Ragdoll_Root_OJ->transform().position;
   // The first boss's weak-spot arms are the colliders tagged for them; their
   // glow effects are named after the side.
   std::vector<engine::Collider*> colliders;
@@ -893,10 +894,22 @@ void ZOMBIE_Script::Zombie_Operation(float dt) {
         object().set_world_position(object().world_position() + glm::vec3(0, 0, 1) * 0.1f);
       }
       if (Ragdoll_Scripted && Ragdoll_Root_OJ) {
-        // No physics on this stage: the body tips over backwards in half a second.
+        // No physics on this stage: the body tips over backwards in half a
+        // second; a dog rolls onto its side, its flank on the ground.
         Ragdoll_Fall_Time = std::min(Ragdoll_Fall_Time + dt, 0.5f);
-        Ragdoll_Root_OJ->transform().rotation =
-            glm::angleAxis(glm::radians(-90.0f * Ragdoll_Fall_Time / 0.5f), glm::vec3(1, 0, 0));
+        const float f = Ragdoll_Fall_Time / 0.5f;
+        if (Zombie_Type == ZOMBIE_TYPE::DOG) {
+          // The body turns about its middle and settles half its width above the ground.
+          float half_width = 0.5f * Ragdoll_Root_Rest_Pos.y;
+          if (const auto* c = Ragdoll_Root_OJ->get_component<engine::Collider>()) {
+            half_width = c->shape == engine::Collider::Shape::box ? 0.5f * c->size.x : c->radius;
+          }
+          Ragdoll_Root_OJ->transform().rotation = glm::angleAxis(glm::radians(90.0f * f), glm::vec3(0, 0, 1));
+          Ragdoll_Root_OJ->transform().position =
+              glm::mix(Ragdoll_Root_Rest_Pos, glm::vec3(Ragdoll_Root_Rest_Pos.x, half_width, Ragdoll_Root_Rest_Pos.z), f);
+        } else {
+          Ragdoll_Root_OJ->transform().rotation = glm::angleAxis(glm::radians(-90.0f * f), glm::vec3(1, 0, 0));
+        }
       }
       Destroy_Time -= dt;
       if (Destroy_Time <= 0.0f) {
@@ -1066,6 +1079,14 @@ void ZOMBIE_Script::Ragdoll_Start() {
     for (engine::RigidBody* b : Ragdoll_Rigidbody) b->add_force(1000.0f * dir, engine::ForceMode::force);
   } else if (struck) {
     struck->add_force(100.0f * dir, engine::ForceMode::impulse);
+  }
+  if (Zombie_Type == ZOMBIE_TYPE::DOG) {
+    // The dog's body is one long box on four drawn legs: a push alone slides
+    // it along standing. Roll it about its back onto the side away from the
+    // shot, so it lies on its flank with its legs out.
+    const glm::vec3 forward = object().forward();
+    const float side = glm::dot(dir, object().right()) > 0.0f ? -1.0f : 1.0f;
+    for (engine::RigidBody* b : Ragdoll_Rigidbody) b->add_torque(side * 9.0f * forward, engine::ForceMode::impulse);
   }
 }
 

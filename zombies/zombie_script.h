@@ -216,6 +216,7 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   float Navi_Speed = 0.0f;
   glm::vec3 Navi_Sent_Destination{1e9f};
   float Ragdoll_Fall_Time = 0.0f;  // scripted fall when the stage has no physics
+  glm::vec3 Ragdoll_Root_Rest_Pos{0.0f};  // where the body sits on the zombie when it stands
   bool Ragdoll_Scripted = false;
   bool Link_Missing_Logged = false;
   // A boss's sequence is logged once per change of state, not every frame.

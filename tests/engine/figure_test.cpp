@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -162,3 +164,125 @@ TEST(Figure, TemplateFieldsOverThePresetAndUnknownKindsBuildAWalker) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hound of the shipped template's look, animated by the hound's clips.
+GameObject* Make_Hound(engine::World& world) {
+  engine::register_animation_components();
+  engine::register_render_components();
+  engine::Json node = {{"name", "Hound"},
+                       {"components",
+                        {{{"type", "Figure"}, {"kind", "hound"}, {"scale", 0.9}},
+                         {{"type", "Animator"}, {"controller", "Animation/Zombie_Hound"}}}}};
+  return engine::Resources::instance().build(world, node, nullptr);
+}
+
+// The lowest point of every shape under `root` (boxes, by their corners),
+// and the shape's name in `which`.
+float Lowest_Shape_Point(GameObject& root, std::string* which = nullptr) {
+  std::vector<engine::MeshRenderer*> shapes;
+  root.get_components_in_children(shapes);
+  float low = 1e9f;
+  for (engine::MeshRenderer* m : shapes) {
+    const glm::mat4 w = m->object().world_matrix();
+    for (int i = 0; i < 8; ++i) {
+      glm::vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1.0f);
+      const float y = (w * corner).y;
+      if (y < low) {
+        low = y;
+        if (which) *which = m->object().name();
+      }
+    }
+  }
+  return low;
+}
+
+}  // namespace
+
+TEST(Figure, TheHoundStandsOnFourPawsWithItsHeadAheadOfItsBody) {
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  GameObject& root = world.create("Hound");
+  engine::build_figure(root, engine::figure_preset("hound"));
+  const glm::vec3 hips = root.find_descendant("Hips")->world_position();
+  const glm::vec3 chest = root.find_descendant("Chest")->world_position();
+  const glm::vec3 head = root.find_descendant("Head")->world_position();
+  // Four paws under the four corners of the body, all near the ground.
+  for (const char* paw : {"Foot_L", "Foot_R", "Hand_L", "Hand_R"}) {
+    const glm::vec3 p = root.find_descendant(paw)->world_position();
+    EXPECT_GT(p.y, 0.0f) << paw;
+    EXPECT_LT(p.y, 0.1f) << paw << " rests on the ground";
+  }
+  EXPECT_LT(std::abs(root.find_descendant("Foot_L")->world_position().z - hips.z), 0.2f) << "hind paws under the rump";
+  EXPECT_LT(std::abs(root.find_descendant("Hand_L")->world_position().z - (chest.z + 0.3f)), 0.2f)
+      << "front paws under the chest";
+  EXPECT_NEAR(Lowest_Shape_Point(root), 0.0f, 0.02f) << "the paws touch the ground, nothing sinks into it";
+  // A long, low body: the back level at the hip height, longer than it is high.
+  EXPECT_NEAR(chest.y, hips.y, 0.1f);
+  EXPECT_GT(chest.z - hips.z, 0.6f * hips.y);
+  // The head leads, higher than the back, and the tail trails.
+  EXPECT_GT(head.z, chest.z + 0.2f);
+  EXPECT_GT(head.y, chest.y + 0.1f);
+  GameObject* tail = root.find_descendant("Tail");
+  ASSERT_NE(tail, nullptr);
+  EXPECT_LT(tail->world_position().z, hips.z + 0.01f);
+  ASSERT_NE(root.find_descendant("Jaw"), nullptr);
+  EXPECT_EQ(root.find_descendant("Jaw")->parent()->name(), "Head");
+}
+
+TEST(Figure, TheHoundsClipsMoveItsOwnBonesAndKeepItsPawsOutOfTheGround) {
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  GameObject* hound = Make_Hound(world);
+  ASSERT_NE(hound, nullptr);
+  world.step_frame();
+  auto* animator = hound->get_component<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  auto c = engine::load_animator_controller("Animation/Zombie_Hound");
+  ASSERT_TRUE(c);
+  for (const std::string& bone : bones_named_by(*c)) {
+    EXPECT_NE(hound->find_descendant(bone), nullptr) << "the hound's clips animate the missing bone " << bone;
+  }
+  // Walking and galloping: the paws swing but never go under the ground, and
+  // one of them is always near it.
+  for (const char* state : {"WALK_1", "WANDER", "IDLE"}) {
+    animator->play(state);
+    float lowest_high = 0.0f, lowest = 1e9f;
+    std::string lowest_shape;
+    for (int i = 0; i < 60; ++i) {
+      world.step_frame();
+      float low_paw = 1e9f;
+      for (const char* paw : {"Foot_L", "Foot_R", "Hand_L", "Hand_R"}) {
+        low_paw = std::min(low_paw, hound->find_descendant(paw)->world_position().y);
+      }
+      std::string shape;
+      const float y = Lowest_Shape_Point(*hound, &shape);
+      if (y < lowest) {
+        lowest = y;
+        lowest_shape = shape;
+      }
+      lowest_high = std::max(lowest_high, low_paw);
+    }
+    EXPECT_GT(lowest, -0.06f) << state << ": " << lowest_shape << " sinks into the ground";
+    EXPECT_LT(lowest_high, 0.2f) << state << " floats: no paw near the ground";
+  }
+  // The bite throws the head forward; dying lays it on its side on the ground.
+  const float standing_head_z = hound->find_descendant("Head")->world_position().z;
+  animator->play("ATTACK_1");
+  float farthest = standing_head_z;
+  for (int i = 0; i < 60; ++i) {
+    world.step_frame();
+    farthest = std::max(farthest, hound->find_descendant("Head")->world_position().z);
+  }
+  EXPECT_GT(farthest, standing_head_z + 0.2f) << "the lunge reaches forward";
+  for (const char* state : {"DEATH_1", "DEATH_2", "HEAD_DEATH_1"}) {
+    animator->play(state);
+    for (int i = 0; i < 180; ++i) world.step_frame();
+    EXPECT_TRUE(animator->finished()) << state;
+    const glm::vec3 hips = hound->find_descendant("Hips")->world_position();
+    EXPECT_LT(hips.y, 0.25f) << state << " lies on the ground";
+    std::string shape;
+    EXPECT_GT(Lowest_Shape_Point(*hound, &shape), -0.1f) << state << ": " << shape << " not under it";
+  }
+}

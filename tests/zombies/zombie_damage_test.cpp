@@ -175,6 +175,41 @@ TEST_F(ZombieTest, RagdollFallsUnderPhysicsAndTipsOverWithout) {
   EXPECT_LT(std::abs(up.y), 0.05f) << "without physics the body lies down";
 }
 
+TEST_F(ZombieTest, AShotHoundRollsOntoItsSideWithAndWithoutPhysics) {
+  {
+    engine::PhysicsWorld physics(world_);
+    engine::GameObject& ground = world_.create("Ground");
+    ground.transform().position = {0, -0.5f, 10};
+    auto& floor = ground.add_component<engine::Collider>();
+    floor.shape = engine::Collider::Shape::box;
+    floor.size = {40, 1, 40};
+    floor.rebuild();
+    ZOMBIE_Script& z = Make(8, {0, 0, 10});
+    auto* body = z.Ragdoll_Root_OJ->get_component<engine::RigidBody>();
+    ASSERT_NE(body, nullptr);
+    z.Zombie_Damage_Operation(Hit(1000));
+    ASSERT_TRUE(z.Ragdoll_Start_Check) << "a dog always dies as a ragdoll";
+    for (int i = 0; i < 90; ++i) {
+      world_.step_frame();
+      physics.step();
+    }
+    EXPECT_FALSE(body->is_kinematic());
+    const glm::vec3 up = z.Ragdoll_Root_OJ->world_rotation() * glm::vec3(0, 1, 0);
+    EXPECT_LT(up.y, 0.5f) << "the body lies on its flank, not standing on its legs";
+    const glm::vec3 p = z.Ragdoll_Root_OJ->world_position();
+    EXPECT_GT(p.y, -0.3f) << "on the ground, not through it";
+    z.object().destroy();
+    ground.destroy();
+    world_.step_frame();
+  }
+  ZOMBIE_Script& z = Make(8, {0, 0, 10});
+  z.Zombie_Damage_Operation(Hit(1000));
+  Step_Seconds(0.6f);
+  const glm::vec3 up = z.Ragdoll_Root_OJ->transform().rotation * glm::vec3(0, 1, 0);
+  EXPECT_LT(std::abs(up.y), 0.05f) << "without physics the dog rolls onto its side";
+  EXPECT_LT(std::abs(up.z), 0.05f) << "about its back, not over its tail";
+}
+
 // --- Bosses -----------------------------------------------------------------------------------------
 
 TEST_F(ZombieTest, BossesCountHitsNotDamage) {

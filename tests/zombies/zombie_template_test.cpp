@@ -38,6 +38,15 @@ std::vector<std::string> Required_States(const ZOMBIE_Script& z) {
   return names;
 }
 
+// The top of the body collider above the zombie's feet: a standing capsule,
+// or the box of a four-legged body.
+float Body_Top(const engine::Collider& body) {
+  const float half = body.shape == engine::Collider::Shape::box ? body.size.y * 0.5f
+                     : body.shape == engine::Collider::Shape::sphere ? body.radius
+                                                                      : body.height * 0.5f;
+  return body.object().world_position().y + body.center.y + half;
+}
+
 TEST_F(ZombieTest, EveryTableZombieHasATemplateWithBodyHeadAndItsAnimations) {
   const auto& tables = data::DataTables::instance().Data_CSVTable();
   ASSERT_FALSE(tables.Zombie_Attribute.empty());
@@ -57,7 +66,7 @@ TEST_F(ZombieTest, EveryTableZombieHasATemplateWithBodyHeadAndItsAnimations) {
         // The head collider rides on the figure's head bone.
         ASSERT_NE(c->object().parent(), nullptr);
         EXPECT_EQ(c->object().parent()->name(), "Head");
-        EXPECT_GT(c->object().world_position().y, 0.8f * z.Ragdoll_Root_OJ->get_component<engine::Collider>()->height);
+        EXPECT_GT(c->object().world_position().y, 0.8f * Body_Top(*z.Ragdoll_Root_OJ->get_component<engine::Collider>()));
       }
       if (c->object().get_component<engine::RigidBody>()) ++bodies;
     }

@@ -509,6 +509,248 @@ def fly(length=0.9):
     }, events=[ev(0.5 * length, "Flap")])
 
 
+# ----------------------------------------------------------------------------
+# Hound clips: the dog figure has the man's bone names on four legs (see
+# engine/figure.cpp): UpperArm/LowerArm/Hand are its front legs, UpperLeg/
+# LowerLeg/Foot its hind legs, the Spine bends its back (+ drops the chest),
+# the Neck rises from the chest (+ lowers the head), the Jaw opens with +,
+# the Tail lifts with + and wags with yaw. Hips positions are for a man-sized
+# figure (the hound's hip height counts as 0.88).
+
+HOUND_LEGS = ("UpperLeg_L", "UpperLeg_R", "UpperArm_L", "UpperArm_R")
+
+
+def hound_gait(length, stride, lift, phases, bob=0.03, flex=0.0, head=4.0, wag=12.0, tail=0.0, events=None):
+    """Four legs, each swinging about its hip or shoulder (- forward) with its
+    lower segment folding (+) while it swings forward. phases: the loop
+    fraction of hind L, hind R, front L, front R. flex > 0 curls and stretches
+    the back once a loop (the gallop)."""
+    hl, hr, fl, fr = phases
+    ch = {}
+    for bone, p in (("L", hl), ("R", hr)):
+        ch["UpperLeg_" + bone] = {"x": wave(-stride, p)}
+        ch["LowerLeg_" + bone] = {"x": bump(lift, p + 0.25)}
+        ch["Foot_" + bone] = {"x": bump(-lift * 0.6, p + 0.25)}
+    for bone, p in (("L", fl), ("R", fr)):
+        ch["UpperArm_" + bone] = {"x": wave(-stride * 0.9, p)}
+        ch["LowerArm_" + bone] = {"x": bump(lift * 1.3, p + 0.25)}
+        ch["Hand_" + bone] = {"x": bump(-lift * 0.3, p + 0.25)}
+    # The back arches and stretches while the chest stays level over the front legs.
+    ch["Hips"] = {"py": wave(bob, 0.25, 0.0, 2)}
+    ch["Spine"] = {"x": wave(flex, hl + 0.75)}
+    ch["Chest"] = {"x": wave(-flex, hl + 0.75)}
+    ch["Neck"] = {"x": wave(head, 0.1, 0.0, 2)}
+    ch["Head"] = {"x": wave(-head * 0.7, 0.1, 0.0, 2)}
+    ch["Tail"] = {"x": const(tail), "y": wave(wag, 0.0)}
+    ch["Jaw"] = {"x": wave(4.0, 0.2, 10.0, 2)}
+    return cycle(length, ch, events=events or [ev(0.0, "Step", "L"), ev(0.5 * length, "Step", "R")])
+
+
+def hound_idle(length=2.4):
+    """Stands and pants, looking about, the tail twitching."""
+    return cycle(length, {
+        "Spine": {"x": wave(1.5, 0.0)},
+        "Chest": {"x": wave(2.0, 0.1)},
+        "Neck": {"x": wave(6.0, 0.3, 4.0), "y": wave(18.0, 0.0)},
+        "Head": {"x": wave(5.0, 0.6), "z": wave(6.0, 0.4)},
+        "Jaw": {"x": wave(6.0, 0.0, 16.0, 6)},
+        "Tail": {"y": wave(10.0, 0.0, 0.0, 2), "x": const(-8.0)},
+        "Hips": {"py": wave(0.01, 0.0, -0.01, 3)},
+    })
+
+
+def hound_bite(length=1.1, hit=0.65):
+    """Crouches, springs at the player with the jaws wide, snaps them shut at
+    `hit` and shakes its head on the bite, then lands back where it stood."""
+    crouch = {"Hips": {"py": -0.14, "pz": -0.08}, "Spine": {"x": 10}, "Chest": {"x": 6}, "Neck": {"x": 28},
+              "Head": {"x": -18, "z": 0}, "Jaw": {"x": 12}, "Tail": {"x": -25},
+              "UpperLeg_L": {"x": -22}, "UpperLeg_R": {"x": -22}, "LowerLeg_L": {"x": 28}, "LowerLeg_R": {"x": 28},
+              "UpperArm_L": {"x": 18}, "UpperArm_R": {"x": 18}, "LowerArm_L": {"x": 10}, "LowerArm_R": {"x": 10}}
+    spring = {"Hips": {"py": 0.12, "pz": 0.3}, "Spine": {"x": -14}, "Chest": {"x": -8}, "Neck": {"x": -6},
+              "Head": {"x": 12}, "Jaw": {"x": 48}, "Tail": {"x": 10},
+              "UpperLeg_L": {"x": 40}, "UpperLeg_R": {"x": 36}, "LowerLeg_L": {"x": -24}, "LowerLeg_R": {"x": -20},
+              "UpperArm_L": {"x": -62}, "UpperArm_R": {"x": -58}, "LowerArm_L": {"x": 28}, "LowerArm_R": {"x": 30}}
+    bite = {"Hips": {"py": 0.0, "pz": 0.4}, "Spine": {"x": 4}, "Chest": {"x": 4}, "Neck": {"x": 16}, "Head": {"x": 18},
+            "Jaw": {"x": 0}, "UpperLeg_L": {"x": 10}, "UpperLeg_R": {"x": 10}, "LowerLeg_L": {"x": 0},
+            "LowerLeg_R": {"x": 0}, "UpperArm_L": {"x": -30}, "UpperArm_R": {"x": -26}, "LowerArm_L": {"x": 0},
+            "LowerArm_R": {"x": 0}}
+    rest = {b: {"x": 0} for b in ("Spine", "Chest", "Neck", "Jaw", "Tail", "UpperLeg_L", "UpperLeg_R", "LowerLeg_L",
+                                  "LowerLeg_R", "UpperArm_L", "UpperArm_R", "LowerArm_L", "LowerArm_R")}
+    rest["Hips"] = {"py": 0.0, "pz": 0.0}
+    rest["Head"] = {"x": 0, "z": 0}
+    rest["Neck"] = {"x": 0, "y": 0}
+    return poses(length, [
+        (0.0, {}),
+        (0.35, crouch),
+        (hit - 0.1, spring),
+        (hit, bite),
+        (hit + 0.12, {"Head": {"x": 22, "z": 18}, "Neck": {"y": 12}, "Jaw": {"x": 6}}),
+        (hit + 0.24, {"Head": {"x": 20, "z": -18}, "Neck": {"y": -12}}),
+        (length, rest),
+    ], events=[ev(hit, "Hit")])
+
+
+def hound_flinch(length=0.6):
+    """A shot jolts it back: head thrown up, a yelp, the tail tucked."""
+    return poses(length, [
+        (0.0, {}),
+        (0.08, {"Hips": {"pz": -0.08, "py": -0.04}, "Spine": {"x": -8}, "Chest": {"x": -6, "y": 10},
+                "Neck": {"x": -22}, "Head": {"x": -16, "z": 14}, "Jaw": {"x": 30}, "Tail": {"x": -30},
+                "UpperArm_L": {"x": -18}, "UpperArm_R": {"x": 10}}),
+        (length, {"Hips": {"pz": 0.0, "py": 0.0}, "Spine": {"x": 0}, "Chest": {"x": 0, "y": 0}, "Neck": {"x": 0},
+                  "Head": {"x": 0, "z": 0}, "Jaw": {"x": 0}, "Tail": {"x": 0}, "UpperArm_L": {"x": 0},
+                  "UpperArm_R": {"x": 0}}),
+    ])
+
+
+def hound_die(variant):
+    """Stumbles and rolls onto its side, legs out, a last kick. The Hips turn
+    about the back's axis (Z) and drop until the flank lies on the ground;
+    variant 1 rolls onto the other side, 2 goes down slower."""
+    roll = -88.0 if variant == 1 else 88.0
+    slow = 1.4 if variant == 2 else 1.0
+    kick = "_L" if variant == 1 else "_R"
+    t = lambda v: v * slow
+    return poses(t(1.4), [
+        (0.0, {}),
+        (t(0.25), {"Hips": {"py": -0.12, "z": roll * 0.2}, "Spine": {"x": 10}, "Neck": {"x": 30}, "Head": {"x": 10},
+                   "Jaw": {"x": 30}, "UpperArm_L": {"x": -20}, "UpperArm_R": {"x": -20}, "LowerArm_L": {"x": 45},
+                   "LowerArm_R": {"x": 45}, "UpperLeg_L": {"x": -10}, "UpperLeg_R": {"x": -10}}),
+        (t(0.6), {"Hips": {"py": -0.7, "z": roll}, "Spine": {"x": 0}, "Neck": {"x": 20}, "Head": {"x": 15},
+                  "Jaw": {"x": 22}, "Tail": {"x": -25}, "UpperArm_L": {"x": -25}, "UpperArm_R": {"x": -15},
+                  "LowerArm_L": {"x": 5}, "LowerArm_R": {"x": 10}, "UpperLeg_L": {"x": -15}, "UpperLeg_R": {"x": -5},
+                  "LowerLeg_L": {"x": -20}, "LowerLeg_R": {"x": -25}}),
+        (t(0.78), {"UpperLeg" + kick: {"x": -40}, "UpperArm" + kick: {"x": -45}}),
+        (t(0.95), {"UpperLeg" + kick: {"x": -8}, "UpperArm" + kick: {"x": -18}, "Head": {"x": 22}}),
+        (t(1.4), {"Jaw": {"x": 28}}),
+    ])
+
+
+def hound_head_die(variant):
+    """A head shot: the head snaps back, the legs give way at once and it drops
+    on its belly, chin to the ground, then slumps over onto a side."""
+    roll = 88.0 if variant % 2 == 0 else -88.0
+    return poses(1.3, [
+        (0.0, {}),
+        (0.1, {"Neck": {"x": -35}, "Head": {"x": -25, "z": 20 if variant % 2 == 0 else -20}, "Jaw": {"x": 40},
+               "Hips": {"py": -0.05}}),
+        (0.45, {"Hips": {"py": -0.6, "z": 0}, "Spine": {"x": 4}, "Neck": {"x": 55}, "Head": {"x": 10, "z": 0},
+                "Jaw": {"x": 20}, "Tail": {"x": -35},
+                "UpperArm_L": {"x": -95}, "UpperArm_R": {"x": -92}, "LowerArm_L": {"x": 0}, "LowerArm_R": {"x": 4},
+                "UpperLeg_L": {"x": -60}, "UpperLeg_R": {"x": -60}, "LowerLeg_L": {"x": 120}, "LowerLeg_R": {"x": 120},
+                "Foot_L": {"x": -30}, "Foot_R": {"x": -30}}),
+        (0.85, {"Hips": {"py": -0.7, "z": roll}, "Neck": {"x": 30}, "UpperArm_L": {"x": -25}, "UpperArm_R": {"x": -15},
+                "LowerArm_L": {"x": 5}, "LowerArm_R": {"x": 10}, "UpperLeg_L": {"x": -15}, "UpperLeg_R": {"x": -5},
+                "LowerLeg_L": {"x": -20}, "LowerLeg_R": {"x": -25}, "Foot_L": {"x": 0}, "Foot_R": {"x": 0}}),
+        (1.3, {"Jaw": {"x": 26}}),
+    ])
+
+
+def hound_jump_start(variant):
+    """Crouches and springs up and out, front legs reaching, hind legs
+    stretched back; the variants jump higher or flatter."""
+    reach, push = [(-70, 45), (-90, 55), (-50, 35)][variant]
+    air = {"Hips": {"py": 0.05, "x": -8}, "Spine": {"x": -10}, "Neck": {"x": -10}, "Head": {"x": 15}, "Jaw": {"x": 25},
+           "UpperArm_L": {"x": reach}, "UpperArm_R": {"x": reach + 6}, "LowerArm_L": {"x": 40}, "LowerArm_R": {"x": 36},
+           "UpperLeg_L": {"x": push}, "UpperLeg_R": {"x": push - 6}, "LowerLeg_L": {"x": -20}, "LowerLeg_R": {"x": -16},
+           "Tail": {"x": 15}}
+    return poses(1.2, [
+        (0.0, {}),
+        (0.18, {"Hips": {"py": -0.2, "x": 0}, "Spine": {"x": 12}, "Neck": {"x": 20}, "Head": {"x": -10},
+                "UpperArm_L": {"x": 25}, "UpperArm_R": {"x": 25}, "LowerArm_L": {"x": 20}, "LowerArm_R": {"x": 20},
+                "UpperLeg_L": {"x": -30}, "UpperLeg_R": {"x": -30}, "LowerLeg_L": {"x": 35}, "LowerLeg_R": {"x": 35},
+                "Tail": {"x": -20}}),
+        (0.32, {"Hips": {"py": 0.08, "x": -15}, "Spine": {"x": -18}, "UpperLeg_L": {"x": push + 15},
+                "UpperLeg_R": {"x": push + 10}, "LowerLeg_L": {"x": -30}, "LowerLeg_R": {"x": -28},
+                "UpperArm_L": {"x": reach * 0.7}, "UpperArm_R": {"x": reach * 0.7}}),
+        (0.6, air),
+        (1.2, {"Spine": {"x": -4}}),
+    ], events=[ev(0.3, "TakeOff")])
+
+
+def hound_jump_end():
+    """Lands front paws first, the chest dipping, then gathers itself."""
+    return poses(0.9, [
+        (0.0, {"UpperArm_L": {"x": -60}, "UpperArm_R": {"x": -55}, "LowerArm_L": {"x": 20}, "LowerArm_R": {"x": 20},
+               "UpperLeg_L": {"x": 35}, "UpperLeg_R": {"x": 30}, "Spine": {"x": -8}, "Tail": {"x": 15}}),
+        (0.12, {"Hips": {"py": -0.18}, "Spine": {"x": 14}, "Chest": {"x": 8}, "Neck": {"x": 25},
+                "UpperArm_L": {"x": -10}, "UpperArm_R": {"x": -10}, "LowerArm_L": {"x": 30}, "LowerArm_R": {"x": 30},
+                "UpperLeg_L": {"x": -30}, "UpperLeg_R": {"x": -30}, "LowerLeg_L": {"x": 40}, "LowerLeg_R": {"x": 40}}),
+        (0.9, {"Hips": {"py": 0.0}, "Spine": {"x": 0}, "Chest": {"x": 0}, "Neck": {"x": 0}, "Tail": {"x": 0},
+               "UpperArm_L": {"x": 0}, "UpperArm_R": {"x": 0}, "LowerArm_L": {"x": 0}, "LowerArm_R": {"x": 0},
+               "UpperLeg_L": {"x": 0}, "UpperLeg_R": {"x": 0}, "LowerLeg_L": {"x": 0}, "LowerLeg_R": {"x": 0}}),
+    ])
+
+
+def hound_climb(length=0.8):
+    """Scrabbles up a wall: reared up on its hind legs, front paws clawing in turn."""
+    return cycle(length, {
+        "Hips": {"x": const(-55.0), "py": wave(0.03, 0.0, 0.0, 2)},
+        "Spine": {"x": const(-10.0)},
+        "Neck": {"x": const(25.0)},
+        "Head": {"x": const(20.0)},
+        "UpperArm_L": {"x": wave(35.0, 0.0, -40.0)},
+        "UpperArm_R": {"x": wave(35.0, 0.5, -40.0)},
+        "LowerArm_L": {"x": bump(50.0, 0.25, 10.0)},
+        "LowerArm_R": {"x": bump(50.0, 0.75, 10.0)},
+        "UpperLeg_L": {"x": wave(20.0, 0.5, 40.0)},
+        "UpperLeg_R": {"x": wave(20.0, 0.0, 40.0)},
+        "LowerLeg_L": {"x": wave(-15.0, 0.5, -10.0)},
+        "LowerLeg_R": {"x": wave(-15.0, 0.0, -10.0)},
+        "Tail": {"x": const(-20.0), "y": wave(15.0, 0.0)},
+    }, events=[ev(0.0, "Grab", "L"), ev(0.5 * length, "Grab", "R")])
+
+
+def hound_controller():
+    """The hound's own moves over the zombie controller: every state the
+    zombie code plays on a dog has a four-legged clip."""
+    trot = (0.0, 0.5, 0.5, 0.0)      # diagonal pairs together
+    gallop = (0.0, 0.1, 0.5, 0.62)   # hind pair, then front pair
+    clips = {
+        "hound_idle": hound_idle(),
+        "hound_wander": hound_gait(1.1, 18, 30, trot, bob=0.015, head=3.0, wag=8.0),
+        "hound_trot": hound_gait(0.6, 26, 45, trot, bob=0.03, head=4.0, wag=10.0),
+        "hound_gallop": hound_gait(0.42, 40, 60, gallop, bob=0.04, flex=8.0, head=8.0, wag=6.0, tail=-10.0),
+        "hound_bite": hound_bite(),
+        "hound_flinch": hound_flinch(),
+        "hound_die": hound_die(0),
+        "hound_die_other_side": hound_die(1),
+        "hound_die_slow": hound_die(2),
+        "hound_head_die": hound_head_die(0),
+        "hound_head_die_other_side": hound_head_die(1),
+        "hound_jump_start_0": hound_jump_start(0),
+        "hound_jump_start_1": hound_jump_start(1),
+        "hound_jump_start_2": hound_jump_start(2),
+        "hound_jump_end": hound_jump_end(),
+        "hound_climb": hound_climb(),
+    }
+    states = {
+        "IDLE": ("hound_idle", 1.0), "RUSH_IDLE": ("hound_idle", 1.4), "WANDER": ("hound_wander", 1.0),
+        "RUN": ("hound_gallop", 1.0), "CHARGE": ("hound_gallop", 1.1), "RUSH": ("hound_gallop", 1.1),
+        "BEHIT": ("hound_flinch", 1.0), "DEFENSE_BEHIT": ("hound_flinch", 0.8), "BOSS_BEHIT": ("hound_flinch", 0.8),
+        "JUMP_END": ("hound_jump_end", 1.0), "CLIMB_1": ("hound_climb", 1.0), "DEFENSE_CLIMB": ("hound_climb", 1.4),
+        "DEFENSE_RUN_JUMP_START": ("hound_jump_start_1", 1.0),
+    }
+    for n in (1, 2, 3, 10):
+        states["ATTACK_%d" % n] = ("hound_bite", 1.0)
+    for n in range(1, 13):
+        states["WALK_%d" % n] = ("hound_gallop", 1.0) if n == 1 else ("hound_trot", round(0.9 + 0.02 * n, 3))
+    for n in range(101, 106):
+        states["WALK_%d" % n] = ("hound_trot", round(1.1 + 0.05 * (n - 101), 3))
+    for n in range(201, 205):
+        states["WALK_%d" % n] = ("hound_gallop", round(0.92 + 0.05 * (n - 201), 3))
+    for n in range(0, 3):
+        states["JUMP_START_%d" % n] = ("hound_jump_start_%d" % n, 1.0)
+    deaths = ["hound_die", "hound_die_other_side", "hound_die_slow"]
+    for n in range(1, 7):
+        states["DEATH_%d" % n] = (deaths[(n - 1) % 3], 1.0 if n <= 3 else 0.85)
+    heads = ["hound_head_die", "hound_head_die_other_side"]
+    for n in range(1, 5):
+        states["HEAD_DEATH_%d" % n] = (heads[(n - 1) % 2], 1.0 if n <= 2 else 0.85)
+    return {"base": "Animation/Zombie", "default_state": "IDLE", "clips": clips,
+            "states": {k: {"clip": c, "speed": s} for k, (c, s) in sorted(states.items())}}
+
+
 def zombie_controller():
     clips = {
         "idle": idle(),
@@ -668,6 +910,7 @@ def main():
     write(os.path.join(args.out, "Zombie_Giant.json"),
           {"base": "Animation/Zombie",
            "states": {"WALK_1": {"clip": "walk_limp", "speed": 0.7}, "IDLE": {"clip": "idle_rush", "speed": 0.6}}})
+    write(os.path.join(args.out, "Zombie_Hound.json"), hound_controller())
     for cls in FIRE_LENGTH:
         write(os.path.join(args.out, "Gun_%s.json" % cls), gun_controller(cls))
 
