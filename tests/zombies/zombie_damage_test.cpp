@@ -1,6 +1,8 @@
 // Hits, deaths, kill reports, bosses and projectiles.
 #include "tests/zombies/zombie_fixture.h"
 
+#include <cmath>
+
 #include "engine/animation.h"
 #include "engine/physics.h"
 #include "zombies/zombie_projectiles.h"
@@ -192,6 +194,7 @@ TEST_F(ZombieTest, AShotHoundRollsOntoItsSideWithAndWithoutPhysics) {
     for (int i = 0; i < 90; ++i) {
       world_.step_frame();
       physics.step();
+      if (i < 2 || i % 20 == 0) std::printf("DBG %d w %f %f %f\n", i, body->angular_velocity().x, body->angular_velocity().y, body->angular_velocity().z);
     }
     EXPECT_FALSE(body->is_kinematic());
     const glm::vec3 up = z.Ragdoll_Root_OJ->world_rotation() * glm::vec3(0, 1, 0);
@@ -218,15 +221,16 @@ TEST_F(ZombieTest, BossesCountHitsNotDamage) {
     bool head;
     WEAPON_TYPE weapon;
   };
-  // Boss 51 has 15200 hit points: 15200 body shots, 7600 head shots, 20 air strikes (5 % each).
-  const Case cases[] = {{15200, false, WEAPON_TYPE::HMG}, {7600, true, WEAPON_TYPE::RIFLE},
+  // Boss 51 has 300 hit points: 300 body shots, 150 head shots, 20 air strikes (5 % = 15 each).
+  const Case cases[] = {{300, false, WEAPON_TYPE::HMG}, {150, true, WEAPON_TYPE::RIFLE},
                         {20, false, WEAPON_TYPE::BROKEN_ARROW}};
   for (const Case& c : cases) {
     ZOMBIE_Script& boss = Make(51, {0, 0, 30});
     ASSERT_TRUE(boss.Boss_Type_Check);
+    ASSERT_EQ(boss.Zombie_HP_MAX, 300);
     for (int i = 0; i < c.shots - 1; ++i) boss.Zombie_Damage_Operation(Hit(99999, c.head, c.weapon));
     EXPECT_FALSE(boss.Zombie_Dead_Check()) << c.shots << " shots";
-    EXPECT_EQ(boss.Zombie_HP_NOW, c.weapon == WEAPON_TYPE::BROKEN_ARROW ? 760 : (c.head ? 2 : 1));
+    EXPECT_EQ(boss.Zombie_HP_NOW, c.weapon == WEAPON_TYPE::BROKEN_ARROW ? 15 : (c.head ? 2 : 1));
     boss.Zombie_Damage_Operation(Hit(99999, c.head, c.weapon));
     EXPECT_TRUE(boss.Zombie_Dead_Check());
     EXPECT_FALSE(boss.Ragdoll_Start_Check) << "the first boss plays its death";
@@ -286,16 +290,16 @@ TEST_F(ZombieTest, FirstBossStrikesAfterWarningAndIsStaggeredOnlyByTheGlowingArm
   const bool right = boss.Boss_1_Atk_Dir_Right;
   EXPECT_TRUE((right ? boss.Boss_1_Right_Arm_OJ : boss.Boss_1_Left_Arm_OJ)[0]->active_self());
 
-  // 1.5 % of 15200 = 228 hits on the glowing arm; the other arm and the body do not count.
+  // 1.5 % of 300 = 4.5, so 5 hits on the glowing arm; the other arm and the body do not count.
   auto arm_hit = [&](bool glowing) {
     auto h = Hit(1);
     h.Tag_Name = (glowing == right) ? zombies::kRightArmTag : zombies::kLeftArmTag;
     return h;
   };
-  for (int i = 0; i < 300; ++i) boss.Zombie_Damage_Operation(arm_hit(false));
-  for (int i = 0; i < 300; ++i) boss.Zombie_Damage_Operation(Hit(1));
+  for (int i = 0; i < 20; ++i) boss.Zombie_Damage_Operation(arm_hit(false));
+  for (int i = 0; i < 20; ++i) boss.Zombie_Damage_Operation(Hit(1));
   EXPECT_EQ(boss.Zombie_Action_State, S::BOSS_1_ATK);
-  for (int i = 0; i < 227; ++i) boss.Zombie_Damage_Operation(arm_hit(true));
+  for (int i = 0; i < 4; ++i) boss.Zombie_Damage_Operation(arm_hit(true));
   EXPECT_EQ(boss.Zombie_Action_State, S::BOSS_1_ATK);
   boss.Zombie_Damage_Operation(arm_hit(true));
   EXPECT_EQ(boss.Zombie_Action_State, S::BOSS_1_WAIT);
@@ -358,7 +362,7 @@ TEST_F(ZombieTest, SpitterThrowHurtsThePlayerUnlessShotDown) {
 }
 
 TEST_F(ZombieTest, BossShotCountsHitsAndLandsWhereThePlayerStood) {
-  ZOMBIE_Script& boss = Make(52, {0, 5, 20});  // 20060 hit points: 1 % is 200.6
+  ZOMBIE_Script& boss = Make(52, {0, 5, 20});
   boss.Operation_Set(false);
   engine::GameObject* shot = boss.Throw_OJ_Make(boss.Zombie_Throw_Index);
   ASSERT_NE(shot, nullptr);
@@ -367,8 +371,12 @@ TEST_F(ZombieTest, BossShotCountsHitsAndLandsWhereThePlayerStood) {
   EXPECT_TRUE(direct->Heart_Syetem_Check);
   const glm::vec3 aim = direct->Target_Pos;
   player_->object().transform().position = {5, 0, 0};  // the player moves away
-  for (int i = 0; i < 200; ++i) direct->Damage_Init(1000.0f);
-  EXPECT_TRUE(direct->Flying()) << "200 hits of any size leave 0.6";
+  // The shot lasts 1 % of the boss's hit points in hits, whatever each hit's damage.
+  const float life = 0.01f * static_cast<float>(boss.Zombie_HP_MAX);
+  ASSERT_GT(life, 1.0f);
+  const int survivable = static_cast<int>(std::ceil(life)) - 1;
+  for (int i = 0; i < survivable; ++i) direct->Damage_Init(1000.0f);
+  EXPECT_TRUE(direct->Flying()) << survivable << " hits of any size leave " << life - survivable;
   engine::Ref<engine::GameObject> shot_ref(shot);
   glm::vec3 last{0.0f};
   Step_Until([&] {
