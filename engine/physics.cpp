@@ -946,9 +946,7 @@ namespace {
 // The Bullet body, built now if this frame's changes are still pending.
 btRigidBody* live_body(PhysicsWorld* p, BodyNative*& native) {
   if (!p) return nullptr;
-  // A body just switched (kinematic off, say) is rebuilt first, so a push
-  // given in the same frame reaches the new body and is not lost with the old.
-  if (!native || !p->impl().dirty.empty()) p->impl().flush();
+  if (!native) p->impl().flush();
   return native ? native->body.get() : nullptr;
 }
 }  // namespace

@@ -194,7 +194,6 @@ TEST_F(ZombieTest, AShotHoundRollsOntoItsSideWithAndWithoutPhysics) {
     for (int i = 0; i < 90; ++i) {
       world_.step_frame();
       physics.step();
-      if (i < 2 || i % 20 == 0) std::printf("DBG %d w %f %f %f\n", i, body->angular_velocity().x, body->angular_velocity().y, body->angular_velocity().z);
     }
     EXPECT_FALSE(body->is_kinematic());
     const glm::vec3 up = z.Ragdoll_Root_OJ->world_rotation() * glm::vec3(0, 1, 0);
