@@ -1086,7 +1086,7 @@ void ZOMBIE_Script::Ragdoll_Start() {
     // shot, so it lies on its flank with its legs out.
     const glm::vec3 forward = object().forward();
     const float side = glm::dot(dir, object().right()) > 0.0f ? -1.0f : 1.0f;
-    for (engine::RigidBody* b : Ragdoll_Rigidbody) b->add_torque(side * 9.0f * forward, engine::ForceMode::impulse);
+    for (engine::RigidBody* b : Ragdoll_Rigidbody) b->add_torque(side * 7.0f * forward, engine::ForceMode::velocity_change);
   }
 }
 
