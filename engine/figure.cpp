@@ -336,15 +336,19 @@ GameObject& build_hound(GameObject& root, const FigureParams& in) {
 
   GameObject& head_bone = make_bone(neck, "Head", {0, 0, neck_len}, euler(45.0f, 0, 0));
   shape(head_bone, MeshKind::box, {0, 0.02f * s, head * 0.05f}, {head, head * 0.85f, head * 0.95f}, fur);
-  shape(head_bone, MeshKind::box, {0, -head * 0.08f, head * 0.78f}, {head * 0.5f, head * 0.4f, head * 0.75f},
-        shade(fur, 0.92f));
-  shape(head_bone, MeshKind::box, {0, head * 0.06f, head * 1.16f}, {head * 0.28f, head * 0.2f, 0.03f * s},
-        {0.08f, 0.06f, 0.06f});
+  // A dark muzzle stands out from the fur even seen head-on.
+  shape(head_bone, MeshKind::box, {0, -head * 0.08f, head * 0.8f}, {head * 0.52f, head * 0.42f, head * 0.8f},
+        shade(fur, 0.62f));
+  shape(head_bone, MeshKind::box, {0, head * 0.06f, head * 1.21f}, {head * 0.32f, head * 0.22f, 0.03f * s},
+        {0.06f, 0.05f, 0.05f});
   for (float side : {-1.0f, 1.0f}) {
-    shape(head_bone, MeshKind::box, {side * head * 0.27f, head * 0.2f, head * 0.5f}, {head * 0.18f, head * 0.1f, 0.03f * s},
+    shape(head_bone, MeshKind::box, {side * head * 0.27f, head * 0.2f, head * 0.5f}, {head * 0.2f, head * 0.12f, 0.03f * s},
           in.eyes, {1, 0, 0, 0}, true);
-    shape(head_bone, MeshKind::box, {side * head * 0.3f, head * 0.55f, -head * 0.12f}, {head * 0.2f, head * 0.45f, head * 0.08f},
-          back, euler(-12.0f, 0, -side * 14.0f));
+    // Tall pointed ears: the dog's outline from any side.
+    shape(head_bone, MeshKind::box, {side * head * 0.3f, head * 0.62f, -head * 0.12f}, {head * 0.24f, head * 0.6f, head * 0.08f},
+          back, euler(-12.0f, 0, -side * 16.0f));
+    shape(head_bone, MeshKind::box, {side * head * 0.33f, head * 0.95f, -head * 0.12f}, {head * 0.1f, head * 0.2f, head * 0.07f},
+          back, euler(-12.0f, 0, -side * 16.0f));
   }
   GameObject& jaw = make_bone(head_bone, "Jaw", {0, -head * 0.28f, head * 0.32f});
   shape(jaw, MeshKind::box, {0, -head * 0.04f, head * 0.4f}, {head * 0.44f, head * 0.12f, head * 0.72f}, fur_dark);
