@@ -511,6 +511,10 @@ void GAMEPLAY_Script::Additional_Motion_Prepare() {
     Additional_Motion = true;
     Boss_Motion_OJ = o;
     o->set_active(false);
+  } else if (Logged_Once_.insert(name).second) {
+    // Looked for every frame of the count-down; said once.
+    engine::log::warn("stage {}: cut-scene object '{}' is missing; the stage plays on without it",
+                      Scenario_Stage_Data_Index, name);
   }
 }
 

@@ -81,6 +81,26 @@ data::cData_CSVTable One_Wave_Tables() {
   return t;
 }
 
+TEST_F(StageTest, AMidStageCutSceneIsHiddenAtSetUpAndAMissingOneIsSkipped) {
+  data::cData_CSVTable t = One_Wave_Tables();
+  t.Scenario_Data[0].Stage_Index = 6;
+  t.Scenario_Wave_Data[0].Stage_Index = 6;
+  for (const bool present : {true, false}) {
+    engine::GameObject* cut = present ? &world_.create("TimeLine_06") : nullptr;
+    TestGamePlay& g = Make_Stage(6, STAGE_DIFFICULTY::EASY, &t);
+    Run_To_Play(g);
+    EXPECT_EQ(g.Additional_Motion, present);
+    EXPECT_EQ(g.Boss_Motion_OJ.get(), cut);
+    if (cut) EXPECT_FALSE(cut->active_self()) << "it waits, hidden, for its moment in the second wave";
+    for (int i = 0; i < 120; ++i) world_.step_frame();
+    EXPECT_EQ(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY) << "the stage plays on";
+    g.object().destroy();
+    if (engine::GameObject* hud = world_.find(combat::kGamePlayUIObjectName)) hud->destroy();
+    if (cut) cut->destroy();
+    world_.step_frame();
+  }
+}
+
 TEST_F(StageTest, IdleThroughTheThreeSecondCountDownToPlay) {
   const data::cData_CSVTable t = One_Wave_Tables();
   TestGamePlay& g = Make_Stage(1, STAGE_DIFFICULTY::EASY, &t);
