@@ -29,6 +29,7 @@
 #include "core/link_script.h"
 #include "data/data_tables.h"
 #include "engine/objects.h"
+#include "engine/render_components.h"
 #include "engine/routines.h"
 #include "zombies/zombie_types.h"
 
@@ -55,6 +56,8 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   int First_Point_Count = 0, Normal_Point_Count = 0, Path_Point_Count = 0, Jump_Point_Count = 0,
       Climb_Point_Count = 0, Screamer_Point_Count = 0, Rush_Point_Count = 0;
   engine::Ref<engine::GameObject> Boss_Motion_OJ;
+  static constexpr const char* kDamageNumPath = "6_Effect_Prefab/DAMAGE_NUM";
+  engine::Ref<engine::Camera> Damage_Num_Camera;  // the player's camera, found at the first number
 
   // --- Stage ---------------------------------------------------------------------------
   GAMEPLAY_STATE GamePlay_State_Now = GAMEPLAY_STATE::IDLE;  // the controller's GamePlay_State

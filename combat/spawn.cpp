@@ -7,10 +7,13 @@
 // screamers and rushers; boss stage; other modes; kills and the HUD counter.
 #include <string>
 
+#include "combat/damage_num_script.h"
 #include "combat/gameplay_script.h"
+#include "combat/gameplay_ui_script.h"
 #include "combat/spawn.h"
 #include "core/link_script.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
@@ -432,11 +435,28 @@ void GAMEPLAY_Script::Boss_Atk_UI_View() {
 
 void GAMEPLAY_Script::Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
                                          const glm::vec3& hit_pos) {
-  (void)kind;
-  (void)damage_value;
-  (void)damage_view;
-  (void)hit_pos;
-  Not_In_This_Build("floating damage numbers");
+  // A number rises from the hit, on the overlay canvas, drifting away from the aim.
+  engine::GameObject* o = core::Link_Script::i().Prefab_Load_Overlay(kDamageNumPath);
+  if (!o) return;  // the loader said why
+  auto* num = o->get_component<DAMAGE_NUM_Script>();
+  if (!num) {
+    engine::log::error("{} has no DAMAGE_NUM_Script", kDamageNumPath);
+    o->destroy();
+    return;
+  }
+  if (!Damage_Num_Camera) {
+    if (engine::GameObject* cam = world().find("Main_Camera")) Damage_Num_Camera = engine::Ref<engine::Camera>(cam->get_component<engine::Camera>());
+  }
+  DAMAGE_NUM_INIT_DATA d;
+  d.Damage_Value = damage_value;
+  d.Damage_View = damage_view;
+  d.Hit_Pos = hit_pos;
+  d.Camera_Component = Damage_Num_Camera.get();
+  d.Damage_Num_Kind = kind;
+  d.GamePlay_Script = this;
+  auto* hud = dynamic_cast<GAMEPLAY_UI_Script*>(GamePlay_UI_Script);
+  d.Start_Pos = hud ? hud->Spot_Pos() : 0.5f * glm::vec2(static_cast<float>(engine::platform().screen_width()), static_cast<float>(engine::platform().screen_height()));
+  num->Damage_Num_Init(d);
 }
 
 void GAMEPLAY_Script::Bonus_Coin_Show(int coin_value, bool heavy, const glm::vec3& hit_pos) {

@@ -2,6 +2,8 @@
 // ground, and the point sets its stages need with every marker in place.
 #include <gtest/gtest.h>
 
+#include "combat/damage_num_script.h"
+#include "combat/player_components.h"
 #include "combat/spawn.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
@@ -112,6 +114,7 @@ namespace {
 // stand at their points, waiting, and the stage link reaches the controller.
 TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
   combat::register_stage_components();
+  combat::register_player_components();
   zombies::register_zombie_components();
   engine::register_render_components();
   engine::register_navigation_components();
@@ -159,6 +162,19 @@ TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
   }
   EXPECT_EQ(g->Wave_Kill_Now, wave->First_Zombie_Count);
   EXPECT_EQ(g->Head_Shot_Total_Count, wave->First_Zombie_Count);
+  // Each hit that landed floats its number on the overlay canvas; hits on the dead make none.
+  engine::GameObject* overlay = world_.find("Canvas_Overlay_Type");
+  ASSERT_NE(overlay, nullptr);
+  int numbers = 0;
+  for (engine::GameObject* child : overlay->children()) {
+    auto* num = child->get_component<combat::DAMAGE_NUM_Script>();
+    if (!num) continue;
+    ++numbers;
+    auto* text = child->get_component_in_children<engine::ui::Text>(true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "1000000");
+  }
+  EXPECT_EQ(numbers, wave->First_Zombie_Count);
   EXPECT_EQ(save::USER_SAVE_DATA_Script::i().Mission_Count_Return(1003), missions + wave->First_Zombie_Count);
 }
 
