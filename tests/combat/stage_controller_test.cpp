@@ -91,7 +91,9 @@ TEST_F(StageTest, AMidStageCutSceneIsHiddenAtSetUpAndAMissingOneIsSkipped) {
     Run_To_Play(g);
     EXPECT_EQ(g.Additional_Motion, present);
     EXPECT_EQ(g.Boss_Motion_OJ.get(), cut);
-    if (cut) EXPECT_FALSE(cut->active_self()) << "it waits, hidden, for its moment in the second wave";
+    if (cut) {
+      EXPECT_FALSE(cut->active_self()) << "it waits, hidden, for its moment in the second wave";
+    }
     for (int i = 0; i < 120; ++i) world_.step_frame();
     EXPECT_EQ(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY) << "the stage plays on";
     g.object().destroy();

@@ -129,7 +129,9 @@ class StageBooks : public test_support::GameTest {
       }
       b.deaths = static_cast<int>(dead.size());
       // Every death so far has counted once (boss stages count none).
-      if (!g->Boss_Stage_Check) ASSERT_EQ(b.kills, b.deaths) << "frame " << f;
+      if (!g->Boss_Stage_Check) {
+        ASSERT_EQ(b.kills, b.deaths) << "frame " << f;
+      }
 
       if (b.state != combat::GAMEPLAY_STATE::GAME_PLAY) continue;
       shot_clock += world_.time().delta_time();
