@@ -99,7 +99,9 @@ TEST(ChapterPreview, OnlyKnownWeaponIdsShowACard) {
   for (const Case& c : cases) {
     meta::Weapon_Card card;
     EXPECT_EQ(meta::Chapter_Weapon_Card(c.id, card), c.card) << c.id;
-    if (c.card) EXPECT_FALSE(card.Name.empty()) << c.id;
+    if (c.card) {
+      EXPECT_FALSE(card.Name.empty()) << c.id;
+    }
   }
 }
 
