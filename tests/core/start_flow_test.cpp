@@ -18,6 +18,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "tests/support/ui_driver.h"
 
 namespace {
 
@@ -69,52 +70,14 @@ class StartFlowTest : public ::testing::Test {
     world_.flush_destroyed();
     engine::input().begin_frame();
   }
-  void back_key() {
-    engine::input().begin_frame();
-    engine::input().inject_key(engine::Key::escape, true);
-    engine::input().inject_key(engine::Key::escape, false);
-    world_.step_frame();
-    world_.flush_destroyed();
-    engine::input().begin_frame();
-  }
-  engine::ui::Button* button(const std::string& name) {
-    auto& ui = engine::ui::system();
-    ui.layout(world_, 1280, 720);
-    return ui.find_button(world_, name);
-  }
+  void back_key() { test_support::Press_Back_Key(world_); }
+  engine::ui::Button* button(const std::string& name) { return test_support::Find_Button(world_, name); }
   // A finger down on the button, moved by `drag`, lifted there.
   void touch(const std::string& name, glm::vec2 drag = {0, 0}) {
-    auto* b = button(name);
-    ASSERT_NE(b, nullptr) << name;
-    glm::vec2 p = b->object().get_component<engine::ui::RectTransform>()->screen_rect().center();
-    auto& ui = engine::ui::system();
-    auto& in = engine::input();
-    in.begin_frame();
-    in.inject_touch(3, engine::TouchPhase::began, p.x, p.y);
-    ui.process_input(world_, in);
-    in.begin_frame();
-    in.inject_touch(3, engine::TouchPhase::moved, p.x + drag.x, p.y + drag.y);
-    ui.process_input(world_, in);
-    in.begin_frame();
-    in.inject_touch(3, engine::TouchPhase::ended, p.x + drag.x, p.y + drag.y);
-    ui.process_input(world_, in);
+    ASSERT_TRUE(test_support::Tap_Button(world_, name, 3, drag)) << name;
     frame();
   }
-  int live(const char* name) {
-    int n = 0;
-    for (auto* root : world_.roots()) {
-      if (root->name() == name && !root->destroyed()) ++n;
-      std::vector<engine::GameObject*> stack(root->children().begin(), root->children().end());
-      while (!stack.empty()) {
-        auto* o = stack.back();
-        stack.pop_back();
-        if (o->destroyed()) continue;
-        if (o->name() == name) ++n;
-        stack.insert(stack.end(), o->children().begin(), o->children().end());
-      }
-    }
-    return n;
-  }
+  int live(const char* name) { return test_support::Count_Live(world_, name); }
 
   engine::FakePlatform platform_;
   engine::Prefs prefs_;

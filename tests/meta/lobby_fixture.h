@@ -25,6 +25,7 @@
 #include "meta/scenario_ui_script.h"
 #include "save/user_save_data_script.h"
 #include "services/ad_max_script.h"
+#include "tests/support/ui_driver.h"
 
 namespace lobby_test {
 
@@ -85,47 +86,15 @@ class LobbyTest : public ::testing::Test {
       engine::input().begin_frame();
     }
   }
-  void back_key() {
-    engine::input().begin_frame();
-    engine::input().inject_key(engine::Key::escape, true);
-    engine::input().inject_key(engine::Key::escape, false);
-    world_.step_frame();
-    world_.flush_destroyed();
-    engine::input().begin_frame();
-  }
-  engine::ui::Button* button(const std::string& name) {
-    auto& ui = engine::ui::system();
-    ui.layout(world_, 1280, 720);
-    return ui.find_button(world_, name);
-  }
+  void back_key() { test_support::Press_Back_Key(world_); }
+  engine::ui::Button* button(const std::string& name) { return test_support::Find_Button(world_, name); }
   // A finger down and up on the button.
   void touch(const std::string& name) {
-    auto* b = button(name);
-    ASSERT_NE(b, nullptr) << name;
-    glm::vec2 p = b->object().get_component<engine::ui::RectTransform>()->screen_rect().center();
-    auto& ui = engine::ui::system();
-    auto& in = engine::input();
-    in.begin_frame();
-    in.inject_touch(3, engine::TouchPhase::began, p.x, p.y);
-    ui.process_input(world_, in);
-    in.begin_frame();
-    in.inject_touch(3, engine::TouchPhase::ended, p.x, p.y);
-    ui.process_input(world_, in);
+    ASSERT_TRUE(test_support::Tap_Button(world_, name, 3)) << name;
     frame();
   }
   // Live objects of that name anywhere in the world.
-  int live(const char* name) {
-    int n = 0;
-    std::vector<engine::GameObject*> stack(world_.roots().begin(), world_.roots().end());
-    while (!stack.empty()) {
-      auto* o = stack.back();
-      stack.pop_back();
-      if (o->destroyed()) continue;
-      if (o->name() == name) ++n;
-      stack.insert(stack.end(), o->children().begin(), o->children().end());
-    }
-    return n;
-  }
+  int live(const char* name) { return test_support::Count_Live(world_, name); }
   // The record as it is in storage, read back without touching the one in memory.
   save::SAVE_GAME_DATA stored() {
     save::SAVE_GAME_DATA in_memory = record();

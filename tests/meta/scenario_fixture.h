@@ -20,6 +20,7 @@
 #include "meta/scenario_ui_script.h"
 #include "services/ad_max_script.h"
 #include "tests/support/game_test.h"
+#include "tests/support/ui_driver.h"
 
 namespace meta_test {
 
@@ -68,24 +69,10 @@ class StageSelectTest : public test_support::GameTest {
     engine::input().begin_frame();
   }
 
-  engine::ui::Button* button(const std::string& name) {
-    auto& ui = engine::ui::system();
-    ui.layout(world_, 1280, 720);
-    return ui.find_button(world_, name);
-  }
+  engine::ui::Button* button(const std::string& name) { return test_support::Find_Button(world_, name); }
   // A finger down and up on the named button, as a player taps it.
   void tap(const std::string& name) {
-    auto* b = button(name);
-    ASSERT_NE(b, nullptr) << name;
-    glm::vec2 p = b->object().get_component<engine::ui::RectTransform>()->screen_rect().center();
-    auto& ui = engine::ui::system();
-    auto& in = engine::input();
-    in.begin_frame();
-    in.inject_touch(1, engine::TouchPhase::began, p.x, p.y);
-    ui.process_input(world_, in);
-    in.begin_frame();
-    in.inject_touch(1, engine::TouchPhase::ended, p.x, p.y);
-    ui.process_input(world_, in);
+    ASSERT_TRUE(test_support::Tap_Button(world_, name, 1)) << name;
     frame();
   }
   std::string text_of(const std::string& name) {
@@ -100,20 +87,7 @@ class StageSelectTest : public test_support::GameTest {
     }
     return false;
   }
-  int live(const std::string& name) {
-    int n = 0;
-    for (auto* root : world_.roots()) {
-      std::vector<engine::GameObject*> stack{root};
-      while (!stack.empty()) {
-        auto* o = stack.back();
-        stack.pop_back();
-        if (o->destroyed()) continue;
-        if (o->name() == name) ++n;
-        stack.insert(stack.end(), o->children().begin(), o->children().end());
-      }
-    }
-    return n;
-  }
+  int live(const std::string& name) { return test_support::Count_Live(world_, name); }
   std::string toast_text() { return live("ToastPopup") ? text_of("Toast_Message") : std::string(); }
 
   // Opens every chapter of a difficulty up to `last_stage` as cleared, the
