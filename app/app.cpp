@@ -186,6 +186,7 @@ int Runner::run() {
     return 1;
   }
 
+  engine::input().set_latching(true);
   auto wall_start = std::chrono::steady_clock::now();
   int exit_code = 0;
   bool script_done_logged = false;
@@ -196,16 +197,18 @@ int Runner::run() {
       exit_code = 1;
       break;
     }
-    // The interface sees the frame's touches before the game steps, on the
-    // layout of the frame the player last saw.
-    engine::ui::system().process_input(*world_, engine::input());
     int steps = world_->time().begin_frame(exact_steps);
     for (int s = 0; s < steps; ++s) {
+      // The interface sees the latched touches before the game steps, on the
+      // layout of the frame the player last saw; then the step spends them,
+      // so a frame with no step keeps them and one with several sees them once.
+      engine::ui::system().process_input(*world_, engine::input());
       world_->fixed_update();
       // Agents walk, then bodies move and triggers see where everything is.
       navigation_->step();
       physics_->step();
       game_hooks().after_step(context);
+      engine::input().consume();
     }
     scenes_->update();
     world_->late_update();
@@ -224,6 +227,7 @@ int Runner::run() {
       if (options_.headless && !options_.frames && !options_.seconds) break;
     }
   }
+  engine::input().set_latching(false);
   if (!options_.screenshot.empty()) {
     if (!frontend_->screenshot_now(options_.screenshot)) {
       std::fprintf(stderr, "holdout: no screenshot written: %s\n",
