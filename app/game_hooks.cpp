@@ -29,6 +29,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/game_components.h"
 #include "meta/mainmenu_script.h"
 #include "meta/scenario_ui_script.h"
 #include "save/encryption_tools.h"
@@ -57,32 +58,7 @@ Services& services() {
 
 void register_components() {
   register_demo_components();
-  engine::register_render_components();
-  engine::register_physics_components();
-  engine::register_navigation_components();
-  engine::register_animation_components();
-  engine::ui::register_ui_components();
-  core::register_hub_components();
-  core::register_localize_components();
-  core::register_first_scene_components();
-  core::register_popup_components();
-  combat::register_stage_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-  combat::register_result_components();
-  services::register_ad_components();
-  meta::register_mainmenu_components();
-  meta::register_scenario_ui_components();
-  // Translated labels write into the interface's text component.
-  core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
-    engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());
-    if (!text) return nullptr;
-    return [text](const std::string& value) {
-      if (engine::ui::Text* t = text.get()) t->text = value;
-    };
-  });
-  save::USER_SAVE_DATA_Script::Set_Weapon_Table_Lookup(
-      [](int weapon) { return data::DataTables::instance().Data_CSVTable().Weapon_Exists(weapon); });
+  game::register_game_components();
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's

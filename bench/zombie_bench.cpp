@@ -23,6 +23,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/game_components.h"
 #include "save/user_save_data_script.h"
 #include "combat/player_components.h"
 #include "core/localize.h"
@@ -31,20 +32,6 @@
 #include "zombies/zombie_script.h"
 
 namespace {
-
-// The component types a map's objects use, as the app registers them.
-void app_like_registration() {
-  engine::register_render_components();
-  engine::register_physics_components();
-  engine::register_navigation_components();
-  engine::register_animation_components();
-  engine::ui::register_ui_components();
-  core::register_hub_components();
-  core::register_localize_components();
-  core::register_popup_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-}
 
 class BenchPlayer : public engine::Component, public combat::PLAYER_Calls {
  public:
@@ -79,7 +66,7 @@ void BM_ZombieStep(benchmark::State& state) {
   engine::ManualClock clock;
   auto world = std::make_unique<engine::World>(&clock);
   core::set_world(world.get());
-  zombies::register_zombie_components();
+  game::register_game_components();
   core::Link_Script::i().Game_Mode = core::GAME_MODE::SCENARIO;
   core::Link_Script::i().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
   core::Link_Script::i().Now_Stage_Index = 1;
@@ -139,7 +126,7 @@ void BM_MapLoad(benchmark::State& state, const char* scene) {
   engine::ManualClock clock;
   auto world = std::make_unique<engine::World>(&clock);
   core::set_world(world.get());
-  app_like_registration();
+  game::register_game_components();
   int triangles = 0;
   for (auto _ : state) {
     engine::SceneManager scenes(*world);

@@ -10,6 +10,7 @@
 #include "engine/render_components.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "stage_fixture.h"
 #include "zombies/zombie_points.h"
 
@@ -26,11 +27,7 @@ class StageMapTest : public StageTest, public ::testing::WithParamInterface<Map_
 
 TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
   const Map_Case& c = GetParam();
-  combat::register_stage_components();
-  zombies::register_zombie_components();
-  engine::register_render_components();
-  engine::register_navigation_components();
-  engine::ui::register_ui_components();
+  game::register_game_components();
   engine::SceneManager scenes(world_);
   ASSERT_TRUE(scenes.load(c.scene));
   engine::GameObject* controller = world_.find(combat::kGamePlayObjectName);
@@ -113,13 +110,7 @@ namespace {
 // The first stage in its real map with the real zombies: the first zombies
 // stand at their points, waiting, and the stage link reaches the controller.
 TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
-  combat::register_stage_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-  engine::register_render_components();
-  engine::register_navigation_components();
-  engine::register_physics_components();
-  engine::ui::register_ui_components();
+  game::register_game_components();
   engine::PhysicsWorld physics(world_);
   engine::Navigation navigation(world_);
   hub().Game_Mode = core::GAME_MODE::SCENARIO;

@@ -24,6 +24,7 @@
 #include "engine/render_components.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "tests/support/game_test.h"
 #include "zombies/zombie_script.h"
 
@@ -36,18 +37,7 @@ class StageBooks : public test_support::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
-    engine::register_render_components();
-    engine::register_physics_components();
-    engine::register_navigation_components();
-    engine::register_animation_components();
-    engine::ui::register_ui_components();
-    core::register_hub_components();
-    core::register_localize_components();
-    core::register_popup_components();
-    combat::register_stage_components();
-    combat::register_player_components();
-    zombies::register_zombie_components();
-    combat::register_result_components();
+    game::register_game_components();
     record().Tutorial_Index = 10;  // past the tutorial
   }
 
