@@ -17,6 +17,7 @@
 #include "core/link_script.h"
 #include "core/localize.h"
 #include "data/data_tables.h"
+#include "data/stage_layout.h"
 #include "data/tables_check.h"
 #include "engine/animation.h"
 #include "engine/input.h"
