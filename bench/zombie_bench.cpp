@@ -21,6 +21,7 @@
 #include "engine/render_components.h"
 #include "engine/resources.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/game_components.h"
@@ -64,15 +65,15 @@ void BM_ZombieStep(benchmark::State& state) {
   prefs.open_memory();
   save::SAVE_Script::Set_Store(&prefs);
   engine::ManualClock clock;
-  auto world = std::make_unique<engine::World>(&clock);
-  core::set_world(world.get());
+  auto sim = std::make_unique<engine::Simulation>(&clock);
+  engine::World* world = &sim->world();
+  core::set_world(world);
   game::register_game_components();
   core::Link_Script::i().Game_Mode = core::GAME_MODE::SCENARIO;
   core::Link_Script::i().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
   core::Link_Script::i().Now_Stage_Index = 1;
   {
-    engine::PhysicsWorld physics(*world);
-    engine::Navigation navigation(*world);
+    engine::Navigation& navigation = sim->navigation();
     engine::GameObject& ground = world->create("Ground");
     ground.add_component<engine::NavSurface>();
     ground.transform().scale = {80, 1, 80};
@@ -97,17 +98,13 @@ void BM_ZombieStep(benchmark::State& state) {
       init.Target_Player_Script = &player;
       z->Zombie_Init(init);
     }
-    for (auto _ : state) {
-      world->step_frame();
-      physics.step();
-      navigation.step();
-    }
+    for (auto _ : state) sim->step_frame(true);
     state.counters["hits"] = player.hits;
     world->destroy_scene_objects();
     world->step_frame();
   }
   core::set_world(nullptr);
-  world.reset();
+  sim.reset();
   save::SAVE_Script::Set_Store(nullptr);
   engine::set_platform(nullptr);
 }
