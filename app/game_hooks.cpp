@@ -30,6 +30,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "meta/mainmenu_script.h"
+#include "meta/mission_script.h"
 #include "meta/scenario_ui_script.h"
 #include "save/encryption_tools.h"
 #include "save/save_dump.h"
@@ -73,6 +74,11 @@ void register_components() {
   services::register_ad_components();
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();
+  // The missions start with the hub and pay through the lobby's entry chain
+  // and the result screen.
+  core::Link_Script::Mission_Script_Start = [] { meta::MISSION_Script::i().Mission_Script_Init(); };
+  meta::MAINMENU_Script::Mission_Complete_Next = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
+  combat::GAMERESULT_UI_Script::Mission_Complete_Check = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());

@@ -86,5 +86,75 @@ def ad_free_panel():
     mp.write("1_MainMenu_Prefab/AD_FREE_UI_Panel", mp.popup("AD_FREE_UI_Panel", "AD_FREE_UI_Script", win))
 
 
+# --- Missions -----------------------------------------------------------------------------------------------
+
+BLUE_GREY = [0.54, 0.64, 0.68, 1.0]  # #8aa2ad, the target beside a count
+
+
+def mission_row(name, k, per_column, button_prefix, w=540, h=72, gap=6):
+    x = (k // per_column) * (w + 20)
+    y = (k % per_column) * (h + gap)
+    return node(name, [tl(x, y, w, h), image(UI + "Panel_Dark", 24, raycast=False), {"type": "MISSION_LIST_Script"}], [
+        label("Info_Text", 901, anchor=(0, 0), pos=(14, 6), size=(310, 30), font=22, align="middle_left", pivot=(0, 0)),
+        node("Gauge_Back", [tl(14, 44, 200, 16), image(UI + "Gauge_Back", 8, raycast=False)], [
+            node("Gauge_Img", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                               image(UI + "Gauge_Fill_Green", 8, raycast=False, fill_method="horizontal", fill_amount=0)])]),
+        label("Count_Text", value="0", anchor=(0, 0), pos=(220, 38), size=(56, 28), font=20, align="middle_right", pivot=(0, 0)),
+        label("Count_Max_Text", value="/1", anchor=(0, 0), pos=(278, 38), size=(56, 28), font=20, color=BLUE_GREY,
+              align="middle_left", pivot=(0, 0)),
+        icon("Reward_Img", UI + "Icon_Coin", 336, 12, 46),
+        label("Reward_Text", value="x 0", anchor=(0, 0), pos=(386, 20), size=(64, 32), font=20, color=GOLD, align="middle_left",
+              pivot=(0, 0)),
+        node("Uncompleted_OJ", [tl(452, 10, 78, 52)], [
+            btn(button_prefix + str(k), rect(stretch=True), "Blue", 1804, font=24, transform_name=button_prefix + str(k))]),
+        node("Completed_OJ", [tl(444, 10, 92, 52)], [label("Completed_Text", 1805, stretch=True, font=20, color=GREEN)],
+             active=False)])
+
+
+def mission_panel():
+    rows = table_rows("Mission_Data")
+    repeat = [r for r in rows if r[1] == "REPEAT"]
+    daily = [r for r in rows if r[1] == "DAILY"]
+
+    def tab(name, key, x, selected):
+        return btn(name, tl(x, 84, 300, 64), "Gray", children=[
+            node(name.replace("Tap_Button", "Select_Img"), [rect(stretch=True), image(UI + "Button_Orange", 22, raycast=False)],
+                 active=selected),
+            label(name + "_Text", key, stretch=True, font=28)])
+
+    def view(name, items, per_column, button_prefix, active):
+        return node(name, [tl(40, 164, 1100, 470)],
+                    [mission_row(f"Mission_List ({k})", k, per_column, button_prefix) for k in range(len(items))], active=active)
+
+    win = node("Window", [rect((0.5, 0.5), (0, 0), (1180, 660)), image(UI + "Panel", 30)], [
+        title_bar(795, 560),
+        tab("Repeat_Tap_Button", 800, 40, True), tab("Daily_Tap_Button", 799, 356, False),
+        view("Repeat_Scroll_View", repeat, max(1, (len(repeat) + 1) // 2), "Repeat_List_Button_", True),
+        view("Daily_Scroll_View", daily, max(1, (len(daily) + 1) // 2), "Daily_List_Button_", False),
+        mp.close_button("Cancle_Button")])
+    mp.write("1_MainMenu_Prefab/MISSION_UI_Panel", mp.popup("MISSION_UI_Panel", "MISSION_UI_Script", win))
+
+
+def mission_reward_panel():
+    win = node("Window", [rect((0.5, 0.5), (0, 0), (760, 520)), image(UI + "Panel", 30)], [
+        title_bar(836, 480),
+        node("Repeat_Text_OJ", [rect((0.5, 0), (0, 100), (640, 56))], [label("Repeat_Text", 837, stretch=True, font=38, color=GOLD)]),
+        node("Daily_Text_OJ", [rect((0.5, 0), (0, 100), (640, 56))], [label("Daily_Text", 1814, stretch=True, font=38, color=GOLD)],
+             active=False),
+        node("Chapter_Text_OJ", [rect((0.5, 0), (0, 100), (640, 56))], [label("Chapter_Text", 1815, stretch=True, font=38, color=GOLD)],
+             active=False),
+        label("Info_Text", 901, anchor=(0.5, 0), pos=(0, 160), size=(680, 50), font=28),
+        node("Goods_Reward_UI_OJ", [rect((0.5, 0), (0, 300), (300, 130)), image(UI + "Panel_Dark", 30, raycast=False)], [
+            node("Goods_Img", [rect((0.5, 0), (0, 40), (80, 80)), image(UI + "Icon_Coin", raycast=False)]),
+            label("Goods_Value_Text", value="x 0", anchor=(0.5, 1), pos=(0, -18), size=(280, 40), font=32, color=GOLD)]),
+        node("Weapon_Reward_UI_OJ", [rect((0.5, 0), (0, 300), (420, 150)), image(UI + "Panel_Dark", 30, raycast=False)], [
+            node("Weapon_Img", [rect((0.5, 0), (0, 56), (300, 100)), image("8_UI_Img_Prefab/Weapon_UI/Weapon_1001", raycast=False)]),
+            label("Weapon_Name_Text", value="", anchor=(0.5, 1), pos=(0, -18), size=(400, 36), font=28, color=GOLD)], active=False),
+        btn("OK_Button", rect((0.5, 1), (0, -62), (260, 84)), "Green", 779, font=32)])
+    mp.write("1_MainMenu_Prefab/MISSION_REWARD_UI_Panel", mp.popup("MISSION_REWARD_UI_Panel", "MISSION_REWARD_UI_Script", win))
+
+
 if __name__ == "__main__":
     ad_free_panel()
+    mission_panel()
+    mission_reward_panel()
