@@ -15,6 +15,7 @@
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
+#include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
 #include "meta/goods_shop_ui_script.h"
 #include "meta/scenario_ui_script.h"
@@ -42,9 +43,9 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameMissions = 795, kNameAttendance = 796, kNameStagePass = 797,
+constexpr int kNameAttendance = 796, kNameStagePass = 797,
               kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
-constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102, kNameAdFree = 1103;
+constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
   return store().Stage_Clear_State_Return(stage, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
@@ -612,7 +613,6 @@ void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
 }
 
 void MAINMENU_Script::Mission_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/MISSION_UI_Panel")) return Coming_Soon(kNameMissions);
   auto alive = engine::Ref<engine::Component>(this);
   Link_Script::i().Mission_UI_Panel(static_cast<int>(MISSION_UI_TYPE::REPEAT), [this, alive](int navigation) {
     if (alive) Mission_UI_Panel_Delegate(navigation);
@@ -657,7 +657,6 @@ void MAINMENU_Script::Stage_Pass_UI_Panel() {
 }
 
 void MAINMENU_Script::AD_Free_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/AD_FREE_UI_Panel")) return Coming_Soon(kNameAdFree);
   Link_Script::i().AD_Free_UI_Panel(nullptr);
 }
 
@@ -810,6 +809,7 @@ void register_mainmenu_components() {
   register_weapon_shop_components();
   register_weapon_slot_components();
   register_goods_shop_components();
+  register_mission_components();
 }
 
 }  // namespace meta
