@@ -28,6 +28,8 @@
 namespace app {
 namespace {
 
+constexpr int kExitProgressUnsaved = 3;
+
 // Folds every object's name and transform into a running hash, once per
 // frame, so two runs can be compared frame for frame by one number.
 uint64_t fold_world(uint64_t h, const engine::World& world) {
@@ -230,6 +232,11 @@ int Runner::run() {
                    options_.headless ? "headless runs draw nothing" : "the frame could not be read");
       if (!exit_code) exit_code = 1;
     }
+  }
+  // A run whose progress could not be stored must not look like a good one.
+  if (game_hooks().progress_unsaved()) {
+    std::fprintf(stderr, "holdout: progress of this run could not be stored in %s\n", options_.data_dir.c_str());
+    if (!exit_code) exit_code = kExitProgressUnsaved;
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   if (options_.headless) {

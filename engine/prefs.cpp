@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -209,6 +210,20 @@ void Prefs::set_value(std::string_view key, Value value) {
 void Prefs::set_string(std::string_view key, std::string_view value) { set_value(key, std::string(value)); }
 void Prefs::set_int(std::string_view key, int64_t value) { set_value(key, value); }
 void Prefs::set_float(std::string_view key, double value) { set_value(key, value); }
+
+bool Prefs::set_size_limit(int64_t bytes) {
+  if (!db_) return false;
+  Statement page;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &page.stmt, nullptr) != SQLITE_OK ||
+      sqlite3_step(page.stmt) != SQLITE_ROW) {
+    return false;
+  }
+  const int64_t page_size = std::max<int64_t>(1, sqlite3_column_int64(page.stmt, 0));
+  // SQLite's own ceiling when lifted; it never shrinks below the pages in use.
+  const int64_t pages = bytes > 0 ? std::max<int64_t>(1, bytes / page_size) : 4294967294LL;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages);
+  return exec(db_, sql.c_str());
+}
 
 bool Prefs::flush() {
   if (!db_) {

@@ -68,6 +68,9 @@ class Prefs {
   // On failure nothing of this flush reaches the file, the changes stay
   // pending in memory, and the answer is false.
   bool flush();
+  // Caps the file at about that many bytes (a storage quota; 0 lifts it):
+  // a flush that would grow it further fails as on a full disk.
+  bool set_size_limit(int64_t bytes);
   // Changes waiting for the next flush.
   size_t pending_changes() const { return dirty_.size() + (cleared_ ? 1 : 0); }
   size_t size() const { return entries_.size(); }
