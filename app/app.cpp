@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/data_lock.h"
 #include "app/frontend.h"
 #include "app/game_hooks.h"
 #include "app/options.h"
@@ -29,6 +30,7 @@ namespace app {
 namespace {
 
 constexpr int kExitProgressUnsaved = 3;
+constexpr int kExitDataFolderBusy = 4;
 
 // Folds every object's name and transform into a running hash, once per
 // frame, so two runs can be compared frame for frame by one number.
@@ -75,6 +77,7 @@ class Runner {
   std::unique_ptr<engine::SceneManager> scenes_;
   std::unique_ptr<engine::Navigation> navigation_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
+  DataFolderLock data_lock_;
   std::unique_ptr<Frontend> frontend_;
   std::optional<Script> script_;
   ScriptTarget target_;
@@ -153,6 +156,11 @@ int Runner::run() {
   if (ec) {
     std::fprintf(stderr, "holdout: cannot create the data folder %s: %s\n", options_.data_dir.c_str(), ec.message().c_str());
     return 2;
+  }
+  // Before the log opens: a second game must not touch the first one's files.
+  if (std::string error; !data_lock_.acquire(options_.data_dir, error)) {
+    std::fprintf(stderr, "holdout: %s\n", error.c_str());
+    return kExitDataFolderBusy;
   }
   engine::log::open(options_.data_dir);
   engine::random().reseed(options_.seed);
