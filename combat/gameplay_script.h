@@ -143,6 +143,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void GameOver_Init() override;
   void Option_Button_Event() override;
   void Zombie_Wander_State_Change() override;
+  bool Waves_Wait_For_First_Hit() const override {
+    return Game_Mode == core::GAME_MODE::SCENARIO && !Boss_Stage_Check && Zombie_Wander_After_Time == kWander_Hold;
+  }
   void Option_UI_Panel_Delegate(int exit_value) override;
   void GameOver_UI_Panel_Delegate(int exit_value) override;
   void Scenario_Result_UI_Delegate(int exit_value) override;
