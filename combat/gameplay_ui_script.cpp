@@ -128,7 +128,8 @@ void GAMEPLAY_UI_Script::Show(const engine::Ref<engine::GameObject>& o, bool on)
 // --- Set-up ------------------------------------------------------------------------------
 
 void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
-  Show(Black_OJ, true);
+  // The stage opens from black: the cover fades out under the ready banner.
+  Black_OJ_View(true);
   for (auto* g : {&PLAYER_UI_OJ, &WEAPON_UI_OJ, &GOODS_UI_OJ, &Minus_Coin_UI_OJ, &Reload_Gauge_UI_OJ,
                   &Zombie_Count_OJ, &Head_Shot_UI_OJ, &Ready_UI_OJ, &Clear_UI_OJ, &Wave_UI_OJ, &Screamer_UI_OJ,
                   &Boss_HP_UI_OJ, &Boss_Atk_UI_OJ, &Night_Vision_UI_OJ, &Player_Damage_Effect_Img_OJ}) {
@@ -457,7 +458,25 @@ void GAMEPLAY_UI_Script::Boss_HP_Bar_View(bool on) {
 }
 
 void GAMEPLAY_UI_Script::Ready_UI_View(bool on) { Show(Ready_UI_OJ, on); }
-void GAMEPLAY_UI_Script::Black_OJ_View(bool on) { Show(Black_OJ, on); }
+void GAMEPLAY_UI_Script::Black_OJ_View(bool on) {
+  black_routine_.cancel();
+  Show(Black_OJ, on);
+  if (on && Black_OJ) black_routine_ = world().routines().start(object(), Black_Fade());
+}
+
+engine::Routine GAMEPLAY_UI_Script::Black_Fade() {
+  auto* image = Black_OJ ? Black_OJ->get_component<engine::ui::Image>() : nullptr;
+  if (!image) co_return;
+  float t = 0.0f;
+  while (t < kBlack_Fade_Time) {
+    image->color.a = 1.0f - t / kBlack_Fade_Time;
+    co_await engine::next_frame();
+    t += world().time().delta_time();
+  }
+  image->color.a = 0.0f;
+  Show(Black_OJ, false);
+  image->color.a = 1.0f;
+}
 void GAMEPLAY_UI_Script::Clear_UI_View(bool on) { Show(Clear_UI_OJ, on); }
 
 void GAMEPLAY_UI_Script::Night_Vision_Set(bool on) {

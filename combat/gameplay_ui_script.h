@@ -114,8 +114,10 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   void Show(const engine::Ref<engine::GameObject>& o, bool on) const;
   engine::Routine Banner(engine::Ref<engine::GameObject> banner, float seconds);
   engine::Routine Payment_Banner(int price);
+  engine::Routine Black_Fade();
+  static constexpr float kBlack_Fade_Time = 1.0f;  // [Units: s] the opening black clears within the count-down
   engine::RoutineHandle head_shot_routine_, flash_routine_, payment_routine_, wave_routine_, screamer_routine_,
-      boss_atk_routine_;
+      boss_atk_routine_, black_routine_;
   void Scream_Overlay_Make();
   void Scream_Overlay_Operation(float dt);
   float scream_time_ = 0.0f;  // [Units: s] left of the running overlay

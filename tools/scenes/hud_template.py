@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Puts the combat HUD's fixed words into the localisation table and adds the first-shot hint.
+"""Puts the combat HUD's fixed words into the localisation table, adds the first-shot hint and sets the
+opening black cover under the banners.
 
-    python3 tools/scenes/hud_texts.py
+    python3 tools/scenes/hud_template.py
 
 Each fixed label of "2_GamePlay_Prefab/GAMEPLAY_UI_Panel" gets a Localizer with its text key, so the HUD
 reads in the player's language (the counters the HUD writes itself are formatted from keys in code).
 "Shoot_Hint_OJ" is the short hint that the waves wait for the first shot; the HUD shows it until then.
+"Black_OJ", the black the stage opens on, sits just under the banners, so the ready banner and the
+chapter line read while it fades.
 Running it again leaves the template as it is.
 """
 import json
@@ -56,10 +59,11 @@ def shoot_hint():
 def main():
     hud = json.loads(HUD.read_text(encoding="utf-8"))
     localise(hud)
-    children = [c for c in hud["children"] if c.get("name") != "Shoot_Hint_OJ"]
-    # Under the banners and the fade, which stay last.
+    black = next(c for c in hud["children"] if c.get("name") == "Black_OJ")
+    children = [c for c in hud["children"] if c.get("name") not in ("Shoot_Hint_OJ", "Black_OJ")]
+    # Over the buttons and the world, under the banners.
     at = next((i for i, c in enumerate(children) if c.get("name") == "Ready_UI_OJ"), len(children))
-    hud["children"] = children[:at] + [shoot_hint()] + children[at:]
+    hud["children"] = children[:at] + [shoot_hint(), black] + children[at:]
     HUD.write_text(json.dumps(hud, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
     print("wrote", HUD.relative_to(ROOT))
 
