@@ -261,6 +261,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Mode_Data_Init();
   void Scenario_Mode_Init();
   void Night_Vision_Apply(bool on);
+  engine::Routine Night_Vision_Sound();
+  static constexpr float kNight_Vision_Sound_Delay = 3.0f;  // [Units: s] after the view turns green
+  engine::RoutineHandle night_sound_routine_;
   void Mission_Clear_Init();
   void Additional_Motion_Prepare();
   void Additional_Motion_Check();

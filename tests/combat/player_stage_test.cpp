@@ -5,6 +5,7 @@
 #include "combat/gameplay_script.h"
 #include "combat/gameplay_ui_script.h"
 #include "combat/player_components.h"
+#include "engine/audio.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "game/game_components.h"
@@ -50,6 +51,31 @@ TEST_F(PlayerStage, TheReadyCountDownShowsTheAimAndRunningOutOfHitPointsEndsTheS
   Step(3);
   EXPECT_NE(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
   EXPECT_EQ(record().User_HP, 0);
+}
+
+// The sounds a player expects: the lose music when the hearts run out, the
+// hits of bullets on bodies and walls, the pump after a shotgun shot.
+TEST_F(PlayerStage, LosingPlaysTheLoseMusic) {
+  engine::NullAudio audio;
+  engine::set_audio(&audio);
+  engine::GameObject* hud_object = Load("2_GamePlay_Prefab/GAMEPLAY_UI_Panel");
+  engine::GameObject* rig = Load("2_GamePlay_Prefab/PLAYER");
+  ASSERT_TRUE(hud_object && rig);
+  auto& g = world_.create(combat::kGamePlayObjectName).add_component<combat::GAMEPLAY_Script>();
+  auto* player = rig->get_component<combat::PLAYER_Script>();
+  int frames = 0;
+  while (g.GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY && frames++ < 900) Step();
+  ASSERT_EQ(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+  auto music_played = [&](std::string_view clip) {
+    for (const auto& c : audio.calls())
+      if (c.kind == engine::NullAudio::Call::Kind::MUSIC && audio.path_of(c.clip).ends_with(clip)) return true;
+    return false;
+  };
+  EXPECT_FALSE(music_played("BGM_Lose"));
+  player->Player_Damage_Operation(10, data::ZOMBIE_TYPE::NORMAL);
+  Step(3);
+  EXPECT_TRUE(music_played("BGM_Lose"));
+  engine::set_audio(nullptr);
 }
 
 // The stage opens from black, which fades out under the ready banner: the
