@@ -57,6 +57,7 @@ void Link_Script::awake() {
     if (Link_Script::exists()) Link_Script::i().Save_Failed_Notice_Due = true;
   });
   USER_SAVE_DATA_Script::i().Data_Init();
+  Save_Restored_Notice_Due = USER_SAVE_DATA_Script::i().Restored_From_Last_Good();
   // The record's volumes reach the mixer as soon as the record is there.
   SoundManager::i().Sound_SE_Volume_Init(record().Sound_SE_Volume);
   SoundManager::i().Sound_BG_Volume_Init(record().Sound_BG_Volume);
@@ -85,6 +86,7 @@ engine::Routine Link_Script::GameTimer() {
       since_retry = 0.0;
       store.Retry_Unsaved_Progress();
     }
+    if (Save_Restored_Notice_Due && Open_Error_Panel(Save_Restored_Text_Key, nullptr)) Save_Restored_Notice_Due = false;
     if (Save_Failed_Notice_Due && Open_Error_Panel(Save_Failed_Text_Key, nullptr)) Save_Failed_Notice_Due = false;
     co_await engine::wait_real_seconds(TimeStamp);
   }

@@ -343,38 +343,87 @@ bool USER_SAVE_DATA_Script::Retry_Unsaved_Progress() { return !progress_unsaved_
 
 bool USER_SAVE_DATA_Script::Data_Init() {
   Save_Game_Data = SAVE_GAME_DATA{};
+  restored_from_last_good_ = false;
+  verified_text_.clear();
+  bool current_present = false, copy_present = false;
+  std::string current_text, copy_text;
+  std::optional<SAVE_GAME_DATA> current = Read_Stored(kSaveKey, current_present, current_text);
   engine::Prefs& store = SAVE_Script::Store();
-  std::string stored = store.get_string(kSaveKey);
-  bool ok = true;
-  if (SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
-    if (Load_Data()) {
-      SetFps();
-    } else if (stored.empty()) {
-      engine::log::error("the first-run flag is set but no save record is stored; starting from first-run values");
-      ok = Start_From_First_Run(std::nullopt);
-    } else {
-      engine::log::error("the stored save record cannot be read; it is kept aside and the game starts from "
-                         "first-run values");
-      ok = Start_From_First_Run(stored);
+  if (current) {
+    // A readable record is the player's progress whatever the first-run flag
+    // says: the first-run steps are only for a device without one.
+    Save_Game_Data = std::move(*current);
+    Save_Game_Data.Last_Game_Time = Now();
+    verified_text_ = current_text;
+    if (!SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
+      engine::log::warn("the first-run flag is missing or unreadable beside a readable record; the record is kept");
+      store.set_string(First_Load_Check, "True");
+      store.flush();
     }
-  } else {
-    // A record without the flag would be overwritten by the first run: keep it.
-    ok = Start_From_First_Run(stored.empty() ? std::nullopt : std::optional<std::string>(stored));
+    SetFps();
+    return true;
+  }
+  std::optional<SAVE_GAME_DATA> copy = Read_Stored(kLastGoodKey, copy_present, copy_text);
+  std::vector<std::string> aside;
+  if (current_present) aside.push_back(current_text);
+  if (copy) {
+    engine::log::error("the stored save record {}; the game goes on from its last good copy",
+                       current_present ? "cannot be read and is kept aside" : "is missing");
+    restored_from_last_good_ = true;
+    Save_Game_Data = std::move(*copy);
+    verified_text_ = copy_text;
+    SetFps();
+    return Note_Save_Result(Commit_Record([&](engine::Prefs& s) {
+      s.set_string(First_Load_Check, "True");
+      Keep_Aside(s, aside);
+    }));
+  }
+  if (copy_present) aside.push_back(copy_text);
+  if (!aside.empty()) {
+    engine::log::error("no stored save record can be read; they are kept aside and the game starts from "
+                       "first-run values");
+  } else if (SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
+    engine::log::error("the first-run flag is set but no save record is stored; starting from first-run values");
   }
   // The sound manager takes Sound_SE_Volume and Sound_BG_Volume from the record here.
-  return ok;
+  return Start_From_First_Run(aside);
 }
 
-bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::optional<std::string>& aside) {
+std::optional<SAVE_GAME_DATA> USER_SAVE_DATA_Script::Read_Stored(std::string_view key, bool& present,
+                                                                 std::string& text) {
+  engine::Prefs& store = SAVE_Script::Store();
+  present = false;
+  text.clear();
+  auto type = store.type_of(key);
+  if (!type) return std::nullopt;
+  if (*type == engine::Prefs::Type::Integer) text = std::to_string(store.get_int(key));
+  if (*type == engine::Prefs::Type::Float) text = std::to_string(store.get_float(key));
+  if (*type != engine::Prefs::Type::Text) {
+    present = true;
+    engine::log::error("the stored entry '{}' is not text", key);
+    return std::nullopt;
+  }
+  text = store.get_string(key);
+  if (text.empty()) return std::nullopt;
+  present = true;
+  return EncryptionTools::Decrypt(text);
+}
+
+void USER_SAVE_DATA_Script::Keep_Aside(engine::Prefs& store, const std::vector<std::string>& texts) {
+  const std::string stamp = std::string(kUnreadablePrefix) + Format_DateTime(Now());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::string key = i == 0 ? stamp : stamp + "_" + std::to_string(i + 1);
+    store.set_string(key, texts[i]);
+    engine::log::warn("the unreadable save record text is kept under '{}'", key);
+  }
+}
+
+bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::vector<std::string>& aside) {
   Save_Game_Data = SAVE_GAME_DATA{};
   First_User_Data_Init();
   return Note_Save_Result(Commit_Record([&](engine::Prefs& store) {
     store.set_string(First_Load_Check, "True");
-    if (aside) {
-      std::string key = std::string(kUnreadablePrefix) + Format_DateTime(Now());
-      store.set_string(key, *aside);
-      engine::log::warn("the earlier save record text is kept under '{}'", key);
-    }
+    Keep_Aside(store, aside);
   }));
 }
 
@@ -509,12 +558,15 @@ bool USER_SAVE_DATA_Script::Commit_Record(const std::function<void(engine::Prefs
     return false;
   }
   engine::Prefs& store = SAVE_Script::Store();
+  // The record being replaced becomes the last good copy, in the same flush.
+  if (!verified_text_.empty() && verified_text_ != text) store.set_string(kLastGoodKey, verified_text_);
   store.set_string(kSaveKey, text);
   extra(store);
   if (!store.flush()) {
     engine::log::error("the save record could not be written; the previous stored record is kept");
     return false;
   }
+  verified_text_ = std::move(text);
   return true;
 }
 
