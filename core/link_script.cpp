@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <climits>
+
 #include "core/popups.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
@@ -309,7 +312,11 @@ engine::GameObject* Link_Script::GamePlay_UI_Script_Return() {
   return GamePlay_UI_Script_.get();
 }
 
-int Link_Script::Player_Exp_MAX() const { return record().User_Level * 1000; }
+int Link_Script::Player_Exp_MAX() const {
+  // A level far beyond play (a damaged or edited record) must not overflow.
+  const int64_t need = static_cast<int64_t>(record().User_Level) * 1000;
+  return static_cast<int>(std::min<int64_t>(need, INT_MAX));
+}
 
 bool Link_Script::Player_LevelUp_Check() const { return record().User_Exp >= static_cast<float>(Player_Exp_MAX()); }
 

@@ -106,11 +106,6 @@ bool valid_star(int star, const char* where) {
   return false;
 }
 
-// Adds without leaving 0..INT_MAX: a reward never overflows a purse.
-int add_clamped(int base, int64_t plus) {
-  int64_t sum = static_cast<int64_t>(base) + plus;
-  return static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
-}
 
 STAGE_DETAIL_DATA& stage_detail(std::map<int, STAGE_CLEAR_SAVE_DATA>& map, int stage, STAGE_DIFFICULTY d) {
   STAGE_CLEAR_SAVE_DATA& entry = map[stage];
@@ -275,6 +270,11 @@ void SAVE_Script::SaveData_Delete(std::string_view key) { Store().delete_key(key
 
 // =====================================================================================
 // Free helpers
+
+int Add_Clamped(int base, int64_t plus) {
+  const int64_t sum = static_cast<int64_t>(base) + std::clamp<int64_t>(plus, -INT64_MAX / 2, INT64_MAX / 2);
+  return static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
+}
 
 std::string User_Name_For(int number) {
   char buf[32];
@@ -681,7 +681,7 @@ int USER_SAVE_DATA_Script::Weapon_Level(int Weapon_Index) {
 void USER_SAVE_DATA_Script::Weapon_Level_UP(int Weapon_Index, int Plus_Level) {
   if (!Weapon_Dictionary_Check(Weapon_Index)) return;
   int& level = Save_Game_Data.Weapon_Save_Data[Weapon_Index].Level;
-  level = add_clamped(level, Plus_Level);
+  level = Add_Clamped(level, Plus_Level);
 }
 
 bool USER_SAVE_DATA_Script::Weapon_New_Mark_Change(int Weapon_Index, bool Changes) {
@@ -804,7 +804,7 @@ void USER_SAVE_DATA_Script::Mission_Dictionary_Check(int Mission_Index) {
 void USER_SAVE_DATA_Script::Mission_Count_Plus(int Mission_Index, int Plus_Value) {
   Mission_Dictionary_Check(Mission_Index);
   int& count = Save_Game_Data.Mission_Save_Data[Mission_Index].Clear_Count;
-  count = add_clamped(count, Plus_Value);
+  count = Add_Clamped(count, Plus_Value);
 }
 
 int USER_SAVE_DATA_Script::Mission_Count_Return(int Mission_Index) {
@@ -976,19 +976,19 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
   const int type = static_cast<int>(Reward_Type);
   switch (Reward_Type) {
     case REWARD_TYPE::GOLD:
-      d.User_Gold = add_clamped(d.User_Gold, Parameter_Value);
+      d.User_Gold = Add_Clamped(d.User_Gold, Parameter_Value);
       break;
     case REWARD_TYPE::COIN:
-      d.User_Coin = add_clamped(d.User_Coin, Parameter_Value);
+      d.User_Coin = Add_Clamped(d.User_Coin, Parameter_Value);
       break;
     case REWARD_TYPE::GRENADE:
-      d.User_Grenade = add_clamped(d.User_Grenade, Parameter_Value);
+      d.User_Grenade = Add_Clamped(d.User_Grenade, Parameter_Value);
       break;
     case REWARD_TYPE::RECOVERY:
-      d.User_Recovery = add_clamped(d.User_Recovery, Parameter_Value);
+      d.User_Recovery = Add_Clamped(d.User_Recovery, Parameter_Value);
       break;
     case REWARD_TYPE::COIN2:
-      d.User_DCoin = add_clamped(d.User_DCoin, Parameter_Value);
+      d.User_DCoin = Add_Clamped(d.User_DCoin, Parameter_Value);
       break;
     default:
       if (!data::Enum_Has_Value<REWARD_TYPE>(type)) break;  // nothing but the save

@@ -233,6 +233,10 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   std::string verified_text_;
 };
 
+// Adds without leaving 0..INT_MAX: every currency, count and level change
+// goes through it, so no reward or price overflows a purse.
+int Add_Clamped(int base, int64_t plus);
+
 // "Player" and the number with at least five digits: 42 -> "Player00042".
 std::string User_Name_For(int number);
 // The first 12 characters of the device identifier in capitals; a shorter

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sqlite3.h>
 
+#include <climits>
+#include <fstream>
 #include <functional>
 
 #include "engine/random.h"
@@ -371,6 +372,59 @@ TEST_F(UserSaveTest, FailingSavesAreRetriedAndTold) {
   EXPECT_FALSE(store().Save_Data());
   EXPECT_EQ(notices, 2) << "a new streak is told again";
   USER_SAVE_DATA_Script::Set_Save_Failure_Notice(nullptr);
+}
+
+TEST_F(UserSaveTest, CurrenciesCountsAndLevelsSaturate) {
+  struct Case {
+    int base;
+    int64_t plus;
+    int sum;
+  } cases[] = {{100, 23, 123},       {INT_MAX, 1, INT_MAX},  {INT_MAX, INT64_MAX, INT_MAX},
+               {5, -10, 0},          {0, INT64_MIN, 0},      {INT_MAX, -INT_MAX, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Add_Clamped(c.base, c.plus), c.sum) << c.base << " + " << c.plus;
+
+  ASSERT_TRUE(store().Data_Init());
+  record().User_Coin = INT_MAX;
+  record().User_Gold = INT_MAX;
+  ASSERT_TRUE(store().Reawrad_Data_Save(REWARD_TYPE::COIN, 500));
+  ASSERT_TRUE(store().Reawrad_Data_Save(REWARD_TYPE::GOLD, INT_MAX));
+  EXPECT_EQ(record().User_Coin, INT_MAX);
+  EXPECT_EQ(record().User_Gold, INT_MAX);
+  store().Mission_Count_Plus(3, INT_MAX);
+  store().Mission_Count_Plus(3, INT_MAX);
+  EXPECT_EQ(store().Mission_Count_Return(3), INT_MAX);
+  restart();
+  ASSERT_TRUE(store().Data_Init());
+  EXPECT_EQ(record().User_Coin, INT_MAX) << "stored as it was, not repaired to 0";
+}
+
+// The reader bounds what a record may hold: levels, and map sizes, so a
+// padded record cannot make every later save slower.
+TEST_F(UserSaveTest, TheRecordReaderBoundsLevelsAndMaps) {
+  ASSERT_TRUE(store().Data_Init());
+  engine::Json j = engine::Json::parse(To_Json_Text(record()));
+  j["User_Level"] = INT_MAX;
+  j["Weapon_Save_Data"]["1000"]["Level"] = INT_MAX;
+  for (int m = 0; m < 20000; ++m) j["Mission_Save_Data"][std::to_string(100000 + m)] = {{"Clear_Count", 1}};
+  std::string error;
+  std::vector<std::string> repairs;
+  auto read = From_Json_Text(j.dump(), &error, &repairs);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->User_Level, SAVE_GAME_DATA::kMostLevel);
+  EXPECT_EQ(read->Weapon_Save_Data.at(1000).Level, SAVE_GAME_DATA::kMostLevel);
+  EXPECT_EQ(read->Mission_Save_Data.size(), SAVE_GAME_DATA::kMostMapEntries);
+  EXPECT_FALSE(repairs.empty());
+  // Control characters of stored text are escaped before they reach a log line.
+  j["Language_Index"] = "Eng\nlish\x1b[2J";
+  repairs.clear();
+  ASSERT_TRUE(From_Json_Text(j.dump(), &error, &repairs));
+  bool escaped = false;
+  for (const std::string& r : repairs) {
+    EXPECT_EQ(r.find('\n'), std::string::npos) << r;
+    EXPECT_EQ(r.find('\x1b'), std::string::npos) << r;
+    escaped = escaped || r.find("\\x0a") != std::string::npos;
+  }
+  EXPECT_TRUE(escaped);
 }
 
 TEST_F(UserSaveTest, OutOfShapeValuesAreRepairedBeforeStoring) {
