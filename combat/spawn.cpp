@@ -319,7 +319,10 @@ void GAMEPLAY_Script::Zombie_Boss_Make() {
   Boss_Zombie_Junior_Make_Order = 0;
   Boss_Zombie_Junior_Make_Range_Time_Index = 0;
   Boss_Zombie_Junior_Make_Time = 0.0f;
-  Zombie_Make(Boss_Zombie_Index, Boss_Make_Type(tables(), Boss_Zombie_Index));
+  if (Zombie_Make(Boss_Zombie_Index, Boss_Make_Type(tables(), Boss_Zombie_Index)) < 0) {
+    engine::log::error("the boss {} of stage {} could not be made", Boss_Zombie_Index, Scenario_Stage_Data_Index);
+    Stage_Data_Missing = true;
+  }
 }
 
 void GAMEPLAY_Script::Scenario_Zombie_Junior_Make_Operation() {
