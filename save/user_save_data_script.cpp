@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -52,10 +53,6 @@ bool iequals(std::string_view a, std::string_view b) {
 // --- record helpers ---------------------------------------------------------------------------
 
 constexpr int kStarsPerStage = 3;
-constexpr int kScenarioChapterStages = 7;  // a Scenario chapter closes every seventh stage
-constexpr int kDefenseChapterStages = 5;
-constexpr int kFirstRunScenarioStages = 7;
-constexpr int kFirstRunDefenseStages = 5;
 constexpr int kFirstRunCurrency = 7000;
 constexpr int kFirstRunItems = 5;
 constexpr float kFirstRunVolume = 0.5f;
@@ -492,11 +489,11 @@ void USER_SAVE_DATA_Script::First_User_Data_Init() {
     Weapon_Buy_State_Change(weapon, WEAPON_BUY_STATE::BUYOK);
   }
   Stage_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunScenarioStages; ++stage) {
+  for (int stage = 2; stage <= data::kScenarioStagesPerChapter; ++stage) {
     Stage_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   d.New_Bonus_Stage = true;
@@ -616,7 +613,7 @@ void USER_SAVE_DATA_Script::DefenseMode_Additional() {
   d.New_Defense_Mode = true;
   d.AD_Defense_Health_Count = GameConst::Defense_AD_FREE_Recover;
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   // The hub's Defense_Last_Play_Stage_Index goes back to 0 here.
@@ -834,18 +831,18 @@ void USER_SAVE_DATA_Script::Chapter_Dictionary_Check(int Stage_Index) {
 
 void USER_SAVE_DATA_Script::Difficulty_Chapter_Dictionary_Check(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages);
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Chapter_Clear_Return(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
-  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kScenarioChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * kScenarioChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kScenarioStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * data::kScenarioStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -853,7 +850,7 @@ bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFI
 void USER_SAVE_DATA_Script::Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                 CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 
@@ -864,20 +861,20 @@ void USER_SAVE_DATA_Script::Defense_Chapter_Dictionary_Check(int Stage_Index) {
 void USER_SAVE_DATA_Script::Defense_Difficulty_Chapter_Dictionary_Check(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages);
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Defense_Chapter_Clear_Return(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
   return chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty,
-                        kDefenseChapterStages)
+                        data::kDefenseStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kDefenseChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * kDefenseChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kDefenseStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * data::kDefenseStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Defense_Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -885,7 +882,7 @@ bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STA
 void USER_SAVE_DATA_Script::Defense_Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                         CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages)
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 
@@ -972,6 +969,11 @@ bool USER_SAVE_DATA_Script::Attendance_Unlock_Check() const {
 // Rewards
 
 bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Parameter_Value) {
+  Reawrad_Data_Grant(Reward_Type, Parameter_Value);
+  return Save_Data();
+}
+
+bool USER_SAVE_DATA_Script::Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Parameter_Value) {
   SAVE_GAME_DATA& d = Save_Game_Data;
   const int type = static_cast<int>(Reward_Type);
   switch (Reward_Type) {
@@ -991,8 +993,15 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
       d.User_DCoin = Add_Clamped(d.User_DCoin, Parameter_Value);
       break;
     default:
-      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) break;  // nothing but the save
+      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) {
+        engine::log::error("reward: type {} is not a reward the game knows; nothing paid", type);
+        return false;
+      }
       // For weapon rewards the value is the weapon number.
+      if (!Weapon_Dictionary_Check(Parameter_Value)) {
+        engine::log::error("reward: weapon {} is not in the tables; nothing paid", Parameter_Value);
+        return false;
+      }
       if (data::Reward_Is_Unlock(Reward_Type)) {
         if (Weapon_Buy_State(Parameter_Value) == WEAPON_BUY_STATE::LOCK) {
           Weapon_Buy_State_Change(Parameter_Value, WEAPON_BUY_STATE::UNLOCK);
@@ -1004,7 +1013,7 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
       }
       break;
   }
-  return Save_Data();
+  return true;
 }
 
 // =====================================================================================
