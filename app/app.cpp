@@ -98,7 +98,22 @@ bool Runner::limits_reached() const {
 
 void Runner::wire_script_target() {
   target_.scene = [this] { return scenes_->active_scene(); };
-  target_.screenshot = [this](const std::string& path) { frontend_->request_screenshot(path); };
+  // A script's shots stay under its own folder or the data folder (a path
+  // given on the command line is the player's own choice and goes anywhere).
+  target_.screenshot = [this](const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path script_dir = fs::absolute(fs::path(options_.script).parent_path()).lexically_normal();
+    const fs::path data_dir = fs::absolute(options_.data_dir).lexically_normal();
+    fs::path target = fs::path(path).is_absolute() ? fs::path(path) : script_dir / path;
+    target = target.lexically_normal();
+    auto inside = [&](const fs::path& folder) {
+      const fs::path rel = target.lexically_relative(folder);
+      return !rel.empty() && *rel.begin() != ".." && rel != ".";
+    };
+    if (!inside(script_dir) && !inside(data_dir)) return false;
+    frontend_->request_screenshot(target.string());
+    return true;
+  };
   // Scripts play through the same input a player's fingers and keys fill.
   target_.touch = [](int phase, float x, float y) {
     engine::input().inject_touch(kDragTouch, static_cast<engine::TouchPhase>(phase), x, y);
