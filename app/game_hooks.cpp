@@ -32,6 +32,7 @@
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "meta/mainmenu_script.h"
+#include "meta/mission_script.h"
 #include "meta/scenario_ui_script.h"
 #include "save/encryption_tools.h"
 #include "save/save_dump.h"
@@ -60,6 +61,11 @@ Services& services() {
 void register_components() {
   register_demo_components();
   game::register_game_components();
+  // The missions start with the hub and pay through the lobby's entry chain
+  // and the result screen.
+  core::Link_Script::Mission_Script_Start = [] { meta::MISSION_Script::i().Mission_Script_Init(); };
+  meta::MAINMENU_Script::Mission_Complete_Next = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
+  combat::GAMERESULT_UI_Script::Mission_Complete_Check = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's

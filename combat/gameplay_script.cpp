@@ -261,18 +261,15 @@ void GAMEPLAY_Script::GamePlay_Operation() {
     case GAMEPLAY_STATE::GAME_PAUSE_INIT:
       world().time().set_time_scale(0.0f);
       if (GamePlay_UI_Script) GamePlay_UI_Script->Aim_View(false);
-      Pause_From_Option_ = static_cast<bool>(Option_Panel_Open);
-      if (Option_Panel_Open) {
-        Option_Panel_Open(*this);
-      } else {
-        Not_In_This_Build("in-stage options panel (the back key resumes)");
-      }
+      Pause_From_Option_ = Option_UI_Panel();
+      if (!Pause_From_Option_) engine::log::warn("the options panel could not be opened; the back key resumes");
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_PAUSE;
       break;
 
     case GAMEPLAY_STATE::GAME_PAUSE:
-      // Without the options panel the back key is the way back into the battle.
-      if (!Pause_From_Option_ && core::Link_Script::i().ESC_Key_Check())
+      // A pause never outlives its panel: a panel that went away without
+      // answering resumes the battle, and without a panel the back key does.
+      if (Pause_From_Option_ ? !Option_Panel_OJ : core::Link_Script::i().ESC_Key_Check())
         Option_UI_Panel_Delegate(static_cast<int>(GAMEPLAY_OPTION_EXIT::GAMEPLAY_RETURN));
       break;
 
@@ -346,8 +343,7 @@ void GAMEPLAY_Script::Scenario_Result_UI_Delegate(int exit_value) {
 
 void GAMEPLAY_Script::Bonus_Result_UI_Delegate() { GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT; }
 
-void GAMEPLAY_Script::Broken_Arrow_Button_Event() { Not_In_This_Build("air strike"); }
-void GAMEPLAY_Script::Recover_Button_Event() { Not_In_This_Build("recover kit"); }
+// Broken_Arrow_Button_Event and Recover_Button_Event are in support_strikes.cpp.
 
 // --- wave advance and clear ---------------------------------------------------------------------
 

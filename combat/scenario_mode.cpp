@@ -39,8 +39,7 @@ void SCENARIO_Mode::Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub)
     g.Gas_Probablity = row->Gas_Probablity;
   }
   g.Night_Vision_Apply(g.Night_Vision);
-  // Explosive barrels belong to the strikes code; a barrel set in the scene waits for it.
-  if (g.world().find("BARREL_SET")) g.Not_In_This_Build("explosive barrel set");
+  g.Barrel_Set_Init();
 }
 
 void SCENARIO_Mode::Mode_Init(GAMEPLAY_Script& g) {

@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "services/ad_free_script.h"
 #include "services/ad_max_script.h"
 
 namespace core {
@@ -59,11 +60,12 @@ void Link_Script::awake() {
 }
 
 void Link_Script::start() {
-  // The missions, the lobby's weapon preview and the ad-free cool-down start
-  // here once they exist.
+  // The lobby's weapon preview starts here once it exists.
   services::AD_MAX_Script::i().ADMAX_Init();
   SoundManager::i().SoundManager_Start();
+  if (Mission_Script_Start) Mission_Script_Start();
   Localize::SetLanguage(record().Language_Index);
+  services::AD_FREE_TIME_Script::i().AD_Free_Time_Script_Start();
   UpdateHP(save::Now());
   world().routines().start(object(), GameTimer());
 }

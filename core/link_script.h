@@ -89,6 +89,10 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   int Target_Frame_Rate = 0;
   int Drag_Threshold = 0;  // [Units: px] 0.5 cm on this screen
 
+  // The mission controller's start-up step, installed by the game's wiring
+  // (the missions sit above the hub).
+  static inline Delegate_Void Mission_Script_Start;
+
   // --- Lifecycle ----------------------------------------------------------------------
   void awake() override;  // the creation step of the start-up order
   void start() override;  // the start step: services, language, hit points, timer

@@ -15,8 +15,12 @@
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
+#include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
+#include "meta/goods_shop_ui_script.h"
 #include "meta/scenario_ui_script.h"
+#include "meta/weapon_shop_ui_script.h"
+#include "meta/weapon_slot_ui_script.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
@@ -39,9 +43,9 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameMissions = 795, kNameAttendance = 796, kNameStagePass = 797,
+constexpr int kNameAttendance = 796, kNameStagePass = 797,
               kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
-constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102, kNameAdFree = 1103;
+constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
   return store().Stage_Clear_State_Return(stage, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
@@ -156,10 +160,6 @@ void TOP_UI_Script::Button_Down_Event(const std::string& name) {
 }
 
 void TOP_UI_Script::Goods_Shop(GOODS_SHOP_TYPE tab, GOODS_SHOP_MODE_TYPE mode) {
-  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) {
-    Coming_Soon(kNameShop);
-    return;
-  }
   // Inside the shop a currency reopens the shop on its own tab.
   if (Top_UI_Type == TOP_UI_TYPE::SHOP_TYPE) {
     for (const char* name : {"GOODS_SHOP_UI_Panel(Clone)", kGoodsShopClone}) {
@@ -594,7 +594,6 @@ bool MAINMENU_Script::Defense_Mode_UI_Panel() {
 }
 
 void MAINMENU_Script::Weapon_Shop_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel")) return Coming_Soon(kNameWeaponShop);
   auto alive = engine::Ref<engine::Component>(this);
   Link_Script::i().Weapon_Shop_UI_Panel(static_cast<int>(WEAPON_SLOT_KIND::SLOT_1), this, [this, alive] {
     if (alive) Back_To_Chain();
@@ -602,7 +601,6 @@ void MAINMENU_Script::Weapon_Shop_UI_Panel() {
 }
 
 void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
-  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) return Coming_Soon(kNameShop);
   auto alive = engine::Ref<engine::Component>(this);
   core::Delegate_Void closed;
   if (with_callback) {
@@ -615,7 +613,6 @@ void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
 }
 
 void MAINMENU_Script::Mission_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/MISSION_UI_Panel")) return Coming_Soon(kNameMissions);
   auto alive = engine::Ref<engine::Component>(this);
   Link_Script::i().Mission_UI_Panel(static_cast<int>(MISSION_UI_TYPE::REPEAT), [this, alive](int navigation) {
     if (alive) Mission_UI_Panel_Delegate(navigation);
@@ -660,7 +657,6 @@ void MAINMENU_Script::Stage_Pass_UI_Panel() {
 }
 
 void MAINMENU_Script::AD_Free_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/AD_FREE_UI_Panel")) return Coming_Soon(kNameAdFree);
   Link_Script::i().AD_Free_UI_Panel(nullptr);
 }
 
@@ -810,6 +806,10 @@ void register_mainmenu_components() {
   r.add<LOBBY_WEAPON_VIEW_Script>("LOBBY_WEAPON_VIEW_Script");
   r.add<LOBBY_WALKER_Script>("LOBBY_WALKER_Script");
   register_reward_popup_components();
+  register_weapon_shop_components();
+  register_weapon_slot_components();
+  register_goods_shop_components();
+  register_mission_components();
 }
 
 }  // namespace meta

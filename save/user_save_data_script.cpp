@@ -883,6 +883,11 @@ bool USER_SAVE_DATA_Script::Attendance_Unlock_Check() const {
 // Rewards
 
 bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Parameter_Value) {
+  Reawrad_Data_Grant(Reward_Type, Parameter_Value);
+  return Save_Data();
+}
+
+bool USER_SAVE_DATA_Script::Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Parameter_Value) {
   SAVE_GAME_DATA& d = Save_Game_Data;
   const int type = static_cast<int>(Reward_Type);
   switch (Reward_Type) {
@@ -902,8 +907,15 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
       d.User_DCoin = add_clamped(d.User_DCoin, Parameter_Value);
       break;
     default:
-      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) break;  // nothing but the save
+      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) {
+        engine::log::error("reward: type {} is not a reward the game knows; nothing paid", type);
+        return false;
+      }
       // For weapon rewards the value is the weapon number.
+      if (!Weapon_Dictionary_Check(Parameter_Value)) {
+        engine::log::error("reward: weapon {} is not in the tables; nothing paid", Parameter_Value);
+        return false;
+      }
       if (data::Reward_Is_Unlock(Reward_Type)) {
         if (Weapon_Buy_State(Parameter_Value) == WEAPON_BUY_STATE::LOCK) {
           Weapon_Buy_State_Change(Parameter_Value, WEAPON_BUY_STATE::UNLOCK);
@@ -915,7 +927,7 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
       }
       break;
   }
-  return Save_Data();
+  return true;
 }
 
 // =====================================================================================

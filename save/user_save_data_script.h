@@ -184,6 +184,10 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // --- rewards -------------------------------------------------------------------------------------------
   // Grants the reward and saves; false when the save failed (the grant stays in memory).
   bool Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Parameter_Value);
+  // Grants the reward in memory only, so a claim can mark itself claimed and
+  // pay in the one save that follows. False (nothing changed, logged) for a
+  // reward type the game does not know or a weapon the tables do not have.
+  bool Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Parameter_Value);
 
   // --- languages --------------------------------------------------------------------------------------------
   int Get_Language_To_ListIndex() const;
