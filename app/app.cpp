@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/data_lock.h"
 #include "app/frontend.h"
 #include "app/game_hooks.h"
 #include "app/options.h"
@@ -26,6 +27,9 @@
 
 namespace app {
 namespace {
+
+constexpr int kExitProgressUnsaved = 3;
+constexpr int kExitDataFolderBusy = 4;
 
 // Folds every object's name and transform into a running hash, once per
 // frame, so two runs can be compared frame for frame by one number.
@@ -68,6 +72,7 @@ class Runner {
   const Options& options_;
   engine::ManualClock manual_clock_;
   engine::SteadyClock steady_clock_;
+  DataFolderLock data_lock_;
   std::unique_ptr<engine::Simulation> sim_;
   engine::World* world_ = nullptr;
   engine::SceneManager* scenes_ = nullptr;
@@ -150,6 +155,11 @@ int Runner::run() {
     std::fprintf(stderr, "holdout: cannot create the data folder %s: %s\n", options_.data_dir.c_str(), ec.message().c_str());
     return 2;
   }
+  // Before the log opens: a second game must not touch the first one's files.
+  if (std::string error; !data_lock_.acquire(options_.data_dir, error)) {
+    std::fprintf(stderr, "holdout: %s\n", error.c_str());
+    return kExitDataFolderBusy;
+  }
   engine::log::open(options_.data_dir);
   engine::random().reseed(options_.seed);
 
@@ -214,6 +224,11 @@ int Runner::run() {
                    options_.headless ? "headless runs draw nothing" : "the frame could not be read");
       if (!exit_code) exit_code = 1;
     }
+  }
+  // A run whose progress could not be stored must not look like a good one.
+  if (game_hooks().progress_unsaved()) {
+    std::fprintf(stderr, "holdout: progress of this run could not be stored in %s\n", options_.data_dir.c_str());
+    if (!exit_code) exit_code = kExitProgressUnsaved;
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   if (options_.headless) {

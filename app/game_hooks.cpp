@@ -157,7 +157,18 @@ void GameHooks::after_step(GameContext& context) {
     if (auto* stage = g->get_component<combat::GAMEPLAY_Script>(); stage && stage->Stage_Run_Settled) request_quit();
 }
 
+bool GameHooks::progress_unsaved() {
+  if (!save::USER_SAVE_DATA_Script::exists()) return false;
+  auto& store = save::USER_SAVE_DATA_Script::i();
+  return !store.Retry_Unsaved_Progress();
+}
+
 void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
+  if (save::USER_SAVE_DATA_Script::exists()) {
+    const auto& store = save::USER_SAVE_DATA_Script::i();
+    if (store.Save_Failure_Count() > 0) summary["save_failures"] = store.Save_Failure_Count();
+    if (store.Progress_Unsaved()) summary["save"] = "failed";
+  }
   if (combat::GAMEPLAY_Calls* stage = combat::Find_GamePlay(context.world)) {
     combat::GAMEPLAY_STATE state = stage->GamePlay_State_Return();
     summary["state"] = combat::GamePlay_State_Name(state);

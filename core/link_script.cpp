@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/popups.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
 #include "engine/input.h"
@@ -52,6 +53,10 @@ void Link_Script::awake() {
   Drag_Threshold = static_cast<int>(platform.screen_dpi() * 0.5f / 2.54f);
   engine::ui::system().drag_threshold = static_cast<float>(Drag_Threshold);
   DEFINE_Script::Define_Init();
+  // The popup waits for the hub's timer: the first scene may not be there yet.
+  USER_SAVE_DATA_Script::Set_Save_Failure_Notice([] {
+    if (Link_Script::exists()) Link_Script::i().Save_Failed_Notice_Due = true;
+  });
   USER_SAVE_DATA_Script::i().Data_Init();
   // The record's volumes reach the mixer as soon as the record is there.
   SoundManager::i().Sound_SE_Volume_Init(record().Sound_SE_Volume);
@@ -71,10 +76,18 @@ void Link_Script::start() {
 }
 
 engine::Routine Link_Script::GameTimer() {
+  double since_retry = 0.0;
   while (true) {
     save::DateTime now = save::Now();
     UpdateHP(now);
     record().Last_Game_Time = now;  // stored with the next save
+    auto& store = USER_SAVE_DATA_Script::i();
+    since_retry += TimeStamp;
+    if (store.Progress_Unsaved() && since_retry >= Save_Retry_Time) {
+      since_retry = 0.0;
+      store.Retry_Unsaved_Progress();
+    }
+    if (Save_Failed_Notice_Due && Open_Error_Panel(Save_Failed_Text_Key, nullptr)) Save_Failed_Notice_Due = false;
     co_await engine::wait_real_seconds(TimeStamp);
   }
 }

@@ -76,6 +76,15 @@ std::function<bool()>& gdpr_check() {
   return check;
 }
 
+std::function<void()>& save_failure_notice() {
+  static std::function<void()> notice;
+  return notice;
+}
+
+// A write that failed once (a busy or briefly full disk) is tried once more
+// before the player hears of it.
+constexpr int kSaveAttempts = 2;
+
 bool playable_difficulty(STAGE_DIFFICULTY d, const char* where) {
   bool ok = d >= STAGE_DIFFICULTY::EASY && d <= STAGE_DIFFICULTY::HELL;
   if (!ok) engine::log::warn("{}: difficulty {} has no stage entries", where, static_cast<int>(d));
@@ -308,6 +317,27 @@ bool USER_SAVE_DATA_Script::Weapon_Known_By_Reward_List(int weapon_index) {
 
 void USER_SAVE_DATA_Script::Set_GDPR_Country_Check(std::function<bool()> check) { gdpr_check() = std::move(check); }
 
+void USER_SAVE_DATA_Script::Set_Save_Failure_Notice(std::function<void()> notice) {
+  save_failure_notice() = std::move(notice);
+}
+
+bool USER_SAVE_DATA_Script::Note_Save_Result(bool stored) {
+  if (stored) {
+    if (progress_unsaved_) engine::log::info("progress is stored again");
+    progress_unsaved_ = false;
+    return true;
+  }
+  ++save_failures_;
+  if (!progress_unsaved_) {
+    progress_unsaved_ = true;
+    engine::log::error("progress cannot be stored; the player is told and the save is retried");
+    if (save_failure_notice()) save_failure_notice()();
+  }
+  return false;
+}
+
+bool USER_SAVE_DATA_Script::Retry_Unsaved_Progress() { return !progress_unsaved_ || Save_Data(); }
+
 bool USER_SAVE_DATA_Script::Data_Init() {
   Save_Game_Data = SAVE_GAME_DATA{};
   engine::Prefs& store = SAVE_Script::Store();
@@ -335,14 +365,14 @@ bool USER_SAVE_DATA_Script::Data_Init() {
 bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::optional<std::string>& aside) {
   Save_Game_Data = SAVE_GAME_DATA{};
   First_User_Data_Init();
-  return Commit_Record([&](engine::Prefs& store) {
+  return Note_Save_Result(Commit_Record([&](engine::Prefs& store) {
     store.set_string(First_Load_Check, "True");
     if (aside) {
       std::string key = std::string(kUnreadablePrefix) + Format_DateTime(Now());
       store.set_string(key, *aside);
       engine::log::warn("the earlier save record text is kept under '{}'", key);
     }
-  });
+  }));
 }
 
 bool USER_SAVE_DATA_Script::Load_Data() {
@@ -424,7 +454,11 @@ void USER_SAVE_DATA_Script::First_User_Data_Init() {
 }
 
 bool USER_SAVE_DATA_Script::Save_Data() {
-  return Commit_Record([](engine::Prefs&) {});
+  bool stored = false;
+  for (int attempt = 0; attempt < kSaveAttempts && !stored; ++attempt) {
+    stored = Commit_Record([](engine::Prefs&) {});
+  }
+  return Note_Save_Result(stored);
 }
 
 bool USER_SAVE_DATA_Script::Commit_Record(const std::function<void(engine::Prefs&)>& extra) {
