@@ -20,6 +20,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/simulation.h"
 #include "engine/ui.h"
@@ -162,6 +163,11 @@ int Runner::run() {
   }
   engine::log::open(options_.data_dir);
   engine::random().reseed(options_.seed);
+  if (!std::filesystem::is_directory(engine::assets::root(), ec)) {
+    std::fprintf(stderr, "holdout: the assets folder %s is missing (check HOLDOUT_ASSETS)\n",
+                 engine::assets::root().c_str());
+    return 2;
+  }
 
   if (!options_.script.empty()) {
     std::string error;

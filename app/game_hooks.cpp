@@ -73,6 +73,15 @@ void register_components() {
 std::optional<std::string> stage_scene(core::Link_Script& hub, const StageChoice& choice) {
   auto difficulty = save::Enum_From_Name<data::STAGE_DIFFICULTY>(choice.difficulty);
   if (!difficulty) return std::nullopt;
+  // As in the lobby, a stage is entered only with hit points to spend; the
+  // ones that refilled while the game was closed count.
+  hub.UpdateHP(save::Now());
+  const auto& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
+  const int hp = choice.mode == "defense" ? record.Defense_HP : choice.mode == "scenario" ? record.User_HP : 1;
+  if (hp <= 0) {
+    std::fprintf(stderr, "holdout: no hit points left to enter a stage; they refill over time\n");
+    return std::nullopt;
+  }
   if (choice.mode == "scenario") {
     hub.Game_Mode = core::GAME_MODE::SCENARIO;
     hub.Now_Stage_Index = choice.stage;
@@ -176,6 +185,8 @@ void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
     bool cleared = state >= S::GAME_CLEAR_INIT && state <= S::GAME_RESULT;
     bool lost = state == S::GAME_OVER_INIT || state == S::GAME_OVER;
     summary["result"] = cleared ? "clear" : lost ? "over" : "playing";
+    if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Stage_Data_Missing)
+      summary["result"] = "data_missing";
   }
   if (!core::Link_Script::exists()) return;
   const auto& hub = core::Link_Script::i();

@@ -429,9 +429,9 @@ void GAMERESULT_UI_Script::Get_Reward() {
   if (Tripled_Paid) return;
   Tripled_Paid = true;
   AD_View_Check = true;
-  const int extra = 2 * Reward_Total_Value;
+  const int64_t extra = 2 * static_cast<int64_t>(Reward_Total_Value);
   auto& store = USER_SAVE_DATA_Script::i();
-  store.Save_Game_Data.User_Coin += extra;
+  store.Save_Game_Data.User_Coin = save::Add_Clamped(store.Save_Game_Data.User_Coin, extra);
   store.Save_Data();
   const std::string tripled = Coins_Text(3 * Reward_Total_Value);
   core::Show_Plain_Text(Total_Value_Text.get(), tripled);
