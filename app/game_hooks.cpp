@@ -12,6 +12,7 @@
 #include "combat/player_components.h"
 #include "combat/player_script.h"
 #include "combat/result_ui_script.h"
+#include "combat/spawn.h"
 #include "core/popups.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
@@ -185,6 +186,12 @@ void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
     bool cleared = state >= S::GAME_CLEAR_INIT && state <= S::GAME_RESULT;
     bool lost = state == S::GAME_OVER_INIT || state == S::GAME_OVER;
     summary["result"] = cleared ? "clear" : lost ? "over" : "playing";
+    // How many zombies the stage made against what its tables plan: a wave
+    // that never ends shows here first.
+    if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Game_Mode == core::GAME_MODE::SCENARIO) {
+      summary["zombies_made"] = script->Zombie_Make_ID;
+      summary["zombies_planned"] = combat::Scenario_Planned_Zombies(data::DataTables::instance().Data_CSVTable(), script->Scenario_Stage_Data_Index);
+    }
     if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Stage_Data_Missing)
       summary["result"] = "data_missing";
   }
