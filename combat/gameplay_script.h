@@ -214,7 +214,13 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // aside); false when the panel could not be loaded.
   bool Scenario_Result_UI_Panel();
   bool GameOver_UI_Panel();
-  static inline std::function<void(GAMEPLAY_Script&)> Option_Panel_Open;
+  // Opens "2_GamePlay_Prefab/GAMEPLAY_OPTION_UI_Panel" over the paused stage
+  // (gameplay_option_ui_script.cpp); false when it could not be loaded.
+  bool Option_UI_Panel();
+  engine::Ref<engine::GameObject> Option_Panel_OJ;  // the open options panel
+  // Scenario creation: hides the map's barrels and arms one by the stage's
+  // Gas_Probablity (support_strikes.cpp).
+  void Barrel_Set_Init();
   static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
 
   // What a Scenario clear paid. The clear bookkeeping pays and saves it
@@ -244,7 +250,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // Scenario stage key for a stage of a difficulty; 0 for a difficulty outside EASY..HELL.
   static int Scenario_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
   static int Defense_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
-  static bool Is_Boss_Stage_Key(int stage_key) { return stage_key > 0 && stage_key % kScenarioChapterLength == 0; }
+  static bool Is_Boss_Stage_Key(int stage_key) { return data::Is_Boss_Stage(stage_key); }
 
  private:
   const data::cData_CSVTable& tables() const;

@@ -230,7 +230,7 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
   // What is around: the nearest living zombie, how many are close, a boss.
   const glm::vec3 eye = player.Player_Char_OJ->world_position();
   float nearest = 1e30f;
-  int close = 0;
+  int close = 0, in_reach = 0;
   bool boss = false;
   for (engine::GameObject* root : world().roots()) {
     zombies::ZOMBIE_Calls* z = Living_Zombie(root);
@@ -238,6 +238,7 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
     float d = glm::length(root->world_position() - eye);
     nearest = std::min(nearest, d);
     if (d < kCrowd_Distance) ++close;
+    if (z->Grenade_Area_Return()) ++in_reach;
     boss = boss || Is_Boss(*z);
   }
   // Top up between fights rather than run dry in one.
@@ -252,7 +253,7 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
   // The support buttons: the air strike against a boss or a crowd, the
   // recover kit when half the hearts are gone.
   support_wait_ = std::max(0.0f, support_wait_ - dt);
-  if (support_wait_ <= 0.0f && (boss || close >= kCrowd) && record.User_Grenade > 0 &&
+  if (support_wait_ <= 0.0f && (boss || close >= kCrowd || in_reach >= kStrike_Crowd) && record.User_Grenade > 0 &&
       player.Broken_Arrow_Cool_Time_NOW <= 0.0f && Tap(input, "Broken_Arrow_Button", engine::Key::count)) {
     support_wait_ = kSupport_Wait;
     return;

@@ -46,6 +46,7 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   static constexpr int kCrowd = 6;                   // living zombies within kCrowd_Distance make a crowd
   static constexpr float kCrowd_Distance = 18.0f;    // [Units: m]
   static constexpr float kSwitch_Hold = 8.0f;        // [Units: s] keeps a weapon choice at least this long
+  static constexpr int kStrike_Crowd = 5;            // living zombies inside the strike zone call it in
   static constexpr float kSupport_Wait = 6.0f;       // [Units: s] between taps on the support buttons
 
   ~PLAYER_Autoplay() override;

@@ -19,7 +19,8 @@ int save_dump_command(const std::string& data_dir) {
     return 1;
   }
   engine::Prefs store;
-  if (!store.open(file.string())) {
+  // Read-only: a dump beside a running game, or of a damaged store, changes nothing.
+  if (!store.open_read_only(file.string())) {
     std::cerr << "save dump: the preference store " << file.string() << " cannot be opened\n";
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -52,10 +53,6 @@ bool iequals(std::string_view a, std::string_view b) {
 // --- record helpers ---------------------------------------------------------------------------
 
 constexpr int kStarsPerStage = 3;
-constexpr int kScenarioChapterStages = 7;  // a Scenario chapter closes every seventh stage
-constexpr int kDefenseChapterStages = 5;
-constexpr int kFirstRunScenarioStages = 7;
-constexpr int kFirstRunDefenseStages = 5;
 constexpr int kFirstRunCurrency = 7000;
 constexpr int kFirstRunItems = 5;
 constexpr float kFirstRunVolume = 0.5f;
@@ -78,6 +75,15 @@ std::function<bool()>& gdpr_check() {
   static std::function<bool()> check;
   return check;
 }
+
+std::function<void()>& save_failure_notice() {
+  static std::function<void()> notice;
+  return notice;
+}
+
+// A write that failed once (a busy or briefly full disk) is tried once more
+// before the player hears of it.
+constexpr int kSaveAttempts = 2;
 
 bool playable_difficulty(STAGE_DIFFICULTY d, const char* where) {
   bool ok = d >= STAGE_DIFFICULTY::EASY && d <= STAGE_DIFFICULTY::HELL;
@@ -311,6 +317,27 @@ bool USER_SAVE_DATA_Script::Weapon_Known_By_Reward_List(int weapon_index) {
 
 void USER_SAVE_DATA_Script::Set_GDPR_Country_Check(std::function<bool()> check) { gdpr_check() = std::move(check); }
 
+void USER_SAVE_DATA_Script::Set_Save_Failure_Notice(std::function<void()> notice) {
+  save_failure_notice() = std::move(notice);
+}
+
+bool USER_SAVE_DATA_Script::Note_Save_Result(bool stored) {
+  if (stored) {
+    if (progress_unsaved_) engine::log::info("progress is stored again");
+    progress_unsaved_ = false;
+    return true;
+  }
+  ++save_failures_;
+  if (!progress_unsaved_) {
+    progress_unsaved_ = true;
+    engine::log::error("progress cannot be stored; the player is told and the save is retried");
+    if (save_failure_notice()) save_failure_notice()();
+  }
+  return false;
+}
+
+bool USER_SAVE_DATA_Script::Retry_Unsaved_Progress() { return !progress_unsaved_ || Save_Data(); }
+
 bool USER_SAVE_DATA_Script::Data_Init() {
   Save_Game_Data = SAVE_GAME_DATA{};
   engine::Prefs& store = SAVE_Script::Store();
@@ -338,14 +365,14 @@ bool USER_SAVE_DATA_Script::Data_Init() {
 bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::optional<std::string>& aside) {
   Save_Game_Data = SAVE_GAME_DATA{};
   First_User_Data_Init();
-  return Commit_Record([&](engine::Prefs& store) {
+  return Note_Save_Result(Commit_Record([&](engine::Prefs& store) {
     store.set_string(First_Load_Check, "True");
     if (aside) {
       std::string key = std::string(kUnreadablePrefix) + Format_DateTime(Now());
       store.set_string(key, *aside);
       engine::log::warn("the earlier save record text is kept under '{}'", key);
     }
-  });
+  }));
 }
 
 bool USER_SAVE_DATA_Script::Load_Data() {
@@ -413,11 +440,11 @@ void USER_SAVE_DATA_Script::First_User_Data_Init() {
     Weapon_Buy_State_Change(weapon, WEAPON_BUY_STATE::BUYOK);
   }
   Stage_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunScenarioStages; ++stage) {
+  for (int stage = 2; stage <= data::kScenarioStagesPerChapter; ++stage) {
     Stage_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   d.New_Bonus_Stage = true;
@@ -427,7 +454,11 @@ void USER_SAVE_DATA_Script::First_User_Data_Init() {
 }
 
 bool USER_SAVE_DATA_Script::Save_Data() {
-  return Commit_Record([](engine::Prefs&) {});
+  bool stored = false;
+  for (int attempt = 0; attempt < kSaveAttempts && !stored; ++attempt) {
+    stored = Commit_Record([](engine::Prefs&) {});
+  }
+  return Note_Save_Result(stored);
 }
 
 bool USER_SAVE_DATA_Script::Commit_Record(const std::function<void(engine::Prefs&)>& extra) {
@@ -530,7 +561,7 @@ void USER_SAVE_DATA_Script::DefenseMode_Additional() {
   d.New_Defense_Mode = true;
   d.AD_Defense_Health_Count = GameConst::Defense_AD_FREE_Recover;
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   // The hub's Defense_Last_Play_Stage_Index goes back to 0 here.
@@ -748,18 +779,18 @@ void USER_SAVE_DATA_Script::Chapter_Dictionary_Check(int Stage_Index) {
 
 void USER_SAVE_DATA_Script::Difficulty_Chapter_Dictionary_Check(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages);
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Chapter_Clear_Return(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
-  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kScenarioChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * kScenarioChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kScenarioStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * data::kScenarioStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -767,7 +798,7 @@ bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFI
 void USER_SAVE_DATA_Script::Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                 CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 
@@ -778,20 +809,20 @@ void USER_SAVE_DATA_Script::Defense_Chapter_Dictionary_Check(int Stage_Index) {
 void USER_SAVE_DATA_Script::Defense_Difficulty_Chapter_Dictionary_Check(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages);
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Defense_Chapter_Clear_Return(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
   return chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty,
-                        kDefenseChapterStages)
+                        data::kDefenseStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kDefenseChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * kDefenseChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kDefenseStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * data::kDefenseStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Defense_Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -799,7 +830,7 @@ bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STA
 void USER_SAVE_DATA_Script::Defense_Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                         CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages)
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 
@@ -886,6 +917,11 @@ bool USER_SAVE_DATA_Script::Attendance_Unlock_Check() const {
 // Rewards
 
 bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Parameter_Value) {
+  Reawrad_Data_Grant(Reward_Type, Parameter_Value);
+  return Save_Data();
+}
+
+bool USER_SAVE_DATA_Script::Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Parameter_Value) {
   SAVE_GAME_DATA& d = Save_Game_Data;
   const int type = static_cast<int>(Reward_Type);
   switch (Reward_Type) {
@@ -905,8 +941,15 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
       d.User_DCoin = add_clamped(d.User_DCoin, Parameter_Value);
       break;
     default:
-      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) break;  // nothing but the save
+      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) {
+        engine::log::error("reward: type {} is not a reward the game knows; nothing paid", type);
+        return false;
+      }
       // For weapon rewards the value is the weapon number.
+      if (!Weapon_Dictionary_Check(Parameter_Value)) {
+        engine::log::error("reward: weapon {} is not in the tables; nothing paid", Parameter_Value);
+        return false;
+      }
       if (data::Reward_Is_Unlock(Reward_Type)) {
         if (Weapon_Buy_State(Parameter_Value) == WEAPON_BUY_STATE::LOCK) {
           Weapon_Buy_State_Change(Parameter_Value, WEAPON_BUY_STATE::UNLOCK);
@@ -918,7 +961,7 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
       }
       break;
   }
-  return Save_Data();
+  return true;
 }
 
 // =====================================================================================

@@ -106,9 +106,21 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // when there is none or it cannot be decoded.
   bool Load_Data();
   void First_User_Data_Init();
-  // Encrypts, checks, stores and flushes; false (stored record unchanged)
-  // on any failure.
+  // Encrypts, checks, stores and flushes, trying once more when the write
+  // fails; false (stored record unchanged) when both attempts failed. A
+  // failure leaves the progress marked unsaved and tells the player once per
+  // failing streak (Set_Save_Failure_Notice); the next good save clears it.
   bool Save_Data();
+  // Saves again when the last save failed (the hub's timer calls it); true
+  // when nothing is left unsaved.
+  bool Retry_Unsaved_Progress();
+  // The last save failed: what the record holds in memory is not stored.
+  bool Progress_Unsaved() const { return progress_unsaved_; }
+  // Saves that failed, retry included, since the game started.
+  int Save_Failure_Count() const { return save_failures_; }
+  // What tells the player that progress cannot be stored (the hub opens a
+  // popup); called when a failing streak begins.
+  static void Set_Save_Failure_Notice(std::function<void()> notice);
   std::string Save_Data_String_Return();
   bool Last_Backup_Date_Init();
   // Restores a downloaded record; false (nothing changed) when the text is
@@ -184,6 +196,10 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // --- rewards -------------------------------------------------------------------------------------------
   // Grants the reward and saves; false when the save failed (the grant stays in memory).
   bool Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Parameter_Value);
+  // Grants the reward in memory only, so a claim can mark itself claimed and
+  // pay in the one save that follows. False (nothing changed, logged) for a
+  // reward type the game does not know or a weapon the tables do not have.
+  bool Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Parameter_Value);
 
   // --- languages --------------------------------------------------------------------------------------------
   int Get_Language_To_ListIndex() const;
@@ -197,6 +213,11 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // The first-run record stored with the first-run flag; `aside` is a stored
   // text that is kept under its own key in the same flush.
   bool Start_From_First_Run(const std::optional<std::string>& aside);
+  // Counts a save's outcome and starts the player's notice on a new failure.
+  bool Note_Save_Result(bool stored);
+
+  bool progress_unsaved_ = false;
+  int save_failures_ = 0;
 };
 
 // "Player" and the number with at least five digits: 42 -> "Player00042".

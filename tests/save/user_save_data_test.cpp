@@ -337,6 +337,40 @@ TEST_F(UserSaveTest, FailedSavesKeepTheStoredRecord) {
   EXPECT_EQ(stored->User_Coin, 600);
 }
 
+// A disk that fills during play: every failed save is retried, counted and
+// told to the player once per failing streak; the first good save clears it.
+TEST_F(UserSaveTest, FailingSavesAreRetriedAndTold) {
+  int notices = 0;
+  USER_SAVE_DATA_Script::Set_Save_Failure_Notice([&] { ++notices; });
+  ASSERT_TRUE(store().Data_Init());
+  record().User_Coin = 500;
+  ASSERT_TRUE(store().Save_Data());
+  const std::string good = stored_text(dir());
+
+  ASSERT_TRUE(prefs_.set_size_limit(1));  // no room beyond what the file holds
+  for (int m = 0; m < 400; ++m) store().Mission_Count_Plus(m, m);  // a record that needs more room
+  record().User_Coin = 900;
+  EXPECT_FALSE(store().Save_Data());
+  EXPECT_FALSE(store().Save_Data());
+  EXPECT_FALSE(store().Retry_Unsaved_Progress());
+  EXPECT_TRUE(store().Progress_Unsaved());
+  EXPECT_EQ(store().Save_Failure_Count(), 3);
+  EXPECT_EQ(notices, 1) << "one notice per failing streak";
+  EXPECT_EQ(stored_text(dir()), good);
+
+  ASSERT_TRUE(prefs_.set_size_limit(0));  // space again
+  EXPECT_TRUE(store().Retry_Unsaved_Progress());
+  EXPECT_FALSE(store().Progress_Unsaved());
+  EXPECT_EQ(EncryptionTools::Decrypt(stored_text(dir()))->User_Coin, 900);
+
+  ASSERT_TRUE(prefs_.set_size_limit(1));
+  record().Mission_Save_Data[9999].Clear_Count = 1;
+  for (int m = 400; m < 800; ++m) store().Mission_Count_Plus(m, m);
+  EXPECT_FALSE(store().Save_Data());
+  EXPECT_EQ(notices, 2) << "a new streak is told again";
+  USER_SAVE_DATA_Script::Set_Save_Failure_Notice(nullptr);
+}
+
 TEST_F(UserSaveTest, OutOfShapeValuesAreRepairedBeforeStoring) {
   ASSERT_TRUE(store().Data_Init());
   record().User_Coin = -40;
