@@ -29,6 +29,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "meta/hp_recover_ui_script.h"
 #include "meta/mainmenu_script.h"
 #include "meta/scenario_ui_script.h"
 #include "save/encryption_tools.h"
@@ -83,6 +84,7 @@ void register_components() {
   });
   save::USER_SAVE_DATA_Script::Set_Weapon_Table_Lookup(
       [](int weapon) { return data::DataTables::instance().Data_CSVTable().Weapon_Exists(weapon); });
+  meta::Install_Retry_Recharge();
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's

@@ -216,6 +216,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   bool GameOver_UI_Panel();
   static inline std::function<void(GAMEPLAY_Script&)> Option_Panel_Open;
   static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
+  // A Scenario retry with fewer than 8 hit points offers the recharge over the
+  // result screen, which stays in charge: true when the recharge opened.
+  bool Retry_Recharge_Open();
 
   // What a Scenario clear paid. The clear bookkeeping pays and saves it
   // before any animation, so leaving during the result screen loses nothing;

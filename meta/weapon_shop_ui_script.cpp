@@ -196,7 +196,11 @@ void WEAPON_SHOP_LIST_Script::Level_UI_Init(int level, int count) {
 
 // --- The preview rig ----------------------------------------------------------------------------------
 
-void WEAPON_OJ_VIEW_Script::awake() { Model_Holder = engine::Ref<engine::GameObject>(object().find_descendant("Model_Holder")); }
+void WEAPON_OJ_VIEW_Script::awake() {
+  Model_Holder = engine::Ref<engine::GameObject>(object().find_descendant("Model_Holder"));
+  // Made on first use and kept for the whole run: it starts with every model hidden, turning.
+  Weapon_OJ_View_Init();
+}
 
 void WEAPON_OJ_VIEW_Script::Weapon_OJ_View_Init() {
   Weapon_OJ_View_Index_Type(0);
