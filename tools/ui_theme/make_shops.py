@@ -151,7 +151,8 @@ def details():
 
 def preview(name, r):
     """Where the rig's model is drawn: in front of the panel's backdrop, behind its texts."""
-    return node(name, [r, image(UI + "Panel_Dark", 30, raycast=False, color=[0.55, 0.62, 0.75, 1.0])])
+    return node(name, [r, image(UI + "Panel_Dark", 30, raycast=False, color=[0.55, 0.62, 0.75, 1.0]),
+                       {"type": "UiModelView", "source": "WEAPON_OJ_VIEW", "pitch": 14, "radius": 0.5}])
 
 
 def center():
@@ -396,7 +397,7 @@ def preview_rig():
     for weapon, (kind, tint, length) in MODELS.items():
         models.append({"name": f"Weapon_{weapon}", "active": False, "scale": [1.0, 1.0, length],
                        # Turned side on, the grip at the holder's centre.
-                       "rotation": [0, 90, 0], "position": [0, -0.02, 0],
+                       "rotation": [0, 90, 0], "position": [-0.15 * length, -0.02, 0],
                        "components": [{"type": "GunFigure", "kind": kind, "arms": False, "tint": tint}]})
     rig = {"name": "WEAPON_OJ_VIEW", "position": [0, -1000, 0], "components": [{"type": "WEAPON_OJ_VIEW_Script"}],
            "children": [{"name": "Model_Holder", "children": models}]}
