@@ -32,6 +32,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/game_components.h"
+#include "meta/hp_recover_ui_script.h"
 #include "meta/mainmenu_script.h"
 #include "meta/mission_script.h"
 #include "meta/scenario_ui_script.h"
@@ -67,6 +68,8 @@ void register_components() {
   core::Link_Script::Mission_Script_Start = [] { meta::MISSION_Script::i().Mission_Script_Init(); };
   meta::MAINMENU_Script::Mission_Complete_Next = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
   combat::GAMERESULT_UI_Script::Mission_Complete_Check = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
+  // Retry with too few hit points offers the heart refill over the result screen.
+  meta::Install_Retry_Recharge();
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's

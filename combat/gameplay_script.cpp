@@ -544,14 +544,19 @@ void GAMEPLAY_Script::Retry_Init() {
   Mode->Retry(*this);
 }
 
+bool GAMEPLAY_Script::Retry_Recharge_Open() {
+  if (Game_Mode != core::GAME_MODE::SCENARIO || Record().User_HP >= 8 || !HP_Charge_Open) return false;
+  HP_Charge_Open(*this);
+  return true;
+}
+
 void GAMEPLAY_Script::Retry_Delegate(bool start) {
-  if (start) {
-    Retry_Start_Event();
-    Scene_Reload();
-    world().time().set_time_scale(1.0f);
-  } else {
-    world().time().set_time_scale(0.0f);
-  }
+  // "No" leaves the result screen as it was.
+  if (!start) return;
+  GamePlay_State_Now = GAMEPLAY_STATE::RETRY;
+  Retry_Start_Event();
+  Scene_Reload();
+  world().time().set_time_scale(1.0f);
 }
 
 void GAMEPLAY_Script::MainMenu_Move_Init() {
