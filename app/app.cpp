@@ -18,10 +18,9 @@
 #include "core/service.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/navigation.h"
-#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -69,10 +68,9 @@ class Runner {
   const Options& options_;
   engine::ManualClock manual_clock_;
   engine::SteadyClock steady_clock_;
-  std::unique_ptr<engine::World> world_;
-  std::unique_ptr<engine::SceneManager> scenes_;
-  std::unique_ptr<engine::Navigation> navigation_;
-  std::unique_ptr<engine::PhysicsWorld> physics_;
+  std::unique_ptr<engine::Simulation> sim_;
+  engine::World* world_ = nullptr;
+  engine::SceneManager* scenes_ = nullptr;
   std::unique_ptr<Frontend> frontend_;
   std::optional<Script> script_;
   ScriptTarget target_;
@@ -172,15 +170,16 @@ int Runner::run() {
     return 1;
   }
   const bool exact_steps = options_.headless;
-  world_ = std::make_unique<engine::World>(exact_steps ? static_cast<engine::Clock*>(&manual_clock_) : &steady_clock_);
-  core::set_world(world_.get());
-  scenes_ = std::make_unique<engine::SceneManager>(*world_);
-  navigation_ = std::make_unique<engine::Navigation>(*world_);
-  physics_ = std::make_unique<engine::PhysicsWorld>(*world_);
+  sim_ = std::make_unique<engine::Simulation>(exact_steps ? static_cast<engine::Clock*>(&manual_clock_) : &steady_clock_);
+  world_ = &sim_->world();
+  scenes_ = &sim_->scenes();
+  core::set_world(world_);
   frontend_->attach(*world_, *scenes_);
   wire_script_target();
 
   GameContext context{options_, *world_, *scenes_, *frontend_};
+  sim_->set_after_step([&context] { game_hooks().after_step(context); });
+  sim_->set_render([this] { frontend_->render(); });
   if (!game_hooks().start(context)) {
     core::set_world(nullptr);
     return 1;
@@ -196,22 +195,7 @@ int Runner::run() {
       exit_code = 1;
       break;
     }
-    // The interface sees the frame's touches before the game steps, on the
-    // layout of the frame the player last saw.
-    engine::ui::system().process_input(*world_, engine::input());
-    int steps = world_->time().begin_frame(exact_steps);
-    for (int s = 0; s < steps; ++s) {
-      world_->fixed_update();
-      // Agents walk, then bodies move and triggers see where everything is.
-      navigation_->step();
-      physics_->step();
-      game_hooks().after_step(context);
-    }
-    scenes_->update();
-    world_->late_update();
-    world_->flush_destroyed();
-    frontend_->render();
-    world_->time().end_frame();
+    sim_->step_frame(exact_steps);
     if (exact_steps) {
       checksum_ = fold_world(checksum_, *world_);
       manual_clock_.advance(engine::Time::kFixedStep);
@@ -246,11 +230,9 @@ int Runner::run() {
     std::cout << summary.dump() << std::endl;
   }
   game_hooks().stop(context);
-  scenes_.reset();
-  // Objects leave the physics and the crowd as they die, so the world goes first.
-  world_.reset();
-  physics_.reset();
-  navigation_.reset();
+  sim_.reset();
+  world_ = nullptr;
+  scenes_ = nullptr;
   core::set_world(nullptr);
   frontend_.reset();
   return exit_code;

@@ -17,6 +17,7 @@
 #include "core/link_script.h"
 #include "core/localize.h"
 #include "data/data_tables.h"
+#include "data/stage_layout.h"
 #include "data/tables_check.h"
 #include "engine/animation.h"
 #include "engine/input.h"
@@ -29,6 +30,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/game_components.h"
 #include "meta/mainmenu_script.h"
 #include "meta/mission_script.h"
 #include "meta/scenario_ui_script.h"
@@ -58,37 +60,12 @@ Services& services() {
 
 void register_components() {
   register_demo_components();
-  engine::register_render_components();
-  engine::register_physics_components();
-  engine::register_navigation_components();
-  engine::register_animation_components();
-  engine::ui::register_ui_components();
-  core::register_hub_components();
-  core::register_localize_components();
-  core::register_first_scene_components();
-  core::register_popup_components();
-  combat::register_stage_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-  combat::register_result_components();
-  services::register_ad_components();
-  meta::register_mainmenu_components();
-  meta::register_scenario_ui_components();
+  game::register_game_components();
   // The missions start with the hub and pay through the lobby's entry chain
   // and the result screen.
   core::Link_Script::Mission_Script_Start = [] { meta::MISSION_Script::i().Mission_Script_Init(); };
   meta::MAINMENU_Script::Mission_Complete_Next = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
   combat::GAMERESULT_UI_Script::Mission_Complete_Check = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
-  // Translated labels write into the interface's text component.
-  core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
-    engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());
-    if (!text) return nullptr;
-    return [text](const std::string& value) {
-      if (engine::ui::Text* t = text.get()) t->text = value;
-    };
-  });
-  save::USER_SAVE_DATA_Script::Set_Weapon_Table_Lookup(
-      [](int weapon) { return data::DataTables::instance().Data_CSVTable().Weapon_Exists(weapon); });
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's

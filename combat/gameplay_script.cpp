@@ -65,12 +65,12 @@ bool Is_Playable_Difficulty(STAGE_DIFFICULTY d) {
 
 int GAMEPLAY_Script::Scenario_Stage_Key(int stage, STAGE_DIFFICULTY difficulty) {
   if (!Is_Playable_Difficulty(difficulty)) return 0;
-  return stage + kScenarioStagesPerDifficulty * static_cast<int>(difficulty);
+  return data::Scenario_Stage_Key(stage, difficulty);
 }
 
 int GAMEPLAY_Script::Defense_Stage_Key(int stage, STAGE_DIFFICULTY difficulty) {
   if (!Is_Playable_Difficulty(difficulty)) return 0;
-  return stage + kDefenseStagesPerDifficulty * static_cast<int>(difficulty);
+  return data::Defense_Stage_Key(stage, difficulty);
 }
 
 const data::cData_CSVTable& GAMEPLAY_Script::tables() const {
@@ -166,9 +166,9 @@ void GAMEPLAY_Script::First_Awake_Init() {
         engine::log::warn("GAMEPLAY_Script: no difficulty chosen; playing EASY");
         Current_Stage_Difficulty = STAGE_DIFFICULTY::EASY;
       }
-      Difficulty_Add = kScenarioStagesPerDifficulty * static_cast<int>(Current_Stage_Difficulty);
+      Difficulty_Add = data::kScenarioStagesPerDifficulty * static_cast<int>(Current_Stage_Difficulty);
       Now_Stage_Index = hub.Now_Stage_Index <= 0 ? 1 : hub.Now_Stage_Index;
-      if (Now_Stage_Index > kScenarioStagesPerDifficulty) {
+      if (Now_Stage_Index > data::kScenarioStagesPerDifficulty) {
         engine::log::warn("GAMEPLAY_Script: stage {} is past the last stage; playing stage 1", Now_Stage_Index);
         Now_Stage_Index = 1;
       }
@@ -194,7 +194,7 @@ void GAMEPLAY_Script::First_Awake_Init() {
     case core::GAME_MODE::DEFENSE:
       Current_Stage_Difficulty = hub.Current_Defense_Difficulty;
       if (!Is_Playable_Difficulty(Current_Stage_Difficulty)) Current_Stage_Difficulty = STAGE_DIFFICULTY::EASY;
-      Difficulty_Add = kDefenseStagesPerDifficulty * static_cast<int>(Current_Stage_Difficulty);
+      Difficulty_Add = data::kDefenseStagesPerDifficulty * static_cast<int>(Current_Stage_Difficulty);
       Defense_Unique_Stage_Index = (hub.Now_Defense_Index <= 0 ? 1 : hub.Now_Defense_Index) + Difficulty_Add;
       if (const data::cDefense_Data* row = tables().Find_Defense_Data(Defense_Unique_Stage_Index)) {
         Scene_Name = row->Scene_Name;
@@ -566,7 +566,7 @@ void GAMEPLAY_Script::GameClear_Init() {
   if (store.Stage_Clear_State_Return(n, d) == save::STAGE_CLEAR_STATE::UNLOCK) {
     Scenario_First_Clear_Progression();
     if (d == STAGE_DIFFICULTY::EASY && n >= 3 && n <= 11) {
-      const int c = n / kScenarioChapterLength + 1, s = n % kScenarioChapterLength;
+      const int c = n / data::kScenarioStagesPerChapter + 1, s = n % data::kScenarioStagesPerChapter;
       services::Analytics_Event(Event_Name("Heart_%02d_%02d_%02d", c, s, Record().User_HP));
     }
     engine::log::info("leaderboard stage progress: {}", n + static_cast<int>(d) * 1000);
@@ -804,7 +804,7 @@ void GAMEPLAY_Script::MainMenu_Move_Init() {
 int GAMEPLAY_Script::Stage_Rows_From(int s) const {
   int rows = 0;
   for (const auto& row : tables().Scenario_Data)
-    if (row.Stage_Index >= s + Difficulty_Add && row.Stage_Index <= Difficulty_Add + kScenarioStagesPerDifficulty)
+    if (row.Stage_Index >= s + Difficulty_Add && row.Stage_Index <= Difficulty_Add + data::kScenarioStagesPerDifficulty)
       ++rows;
   return rows;
 }
@@ -814,7 +814,7 @@ int GAMEPLAY_Script::Next_Round_Begin(int s) const {
 }
 
 int GAMEPLAY_Script::Next_Chapter_Begin(int s) const {
-  return (Stage_Rows_From(s) > 0 || s < GameConst::Scenario_Data_Loop_Count) ? s : kScenarioChapterLength;
+  return (Stage_Rows_From(s) > 0 || s < GameConst::Scenario_Data_Loop_Count) ? s : data::kScenarioStagesPerChapter;
 }
 
 STAGE_DIFFICULTY GAMEPLAY_Script::Next_Chapter_DifficultyCheck(int s, STAGE_DIFFICULTY d) const {
@@ -837,21 +837,21 @@ void GAMEPLAY_Script::Scenario_First_Clear_Progression() {
   r.Last_Stage_Difficulty = D;
   store.Stage_Clear_State_Chage(n, save::STAGE_CLEAR_STATE::CLEAR, r.Last_Stage_Difficulty);
   store.Pass_Clear_Change(n, r.Last_Stage_Difficulty, save::PASS_STATE::CLEAR);
-  if (!(D == STAGE_DIFFICULTY::HELL && n == kScenarioStagesPerDifficulty)) {
+  if (!(D == STAGE_DIFFICULTY::HELL && n == data::kScenarioStagesPerDifficulty)) {
     // The stage number first, then the difficulty, as the unlock reads them.
     const int next_stage = Next_Round_Begin(n + 1);
     const STAGE_DIFFICULTY next_difficulty = Next_Chapter_DifficultyCheck(n + 1, r.Last_Stage_Difficulty);
     store.Stage_Clear_State_Chage(next_stage, save::STAGE_CLEAR_STATE::UNLOCK, next_difficulty);
   }
   Repeat_Check = true;
-  if (n % kScenarioChapterLength == 0 &&
+  if (n % data::kScenarioStagesPerChapter == 0 &&
       store.Chapter_Clear_Return(n, r.Last_Stage_Difficulty) == save::CHAPTER_CLEAR_STATE::UNCOMPLETED) {
     if (n == GameConst::Scenario_Data_Loop_Count && D != STAGE_DIFFICULTY::HELL) hub.Clear_Difficulty_Check = true;
     store.Chapter_Clear_Chage(n, r.Last_Stage_Difficulty, save::CHAPTER_CLEAR_STATE::COMPLETE);
     if (D != STAGE_DIFFICULTY::HELL) {
-      const int next_chapter = Next_Chapter_Begin(n + kScenarioChapterLength);
+      const int next_chapter = Next_Chapter_Begin(n + data::kScenarioStagesPerChapter);
       const STAGE_DIFFICULTY next_difficulty =
-          Next_Chapter_DifficultyCheck(n + kScenarioChapterLength, r.Last_Stage_Difficulty);
+          Next_Chapter_DifficultyCheck(n + data::kScenarioStagesPerChapter, r.Last_Stage_Difficulty);
       store.Chapter_Clear_Chage(next_chapter, next_difficulty, save::CHAPTER_CLEAR_STATE::UNCOMPLETED);
     }
     hub.Scenario_Last_Play_Stage_Index = 0;

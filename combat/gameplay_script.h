@@ -244,7 +244,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // Scenario stage key for a stage of a difficulty; 0 for a difficulty outside EASY..HELL.
   static int Scenario_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
   static int Defense_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
-  static bool Is_Boss_Stage_Key(int stage_key) { return stage_key > 0 && stage_key % kScenarioChapterLength == 0; }
+  static bool Is_Boss_Stage_Key(int stage_key) { return data::Is_Boss_Stage(stage_key); }
 
  private:
   const data::cData_CSVTable& tables() const;

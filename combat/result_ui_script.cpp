@@ -70,10 +70,7 @@ engine::GameObject* Find(engine::GameObject& root, const std::string& name) {
 
 // --- rules ------------------------------------------------------------------------------------
 
-std::pair<int, int> Result_Chapter_Stage(int n) {
-  const int chapter = (n - 1) / kScenarioChapterLength + 1;
-  return {chapter, n - ((n - 1) / kScenarioChapterLength) * kScenarioChapterLength};
-}
+std::pair<int, int> Result_Chapter_Stage(int n) { return data::Scenario_Chapter_Stage(n); }
 
 Difficulty_Look Result_Difficulty_Look(data::STAGE_DIFFICULTY difficulty) {
   switch (difficulty) {
@@ -174,7 +171,7 @@ void GAMERESULT_UI_Script::UI_Init(GAMEPLAY_Script* gameplay, core::Delegate_Obj
   AD_View_Check = Record().AD_Package;
   core::OBJECT_SIBLING_Script::i().OJ_View(object(), true);
   if (gameplay) {
-    Difficulty_Add = kScenarioStagesPerDifficulty * static_cast<int>(gameplay->Current_Stage_Difficulty);
+    Difficulty_Add = data::kScenarioStagesPerDifficulty * static_cast<int>(gameplay->Current_Stage_Difficulty);
     Reward_Basic_Value = gameplay->Reward_Basic_Value;
     Reward_Star_Value = gameplay->Reward_Star_Value;
     Reward_Total_Value = gameplay->Reward_Total_Value;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -354,10 +355,10 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
 
   // Chapter rewards and stage passes for every difficulty.
   for (STAGE_DIFFICULTY d : kDifficulties) {
-    for (int last = 7; last <= GameConst::Scenario_Data_Loop_Count; last += 7)
+    for (int last = kScenarioStagesPerChapter; last <= kScenarioStagesPerDifficulty; last += kScenarioStagesPerChapter)
       if (!t.Find_Chapter(last, d))
         out.push_back("Chapter_Data has no row for stage " + std::to_string(last) + " " + difficulty_name(d));
-    for (int last = 5; last <= GameConst::Defense_Data_Loop_Count; last += 5)
+    for (int last = kDefenseStagesPerChapter; last <= kDefenseStagesPerDifficulty; last += kDefenseStagesPerChapter)
       if (!t.Find_Defense_Chapter(last, d))
         out.push_back("DefenseChapter_Data has no row for stage " + std::to_string(last) + " " + difficulty_name(d));
     for (int s = 1; s <= GameConst::Scenario_Data_Loop_Count; ++s)

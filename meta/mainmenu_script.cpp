@@ -8,6 +8,7 @@
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/figure.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -32,8 +33,6 @@ using STAGE_DIFFICULTY = data::STAGE_DIFFICULTY;
 save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
 USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
 
-constexpr int kScenarioStagesPerChapter = 7;
-constexpr int kDefenseStagesPerChapter = 5;
 constexpr int kBonusRunsPerDay = 3;
 constexpr int kBonusOpenStage = 5;    // Scenario stage of EASY that opens Bonus mode
 constexpr int kDefenseOpenStage = 7;  // Scenario stage of EASY that opens Defense mode
@@ -285,7 +284,7 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
     Set_Active(Bonus_Playable_OJ, false);
     Set_Active(Bonus_Timer_OJ, true);
   }
-  Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), kScenarioStagesPerChapter));
+  Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), data::kScenarioStagesPerChapter));
   const int difficulty = std::clamp(static_cast<int>(r.Last_Stage_Difficulty), 0, 3);
   Show_Text_Key(Difficulty_Localizer.get(), 680 + difficulty);
   Set_Active(Stage_Difficulty_OJ, r.Last_Stage_Difficulty > STAGE_DIFFICULTY::EASY && r.Last_Stage_Difficulty != STAGE_DIFFICULTY::NONE);
@@ -296,7 +295,7 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
     Set_Active(Defense_Lock_OJ, true);
     Set_Active(New_Defense_OJ, false);
   }
-  Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), kDefenseStagesPerChapter));
+  Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), data::kDefenseStagesPerChapter));
   // Under a lock cover only the unlock condition reads.
   const bool defense_open = Scenario_Clear(kDefenseOpenStage);
   Set_Active(Defense_Stage_Text, defense_open);

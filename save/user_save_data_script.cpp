@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -52,10 +53,6 @@ bool iequals(std::string_view a, std::string_view b) {
 // --- record helpers ---------------------------------------------------------------------------
 
 constexpr int kStarsPerStage = 3;
-constexpr int kScenarioChapterStages = 7;  // a Scenario chapter closes every seventh stage
-constexpr int kDefenseChapterStages = 5;
-constexpr int kFirstRunScenarioStages = 7;
-constexpr int kFirstRunDefenseStages = 5;
 constexpr int kFirstRunCurrency = 7000;
 constexpr int kFirstRunItems = 5;
 constexpr float kFirstRunVolume = 0.5f;
@@ -413,11 +410,11 @@ void USER_SAVE_DATA_Script::First_User_Data_Init() {
     Weapon_Buy_State_Change(weapon, WEAPON_BUY_STATE::BUYOK);
   }
   Stage_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunScenarioStages; ++stage) {
+  for (int stage = 2; stage <= data::kScenarioStagesPerChapter; ++stage) {
     Stage_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   d.New_Bonus_Stage = true;
@@ -530,7 +527,7 @@ void USER_SAVE_DATA_Script::DefenseMode_Additional() {
   d.New_Defense_Mode = true;
   d.AD_Defense_Health_Count = GameConst::Defense_AD_FREE_Recover;
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   // The hub's Defense_Last_Play_Stage_Index goes back to 0 here.
@@ -748,18 +745,18 @@ void USER_SAVE_DATA_Script::Chapter_Dictionary_Check(int Stage_Index) {
 
 void USER_SAVE_DATA_Script::Difficulty_Chapter_Dictionary_Check(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages);
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Chapter_Clear_Return(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
-  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kScenarioChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * kScenarioChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kScenarioStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * data::kScenarioStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -767,7 +764,7 @@ bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFI
 void USER_SAVE_DATA_Script::Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                 CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 
@@ -778,20 +775,20 @@ void USER_SAVE_DATA_Script::Defense_Chapter_Dictionary_Check(int Stage_Index) {
 void USER_SAVE_DATA_Script::Defense_Difficulty_Chapter_Dictionary_Check(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages);
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Defense_Chapter_Clear_Return(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
   return chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty,
-                        kDefenseChapterStages)
+                        data::kDefenseStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kDefenseChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * kDefenseChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kDefenseStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * data::kDefenseStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Defense_Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -799,7 +796,7 @@ bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STA
 void USER_SAVE_DATA_Script::Defense_Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                         CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages)
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 

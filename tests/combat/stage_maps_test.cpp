@@ -9,7 +9,9 @@
 #include "engine/physics.h"
 #include "engine/render_components.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "stage_fixture.h"
 #include "zombies/zombie_points.h"
 
@@ -26,11 +28,7 @@ class StageMapTest : public StageTest, public ::testing::WithParamInterface<Map_
 
 TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
   const Map_Case& c = GetParam();
-  combat::register_stage_components();
-  zombies::register_zombie_components();
-  engine::register_render_components();
-  engine::register_navigation_components();
-  engine::ui::register_ui_components();
+  game::register_game_components();
   engine::SceneManager scenes(world_);
   ASSERT_TRUE(scenes.load(c.scene));
   engine::GameObject* controller = world_.find(combat::kGamePlayObjectName);
@@ -113,29 +111,18 @@ namespace {
 // The first stage in its real map with the real zombies: the first zombies
 // stand at their points, waiting, and the stage link reaches the controller.
 TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
-  combat::register_stage_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-  engine::register_render_components();
-  engine::register_navigation_components();
-  engine::register_physics_components();
-  engine::ui::register_ui_components();
-  engine::PhysicsWorld physics(world_);
-  engine::Navigation navigation(world_);
+  game::register_game_components();
+  engine::Simulation sim(world_);
   hub().Game_Mode = core::GAME_MODE::SCENARIO;
   hub().Now_Stage_Index = 1;
   hub().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
-  engine::SceneManager scenes(world_);
+  engine::SceneManager& scenes = sim.scenes();
   const data::cScenario_Data* row = data::DataTables::instance().Data_CSVTable().Find_Scenario_Data(1);
   ASSERT_NE(row, nullptr);
   ASSERT_TRUE(scenes.load(row->Scene_Name));
   auto* g = world_.find(combat::kGamePlayObjectName)->get_component<combat::GAMEPLAY_Script>();
   ASSERT_NE(g, nullptr);
-  for (int i = 0; i < 200 && g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) {
-    world_.step_frame();
-    physics.step();
-    navigation.step();
-  }
+  for (int i = 0; i < 200 && g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) sim.step_frame(true);
   ASSERT_EQ(g->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
   const data::cScenario_Wave_Data* wave = data::DataTables::instance().Data_CSVTable().Find_Scenario_Wave(1);
   ASSERT_NE(wave, nullptr);
@@ -158,7 +145,7 @@ TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
         z->Zombie_Damage_Operation(hit);
       }
     }
-    world_.step_frame();
+    sim.step_frame(true);
   }
   EXPECT_EQ(g->Wave_Kill_Now, wave->First_Zombie_Count);
   EXPECT_EQ(g->Head_Shot_Total_Count, wave->First_Zombie_Count);
