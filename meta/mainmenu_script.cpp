@@ -15,6 +15,7 @@
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
+#include "meta/attendance_script.h"
 #include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
 #include "meta/scenario_ui_script.h"
@@ -40,7 +41,7 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameAttendance = 796, kNameStagePass = 797,
+constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameStagePass = 797,
               kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
 constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
 
@@ -552,10 +553,6 @@ void MAINMENU_Script::Attendance_Panel_Check() {
   store().Attendance_Day_Check();
   if (!store().Attendance_Unlock_Check()) return;
   hub.Attendance_Panel_First_View_Check = true;
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) {
-    engine::log::info("lobby: a day of attendance is waiting; the attendance panel is not in the game yet");
-    return;
-  }
   Attendance_UI_Panel();
 }
 
@@ -646,7 +643,6 @@ void MAINMENU_Script::Mission_UI_Panel_Delegate(int navigation) {
 }
 
 void MAINMENU_Script::Attendance_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) return Coming_Soon(kNameAttendance);
   auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
   Link_Script::i().Attendance_UI_Panel([ui] {
     if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
@@ -810,6 +806,7 @@ void register_mainmenu_components() {
   r.add<LOBBY_WALKER_Script>("LOBBY_WALKER_Script");
   register_reward_popup_components();
   register_mission_components();
+  register_attendance_components();
 }
 
 }  // namespace meta

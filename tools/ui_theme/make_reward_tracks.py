@@ -154,7 +154,65 @@ def mission_reward_panel():
     mp.write("1_MainMenu_Prefab/MISSION_REWARD_UI_Panel", mp.popup("MISSION_REWARD_UI_Panel", "MISSION_REWARD_UI_Script", win))
 
 
+# --- Daily attendance ---------------------------------------------------------------------------------------
+
+WEAPON = "8_UI_Img_Prefab/Weapon_UI/"
+
+
+def reward_sprite(kind, name):
+    """Rewards of type 1000 and up (weapons) show from the weapon sheet, the rest from the lobby's."""
+    number = kind.rsplit("_", 1)[-1]
+    value = int(number) if number.isdigit() else 0
+    if "UNLOCK" in kind:
+        value += 10000 if value >= 1000 else 100
+    return (WEAPON if value >= 1000 else UI) + name
+
+
+def attendance_panel():
+    rows = table_rows("Attendance_Data")
+    w, h, step_x, step_y = 146, 196, 156, 208
+    per_row = 7
+    x0 = (1100 - per_row * step_x + (step_x - w)) // 2
+    items = []
+    for k, r in enumerate(rows):
+        x, y = x0 + (k % per_row) * step_x, (k // per_row) * step_y
+        last = k == len(rows) - 1
+        items.append(node(f"Reward_List_Button ({k})", [tl(x, y, w, h), image(UI + ("Panel_Title" if last else "Panel_Dark"), 24),
+                                                        {"type": "Button"}, {"type": "Button_Script", "Button_Down_Ani_Use": False},
+                                                        {"type": "ATTENDANCE_LIST_Script"}], [
+            label("Day_Text", 801, anchor=(0.5, 0), pos=(0, 22), size=(w, 30), font=22, color=MUTED),
+            icon("Reward_Icon_Img", reward_sprite(r[1], r[2]), (w - 70) // 2, 46, 70),
+            label("Reward_Value_Text", value="x " + r[3], anchor=(0.5, 0), pos=(0, 140), size=(w, 32), font=24, color=GOLD),
+            mark("Possible_Img_OJ", 789, 18, h - 24, w - 36, 34, "Green"),
+            node("Complete_Img_OJ", [rect(stretch=True), image(color=[0.0, 0.0, 0.0, 0.58], raycast=False)], [
+                label("Complete_Text", 1802, stretch=True, font=24, color=GREEN)], active=False)]))
+    choice_side = lambda name, caption, x: node(name + "_Side", [rect((0.5, 0), (x, 110), (250, 190)),
+                                                                image(UI + "Panel_Dark", 30, raycast=False)], [
+        label(name + "_Caption", caption, anchor=(0.5, 0), pos=(0, 22), size=(240, 34), font=24, color=MUTED),
+        icon(name + "_Img", UI + "Icon_Coin", 85, 52, 80),
+        label(name + "_Value_Text", value="x 0", anchor=(0.5, 0), pos=(0, 158), size=(240, 34), font=28, color=GOLD)])
+    choice = node("AD_Attendance_UI_Panel_OJ", [rect(stretch=True)], [
+        node("Choice_Dim", [rect(stretch=True), image(color=[0.02, 0.03, 0.05, 0.7])]),
+        node("Choice_Window", [rect((0.5, 0.5), (0, 0), (700, 470)), image(UI + "Panel", 30)], [
+            title_bar(836, 420),
+            choice_side("Basic_Reward", 1806, -150),
+            label("Plus_Text", value="+", anchor=(0.5, 0), pos=(0, 200), size=(40, 60), font=48, color=GOLD),
+            choice_side("AD_Reward", 1807, 150),
+            btn("AD_No_Button", rect((0.5, 1), (-150, -62), (270, 84)), "Gray", 1808, font=28),
+            btn("AD_Yes_Button", rect((0.5, 1), (150, -62), (270, 84)), "Green", 1809, font=28),
+            mp.close_button("AD_Exit_Button")])], active=False)
+    win = node("Window", [rect((0.5, 0.5), (0, 0), (1180, 640)), image(UI + "Panel", 30)], [
+        title_bar(796, 560),
+        label("Info_Text", 1810, anchor=(0.5, 0), pos=(0, 92), size=(1080, 40), font=22, color=MUTED),
+        node("Reward_List", [tl(40, 150, 1100, 420)], items),
+        mp.close_button()])
+    panel = mp.popup("ATTENDANCE_UI_Panel", "ATTENDANCE_UI_Script", win)
+    panel["children"].append(choice)
+    mp.write("1_MainMenu_Prefab/ATTENDANCE_UI_Panel", panel)
+
+
 if __name__ == "__main__":
+    attendance_panel()
     ad_free_panel()
     mission_panel()
     mission_reward_panel()
