@@ -19,6 +19,7 @@
 #include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
 #include "meta/scenario_ui_script.h"
+#include "meta/stage_pass_script.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
@@ -41,7 +42,7 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameStagePass = 797,
+constexpr int kNameWeaponShop = 793, kNameShop = 794,
               kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
 constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
 
@@ -650,9 +651,11 @@ void MAINMENU_Script::Attendance_UI_Panel() {
 }
 
 void MAINMENU_Script::Stage_Pass_UI_Panel() {
-  constexpr const char* kPath = "1_MainMenu_Prefab/STAGE_PASS_UI_Panel";
-  if (!Panel_Ready(kPath)) return Coming_Soon(kNameStagePass);
-  if (engine::GameObject* panel = Link_Script::i().Prefab_Load(kPath)) panel->set_as_last_sibling();
+  // Every claim and the close refresh the lobby's pass badge.
+  auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
+  Open_Stage_Pass_UI_Panel(this, [ui] {
+    if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
+  });
 }
 
 void MAINMENU_Script::AD_Free_UI_Panel() {
@@ -807,6 +810,7 @@ void register_mainmenu_components() {
   register_reward_popup_components();
   register_mission_components();
   register_attendance_components();
+  register_stage_pass_components();
 }
 
 }  // namespace meta
