@@ -216,6 +216,7 @@ int Runner::run() {
     return 1;
   }
 
+  engine::input().set_latching(true);
   auto wall_start = std::chrono::steady_clock::now();
   int exit_code = 0;
   bool script_done_logged = false;
@@ -239,6 +240,7 @@ int Runner::run() {
       if (options_.headless && !options_.frames && !options_.seconds) break;
     }
   }
+  engine::input().set_latching(false);
   if (!options_.screenshot.empty()) {
     if (!frontend_->screenshot_now(options_.screenshot)) {
       std::fprintf(stderr, "holdout: no screenshot written: %s\n",

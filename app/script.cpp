@@ -136,16 +136,17 @@ bool Script::step(double now, ScriptTarget& target) {
       return true;
     }
   }
-  while (next_ < commands_.size()) {
+  while (true) {
+    // The last wait counts too: the script runs until it is over.
     if (wait_until_ >= 0.0) {
       if (now + 1e-9 < wait_until_) return true;
       wait_until_ = -1.0;
     }
+    if (next_ >= commands_.size()) return true;
     const ScriptCommand& c = commands_[next_++];
     if (!run(c, now, target)) return false;
     if (wait_until_ >= 0.0 || drag_) return true;
   }
-  return true;
 }
 
 bool Script::run(const ScriptCommand& c, double now, ScriptTarget& target) {

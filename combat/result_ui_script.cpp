@@ -467,6 +467,7 @@ void GAMERESULT_UI_Script::Button_Up_Event(const std::string& name) {
     Panel_Close(static_cast<int>(GAMERESULT_EXIT::MAINMENU_MOVE));
   } else if (name == "Retry_Button") {
     if (!ended) return;
+    if (GAMEPLAY_Script* g = Stage(); g && g->Retry_Recharge_Open()) return;
     Panel_Close(static_cast<int>(GAMERESULT_EXIT::RETRY));
   }
 }
@@ -502,6 +503,8 @@ void GAMEOVER_UI_Script::UI_Init(core::Delegate_Object del, bool time_left) {
 void GAMEOVER_UI_Script::Button_Up_Event(const std::string& name) {
   if (closed_) return;
   if (name == "Retry_Button") {
+    engine::GameObject* stage = core::Link_Script::i().GamePlay_Script_Return();
+    if (auto* g = stage ? stage->get_component<GAMEPLAY_Script>() : nullptr; g && g->Retry_Recharge_Open()) return;
     Panel_Close(static_cast<int>(GAMEOVER_EXIT::RETRY));
   } else if (name == "MainMenu_Button") {
     core::Link_Script& hub = core::Link_Script::i();
