@@ -106,8 +106,9 @@ def barrel(name, pos):
 def barrel_set(ground):
     x0, x1, z0, z1 = ground
     span = max(abs(x0), abs(x1))
-    spots = [[round(-span * 0.55, 2), 0, round(z0 + (z1 - z0) * 0.3, 2)],
-             [round(span * 0.55, 2), 0, round(z0 + (z1 - z0) * 0.5, 2)]]
+    # On the street the zombies walk, in the open where the player sees them.
+    spots = [[round(-span * 0.25, 2), 0, round(z0 + (z1 - z0) * 0.35, 2)],
+             [round(span * 0.25, 2), 0, round(z0 + (z1 - z0) * 0.55, 2)]]
     barrels = [barrel(f"Barrel_{k}", p) for k, p in enumerate(spots)]
     return {"name": "BARREL_SET",
             "components": [{"type": "BARREL_SET_Script", "Barrels": [b["name"] for b in barrels]}],
