@@ -160,9 +160,7 @@ def player():
     assert camera["name"] == "Main_Camera"
     kids = [c for c in camera.get("children", []) if c.get("name") != "Particle_Effect"]
     kids.append({"name": "Particle_Effect", "position": [0, -0.45, 1.1], "rotation": [-20, 0, 0], "active": False,
-                 "components": [burst(16, "box", [0.35, 1.0, 0.5, 0.95], 0.035, 0.9, 75, -0.6, 1.0)],
-                 "children": [{"name": "Glow", "scale": [0.5, 0.5, 0.02], "position": [0, 0, 0.2],
-                               "components": [mesh("sphere", [0.3, 1.0, 0.45, 0.25], True)]}]})
+                 "components": [burst(16, "box", [0.35, 1.0, 0.5, 0.95], 0.022, 0.9, 75, -0.6, 1.0)]})
     camera["children"] = kids
     write(path, rig)
 
