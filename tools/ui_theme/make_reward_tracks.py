@@ -79,8 +79,8 @@ def ad_free_panel():
         label("Track_Info_Text", 1803, anchor=(0.5, 0), pos=(0, 392), size=(860, 40), font=22, color=MUTED),
         btn("AD_View_Button", rect((0.5, 1), (0, -62), (320, 90)), "Green", 792, font=32),
         btn("Remain_Button", rect((0.5, 1), (0, -62), (320, 90)), "Gray", children=[
-            label("Remain_Caption", 1205, anchor=(0.5, 0), pos=(0, 8), size=(300, 34), font=22, color=MUTED),
-            label("Remain_Time_Text", value="00:00:00", anchor=(0.5, 1), pos=(0, -8), size=(300, 44), font=32)]),
+            label("Remain_Caption", 1205, anchor=(0.5, 0), pos=(0, 24), size=(300, 30), font=22, color=MUTED),
+            label("Remain_Time_Text", value="00:00:00", anchor=(0.5, 0), pos=(0, 60), size=(300, 40), font=32)]),
         mp.close_button()])
     win["children"][-2]["active"] = False  # the countdown shows only while a cool-down runs
     mp.write("1_MainMenu_Prefab/AD_FREE_UI_Panel", mp.popup("AD_FREE_UI_Panel", "AD_FREE_UI_Script", win))
@@ -95,15 +95,15 @@ def mission_row(name, k, per_column, button_prefix, w=540, h=72, gap=6):
     x = (k // per_column) * (w + 20)
     y = (k % per_column) * (h + gap)
     return node(name, [tl(x, y, w, h), image(UI + "Panel_Dark", 24, raycast=False), {"type": "MISSION_LIST_Script"}], [
-        label("Info_Text", 901, anchor=(0, 0), pos=(14, 6), size=(310, 30), font=22, align="middle_left", pivot=(0, 0)),
+        label("Info_Text", 901, anchor=(0, 0), pos=(14, 6), size=(300, 30), font=20, align="middle_left", pivot=(0, 0)),
         node("Gauge_Back", [tl(14, 44, 200, 16), image(UI + "Gauge_Back", 8, raycast=False)], [
             node("Gauge_Img", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
                                image(UI + "Gauge_Fill_Green", 8, raycast=False, fill_method="horizontal", fill_amount=0)])]),
         label("Count_Text", value="0", anchor=(0, 0), pos=(220, 38), size=(56, 28), font=20, align="middle_right", pivot=(0, 0)),
         label("Count_Max_Text", value="/1", anchor=(0, 0), pos=(278, 38), size=(56, 28), font=20, color=BLUE_GREY,
               align="middle_left", pivot=(0, 0)),
-        icon("Reward_Img", UI + "Icon_Coin", 336, 12, 46),
-        label("Reward_Text", value="x 0", anchor=(0, 0), pos=(386, 20), size=(64, 32), font=20, color=GOLD, align="middle_left",
+        icon("Reward_Img", UI + "Icon_Coin", 320, 14, 42),
+        label("Reward_Text", value="x 0", anchor=(0, 0), pos=(364, 20), size=(86, 32), font=19, color=GOLD, align="middle_left",
               pivot=(0, 0)),
         node("Uncompleted_OJ", [tl(452, 10, 78, 52)], [
             btn(button_prefix + str(k), rect(stretch=True), "Blue", 1804, font=24, transform_name=button_prefix + str(k))]),
@@ -186,7 +186,7 @@ def attendance_panel():
             mark("Possible_Img_OJ", 789, 18, h - 24, w - 36, 34, "Green"),
             node("Complete_Img_OJ", [rect(stretch=True), image(color=[0.0, 0.0, 0.0, 0.58], raycast=False)], [
                 label("Complete_Text", 1802, stretch=True, font=24, color=GREEN)], active=False)]))
-    choice_side = lambda name, caption, x: node(name + "_Side", [rect((0.5, 0), (x, 110), (250, 190)),
+    choice_side = lambda name, caption, x: node(name + "_Side", [rect((0.5, 0), (x, 205), (250, 190)),
                                                                 image(UI + "Panel_Dark", 30, raycast=False)], [
         label(name + "_Caption", caption, anchor=(0.5, 0), pos=(0, 22), size=(240, 34), font=24, color=MUTED),
         icon(name + "_Img", UI + "Icon_Coin", 85, 52, 80),
@@ -196,7 +196,7 @@ def attendance_panel():
         node("Choice_Window", [rect((0.5, 0.5), (0, 0), (700, 470)), image(UI + "Panel", 30)], [
             title_bar(836, 420),
             choice_side("Basic_Reward", 1806, -150),
-            label("Plus_Text", value="+", anchor=(0.5, 0), pos=(0, 200), size=(40, 60), font=48, color=GOLD),
+            label("Plus_Text", value="+", anchor=(0.5, 0), pos=(0, 205), size=(40, 60), font=48, color=GOLD),
             choice_side("AD_Reward", 1807, 150),
             btn("AD_No_Button", rect((0.5, 1), (-150, -62), (270, 84)), "Gray", 1808, font=28),
             btn("AD_Yes_Button", rect((0.5, 1), (150, -62), (270, 84)), "Green", 1809, font=28),
@@ -221,7 +221,7 @@ def dot(name, x=-6, y=6, active=False):
     return node(name, [rect((1, 0), (x, y), (18, 18)), image(UI + "White", color=RED_DOT, raycast=False)], active=active)
 
 
-def pass_row(k, h=60, gap=6):
+def pass_row(k, h=54, gap=5):
     y = k * (h + gap)
     return node(f"Stage_Pass_List ({k})", [tl(0, y, 760, h), image(UI + "Panel_Dark", 24, raycast=False),
                                            {"type": "STAGE_PASS_LIST_Script"}], [
@@ -271,12 +271,12 @@ def stage_pass_panel():
     chapters = lambda k, active: node(f"Chapter_Root_{k}", [tl(260, 160, 760, 52)],
                                       [pass_chapter_tab(c, c * 152) for c in range(5)] +
                                       [dot(f"ChapterDot_{k * 5 + c}", x=-(4 - c) * 152 - 6) for c in range(5)], active=active)
-    passes = lambda k, rows, active: node(f"Pass_Root_{k}", [tl(260, 226, 760, 460)], [pass_row(i) for i in range(rows)],
+    passes = lambda k, rows, active: node(f"Pass_Root_{k}", [tl(260, 222, 760, 420)], [pass_row(i) for i in range(rows)],
                                           active=active)
     moves = [node("Move_button_0", [tl(40, 540, 200, 70)], [btn("Button_Scenario", rect(stretch=True), "Blue", 1811, font=24)]),
              node("Move_button_1", [tl(40, 540, 200, 70)], [btn("Button_Defense", rect(stretch=True), "Blue", 1812, font=24)],
                   active=False)]
-    win = node("Window", [rect((0.5, 0.5), (0, 0), (1180, 700)), image(UI + "Panel", 30)], [
+    win = node("Window", [rect((0.5, 0.5), (0, 18), (1180, 664)), image(UI + "Panel", 30)], [
         title_bar(797, 560),
         mode_tab("Scenario_Tap_Button", 760, 260, 0), mode_tab("Defense_Tap_Button", 761, 526, 1),
         label("Info_Text", 1813, anchor=(0, 0), pos=(790, 84), size=(360, 60), font=20, color=MUTED, align="middle_left", pivot=(0, 0)),
