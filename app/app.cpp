@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/data_lock.h"
 #include "app/frontend.h"
 #include "app/game_hooks.h"
 #include "app/options.h"
@@ -19,6 +20,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/simulation.h"
 #include "engine/ui.h"
@@ -26,6 +28,9 @@
 
 namespace app {
 namespace {
+
+constexpr int kExitProgressUnsaved = 3;
+constexpr int kExitDataFolderBusy = 4;
 
 // Folds every object's name and transform into a running hash, once per
 // frame, so two runs can be compared frame for frame by one number.
@@ -68,6 +73,7 @@ class Runner {
   const Options& options_;
   engine::ManualClock manual_clock_;
   engine::SteadyClock steady_clock_;
+  DataFolderLock data_lock_;
   std::unique_ptr<engine::Simulation> sim_;
   engine::World* world_ = nullptr;
   engine::SceneManager* scenes_ = nullptr;
@@ -150,8 +156,18 @@ int Runner::run() {
     std::fprintf(stderr, "holdout: cannot create the data folder %s: %s\n", options_.data_dir.c_str(), ec.message().c_str());
     return 2;
   }
+  // Before the log opens: a second game must not touch the first one's files.
+  if (std::string error; !data_lock_.acquire(options_.data_dir, error)) {
+    std::fprintf(stderr, "holdout: %s\n", error.c_str());
+    return kExitDataFolderBusy;
+  }
   engine::log::open(options_.data_dir);
   engine::random().reseed(options_.seed);
+  if (!std::filesystem::is_directory(engine::assets::root(), ec)) {
+    std::fprintf(stderr, "holdout: the assets folder %s is missing (check HOLDOUT_ASSETS)\n",
+                 engine::assets::root().c_str());
+    return 2;
+  }
 
   if (!options_.script.empty()) {
     std::string error;
@@ -185,6 +201,7 @@ int Runner::run() {
     return 1;
   }
 
+  engine::input().set_latching(true);
   auto wall_start = std::chrono::steady_clock::now();
   int exit_code = 0;
   bool script_done_logged = false;
@@ -208,12 +225,18 @@ int Runner::run() {
       if (options_.headless && !options_.frames && !options_.seconds) break;
     }
   }
+  engine::input().set_latching(false);
   if (!options_.screenshot.empty()) {
     if (!frontend_->screenshot_now(options_.screenshot)) {
       std::fprintf(stderr, "holdout: no screenshot written: %s\n",
                    options_.headless ? "headless runs draw nothing" : "the frame could not be read");
       if (!exit_code) exit_code = 1;
     }
+  }
+  // A run whose progress could not be stored must not look like a good one.
+  if (game_hooks().progress_unsaved()) {
+    std::fprintf(stderr, "holdout: progress of this run could not be stored in %s\n", options_.data_dir.c_str());
+    if (!exit_code) exit_code = kExitProgressUnsaved;
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   if (options_.headless) {

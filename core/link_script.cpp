@@ -2,6 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <climits>
+
+#include "core/popups.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
 #include "engine/input.h"
@@ -52,7 +56,12 @@ void Link_Script::awake() {
   Drag_Threshold = static_cast<int>(platform.screen_dpi() * 0.5f / 2.54f);
   engine::ui::system().drag_threshold = static_cast<float>(Drag_Threshold);
   DEFINE_Script::Define_Init();
+  // The popup waits for the hub's timer: the first scene may not be there yet.
+  USER_SAVE_DATA_Script::Set_Save_Failure_Notice([] {
+    if (Link_Script::exists()) Link_Script::i().Save_Failed_Notice_Due = true;
+  });
   USER_SAVE_DATA_Script::i().Data_Init();
+  Save_Restored_Notice_Due = USER_SAVE_DATA_Script::i().Restored_From_Last_Good();
   // The record's volumes reach the mixer as soon as the record is there.
   SoundManager::i().Sound_SE_Volume_Init(record().Sound_SE_Volume);
   SoundManager::i().Sound_BG_Volume_Init(record().Sound_BG_Volume);
@@ -71,10 +80,19 @@ void Link_Script::start() {
 }
 
 engine::Routine Link_Script::GameTimer() {
+  double since_retry = 0.0;
   while (true) {
     save::DateTime now = save::Now();
     UpdateHP(now);
     record().Last_Game_Time = now;  // stored with the next save
+    auto& store = USER_SAVE_DATA_Script::i();
+    since_retry += TimeStamp;
+    if (store.Progress_Unsaved() && since_retry >= Save_Retry_Time) {
+      since_retry = 0.0;
+      store.Retry_Unsaved_Progress();
+    }
+    if (Save_Restored_Notice_Due && Open_Error_Panel(Save_Restored_Text_Key, nullptr)) Save_Restored_Notice_Due = false;
+    if (Save_Failed_Notice_Due && Open_Error_Panel(Save_Failed_Text_Key, nullptr)) Save_Failed_Notice_Due = false;
     co_await engine::wait_real_seconds(TimeStamp);
   }
 }
@@ -296,7 +314,11 @@ engine::GameObject* Link_Script::GamePlay_UI_Script_Return() {
   return GamePlay_UI_Script_.get();
 }
 
-int Link_Script::Player_Exp_MAX() const { return record().User_Level * 1000; }
+int Link_Script::Player_Exp_MAX() const {
+  // A level far beyond play (a damaged or edited record) must not overflow.
+  const int64_t need = static_cast<int64_t>(record().User_Level) * 1000;
+  return static_cast<int>(std::min<int64_t>(need, INT_MAX));
+}
 
 bool Link_Script::Player_LevelUp_Check() const { return record().User_Exp >= static_cast<float>(Player_Exp_MAX()); }
 

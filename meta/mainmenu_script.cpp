@@ -18,8 +18,11 @@
 #include "meta/attendance_script.h"
 #include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
+#include "meta/goods_shop_ui_script.h"
 #include "meta/scenario_ui_script.h"
 #include "meta/stage_pass_script.h"
+#include "meta/weapon_shop_ui_script.h"
+#include "meta/weapon_slot_ui_script.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
@@ -42,8 +45,7 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameWeaponShop = 793, kNameShop = 794,
-              kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
+constexpr int kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
 constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
@@ -159,10 +161,6 @@ void TOP_UI_Script::Button_Down_Event(const std::string& name) {
 }
 
 void TOP_UI_Script::Goods_Shop(GOODS_SHOP_TYPE tab, GOODS_SHOP_MODE_TYPE mode) {
-  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) {
-    Coming_Soon(kNameShop);
-    return;
-  }
   // Inside the shop a currency reopens the shop on its own tab.
   if (Top_UI_Type == TOP_UI_TYPE::SHOP_TYPE) {
     for (const char* name : {"GOODS_SHOP_UI_Panel(Clone)", kGoodsShopClone}) {
@@ -593,7 +591,6 @@ bool MAINMENU_Script::Defense_Mode_UI_Panel() {
 }
 
 void MAINMENU_Script::Weapon_Shop_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel")) return Coming_Soon(kNameWeaponShop);
   auto alive = engine::Ref<engine::Component>(this);
   Link_Script::i().Weapon_Shop_UI_Panel(static_cast<int>(WEAPON_SLOT_KIND::SLOT_1), this, [this, alive] {
     if (alive) Back_To_Chain();
@@ -601,7 +598,6 @@ void MAINMENU_Script::Weapon_Shop_UI_Panel() {
 }
 
 void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
-  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) return Coming_Soon(kNameShop);
   auto alive = engine::Ref<engine::Component>(this);
   core::Delegate_Void closed;
   if (with_callback) {
@@ -808,6 +804,9 @@ void register_mainmenu_components() {
   r.add<LOBBY_WEAPON_VIEW_Script>("LOBBY_WEAPON_VIEW_Script");
   r.add<LOBBY_WALKER_Script>("LOBBY_WALKER_Script");
   register_reward_popup_components();
+  register_weapon_shop_components();
+  register_weapon_slot_components();
+  register_goods_shop_components();
   register_mission_components();
   register_attendance_components();
   register_stage_pass_components();

@@ -28,12 +28,10 @@ constexpr int kBonusOpenStage = 5;                 // EASY stage that opens Bonu
 constexpr int kBonusRunsPerDay = 3;
 constexpr int kLevelDots = 5;
 constexpr int kTutorialStageSelection = 5;
-// Panels opened from here that other screens bring; until they are in the
+// A panel opened from here that another screen brings; until it is in the
 // game a tap says so instead of doing nothing.
-constexpr const char* kWeaponShopPath = "1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel";
-constexpr const char* kGoodsShopPath = "1_MainMenu_Prefab/GOODS_SHOP_UI_Panel";
 constexpr const char* kBonusPopupPath = "1_MainMenu_Prefab/Bonus_Popup_Panel";
-constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameBonus = 762;
+constexpr int kNameBonus = 762;
 
 // Text keys.
 constexpr int kStageTitleKey = 704;
@@ -521,14 +519,12 @@ void SCENARIO_UI_Script::Button_Up_Event(const std::string& name) {
     if (CHAPTER_LIST_Script* tab = Tab(Select_Day)) tab->Select(false);
     Day_UI_Init(std::max(1, chapter), false);
   } else if (name == "Slot_1_Button" || name == "Slot_2_Button") {
-    if (!Panel_Ready(kWeaponShopPath)) return Coming_Soon(kNameWeaponShop);
     hub.Weapon_Shop_UI_Panel(name == "Slot_1_Button" ? kWeaponSlot1 : kWeaponSlot2, MainMenu_Script.MainMenu_Script,
                              [self] {
                                if (auto* p = self.get()) p->Weapon_Slot_UI_Init();
                              },
                              kWeaponModeNormal, 0);
   } else if (name == "Grenade_UI" || name == "Recovery_UI") {
-    if (!Panel_Ready(kGoodsShopPath)) return Coming_Soon(kNameShop);
     hub.Goods_Shop_UI_Panel(kGoodsItemTab, [self] {
       if (auto* p = self.get()) p->Object_UI_Init();
     }, kGoodsModeNormal);

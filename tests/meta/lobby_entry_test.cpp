@@ -125,7 +125,7 @@ TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndLaterScreensSaySoon) {
   ASSERT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
   touch("Defense_Mode_Button");
   EXPECT_EQ(live("ToastPopup"), 1) << "Defense mode is locked";
-  for (const char* name : {"Shop_Weapon_Button", "Top_Option_Button"}) {
+  for (const char* name : {"Top_Option_Button"}) {
     SCOPED_TRACE(name);
     touch(name);
     ASSERT_EQ(live("COMING_SOON_Toast"), 1);
