@@ -178,7 +178,7 @@ void HP_RECOVER_UI_Script::Coin_Refill() {
     core::Link_Script::i().Upgrade_UI_Panel(kShortageCoinTab, nullptr);
     return;
   }
-  r.User_Coin -= kCoinRefillPrice;
+  r.User_Coin = save::Add_Clamped(r.User_Coin, -kCoinRefillPrice);
   r.User_HP += kCoinRefillPoints;
   const bool full = r.User_HP > kHpMax - 1;
   if (full) r.User_HP = kHpMax;

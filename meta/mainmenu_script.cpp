@@ -8,15 +8,19 @@
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/figure.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
+#include "meta/attendance_script.h"
+#include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
 #include "meta/goods_shop_ui_script.h"
 #include "meta/scenario_ui_script.h"
+#include "meta/stage_pass_script.h"
 #include "meta/weapon_shop_ui_script.h"
 #include "meta/weapon_slot_ui_script.h"
 #include "save/user_save_data_script.h"
@@ -34,8 +38,6 @@ using STAGE_DIFFICULTY = data::STAGE_DIFFICULTY;
 save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
 USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
 
-constexpr int kScenarioStagesPerChapter = 7;
-constexpr int kDefenseStagesPerChapter = 5;
 constexpr int kBonusRunsPerDay = 3;
 constexpr int kBonusOpenStage = 5;    // Scenario stage of EASY that opens Bonus mode
 constexpr int kDefenseOpenStage = 7;  // Scenario stage of EASY that opens Defense mode
@@ -43,9 +45,8 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameMissions = 795, kNameAttendance = 796, kNameStagePass = 797,
-              kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
-constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102, kNameAdFree = 1103;
+constexpr int kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
+constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
   return store().Stage_Clear_State_Return(stage, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
@@ -283,7 +284,7 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
     Set_Active(Bonus_Playable_OJ, false);
     Set_Active(Bonus_Timer_OJ, true);
   }
-  Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), kScenarioStagesPerChapter));
+  Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), data::kScenarioStagesPerChapter));
   const int difficulty = std::clamp(static_cast<int>(r.Last_Stage_Difficulty), 0, 3);
   Show_Text_Key(Difficulty_Localizer.get(), 680 + difficulty);
   Set_Active(Stage_Difficulty_OJ, r.Last_Stage_Difficulty > STAGE_DIFFICULTY::EASY && r.Last_Stage_Difficulty != STAGE_DIFFICULTY::NONE);
@@ -294,7 +295,7 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
     Set_Active(Defense_Lock_OJ, true);
     Set_Active(New_Defense_OJ, false);
   }
-  Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), kDefenseStagesPerChapter));
+  Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), data::kDefenseStagesPerChapter));
   // Under a lock cover only the unlock condition reads.
   const bool defense_open = Scenario_Clear(kDefenseOpenStage);
   Set_Active(Defense_Stage_Text, defense_open);
@@ -551,10 +552,6 @@ void MAINMENU_Script::Attendance_Panel_Check() {
   store().Attendance_Day_Check();
   if (!store().Attendance_Unlock_Check()) return;
   hub.Attendance_Panel_First_View_Check = true;
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) {
-    engine::log::info("lobby: a day of attendance is waiting; the attendance panel is not in the game yet");
-    return;
-  }
   Attendance_UI_Panel();
 }
 
@@ -613,7 +610,6 @@ void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
 }
 
 void MAINMENU_Script::Mission_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/MISSION_UI_Panel")) return Coming_Soon(kNameMissions);
   auto alive = engine::Ref<engine::Component>(this);
   Link_Script::i().Mission_UI_Panel(static_cast<int>(MISSION_UI_TYPE::REPEAT), [this, alive](int navigation) {
     if (alive) Mission_UI_Panel_Delegate(navigation);
@@ -644,7 +640,6 @@ void MAINMENU_Script::Mission_UI_Panel_Delegate(int navigation) {
 }
 
 void MAINMENU_Script::Attendance_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) return Coming_Soon(kNameAttendance);
   auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
   Link_Script::i().Attendance_UI_Panel([ui] {
     if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
@@ -652,13 +647,14 @@ void MAINMENU_Script::Attendance_UI_Panel() {
 }
 
 void MAINMENU_Script::Stage_Pass_UI_Panel() {
-  constexpr const char* kPath = "1_MainMenu_Prefab/STAGE_PASS_UI_Panel";
-  if (!Panel_Ready(kPath)) return Coming_Soon(kNameStagePass);
-  if (engine::GameObject* panel = Link_Script::i().Prefab_Load(kPath)) panel->set_as_last_sibling();
+  // Every claim and the close refresh the lobby's pass badge.
+  auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
+  Open_Stage_Pass_UI_Panel(this, [ui] {
+    if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
+  });
 }
 
 void MAINMENU_Script::AD_Free_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/AD_FREE_UI_Panel")) return Coming_Soon(kNameAdFree);
   Link_Script::i().AD_Free_UI_Panel(nullptr);
 }
 
@@ -811,6 +807,9 @@ void register_mainmenu_components() {
   register_weapon_shop_components();
   register_weapon_slot_components();
   register_goods_shop_components();
+  register_mission_components();
+  register_attendance_components();
+  register_stage_pass_components();
 }
 
 }  // namespace meta

@@ -239,7 +239,7 @@ void SCENARIO_UI_Script::UI_Init(Scenario_Menu_Link link, core::Delegate_Void on
   Difficulty_Add = data::GameConst::Scenario_Data_Loop_Count * static_cast<int>(Current_Difficulty);
   Difficulty_Text_Coloring_Operation();
   Chapter_Init();
-  Day_UI_Init((last_played - 1) / Scenario_Progress::kStagesPerChapter + 1, true);
+  Day_UI_Init((last_played - 1) / data::kScenarioStagesPerChapter + 1, true);
 
   Weapon_Slot_UI_Init();
   Object_UI_Init();
@@ -263,7 +263,7 @@ void SCENARIO_UI_Script::Chapter_Init() {
 void SCENARIO_UI_Script::Day_UI_Init(int chapter, bool first) {
   chapter = std::clamp(chapter, 1, Scenario_Progress::kChapters);
   const save::SAVE_GAME_DATA& r = record();
-  constexpr int kPer = Scenario_Progress::kStagesPerChapter;
+  constexpr int kPer = data::kScenarioStagesPerChapter;
   show(Chapter_Block_OJ, false);
   show(StageArea_OJ, true);
   const CHAPTER_CLEAR_STATE chapter_state = Scenario_Progress::Chapter_Clear_Return(r, kPer * chapter, Current_Difficulty);
@@ -569,7 +569,7 @@ void SCENARIO_UI_Script::Button_Up_Event(const std::string& name) {
 }
 
 void SCENARIO_UI_Script::Chapter_Reward_Open() {
-  const int key = Scenario_Progress::kStagesPerChapter * Select_Day;
+  const int key = data::kScenarioStagesPerChapter * Select_Day;
   const data::cChapter_Data* row = tables().Find_Chapter(key, Current_Difficulty);
   if (!row) {
     engine::log::error("SCENARIO_UI: no chapter reward row for stage {} at {}", key, data::Enum_Name(Current_Difficulty));

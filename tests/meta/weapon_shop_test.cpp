@@ -3,6 +3,7 @@
 // rig's choice of model.
 #include <array>
 
+#include "services/ad_free_script.h"
 #include "shop_fixture.h"
 
 namespace meta_test {
@@ -253,6 +254,9 @@ TEST_F(ShopTest, ShortagePopupShowsTheViewsLeftWithinZeroToFive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.used);
     record().AD_Shop_Count = c.used;
+    // A full track stays full only while its cool-down runs: the ad-free timer
+    // starts a fresh track once a cool-down has ended.
+    if (c.used >= 5) services::AD_FREE_TIME_Script::i().AD_Free_Time_Reset();
     core::Link_Script::i().Upgrade_UI_Panel(static_cast<int>(UPGRADE_UI_TYPE::COIN2_TAP), nullptr);
     frame();
     auto* popup = world_.find_component<UPGRADE_UI_Script>();
