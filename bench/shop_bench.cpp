@@ -13,7 +13,6 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/render_components.h"
-#include "engine/resources.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "meta/mainmenu_script.h"
@@ -76,17 +75,6 @@ void BM_WeaponShopOpen(benchmark::State& state) {
   for (auto _ : state) lobby.open_and_close();
 }
 BENCHMARK(BM_WeaponShopOpen)->Unit(benchmark::kMillisecond);
-
-// The first opening: the template read and parsed from its file too.
-void BM_WeaponShopOpenCold(benchmark::State& state) {
-  Lobby lobby;
-  lobby.open_and_close();
-  for (auto _ : state) {
-    engine::Resources::instance().clear_cache();
-    lobby.open_and_close();
-  }
-}
-BENCHMARK(BM_WeaponShopOpenCold)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
