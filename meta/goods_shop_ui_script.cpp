@@ -87,7 +87,7 @@ void GOODS_SHOP_UI_Script::UI_Init(GOODS_SHOP_TYPE tab, core::Delegate_Void on_c
   if (TOP_UI_Script* top = Top_UI_Script.get()) top->UI_Init(TOP_UI_TYPE::SHOP_TYPE, this);
 
   // 2. Ad blocks.
-  AD_Count = AD_Views_Left(record().AD_Shop_Count);
+  AD_Count = AD_Views_Left();
   for (int k = 0; k < 2; ++k) {
     set_text(AD_Info[k], AD_Views_Text(AD_Count));
     show(AD_Button_OJ[k], AD_Count >= 1);
@@ -181,7 +181,7 @@ void GOODS_SHOP_UI_Script::update() {
 }
 
 void GOODS_SHOP_UI_Script::AD_Operation() {
-  AD_Count = AD_Views_Left(record().AD_Shop_Count);
+  AD_Count = AD_Views_Left();
   const std::optional<std::string> timer = AD_Count > 0 ? std::nullopt : AD_Free_Timer_Text();
   for (int k = 0; k < 2; ++k) {
     set_text(AD_Info[k], AD_Views_Text(AD_Count));
