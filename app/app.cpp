@@ -20,6 +20,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/simulation.h"
 #include "engine/ui.h"
@@ -162,6 +163,11 @@ int Runner::run() {
   }
   engine::log::open(options_.data_dir);
   engine::random().reseed(options_.seed);
+  if (!std::filesystem::is_directory(engine::assets::root(), ec)) {
+    std::fprintf(stderr, "holdout: the assets folder %s is missing (check HOLDOUT_ASSETS)\n",
+                 engine::assets::root().c_str());
+    return 2;
+  }
 
   if (!options_.script.empty()) {
     std::string error;
@@ -195,6 +201,7 @@ int Runner::run() {
     return 1;
   }
 
+  engine::input().set_latching(true);
   auto wall_start = std::chrono::steady_clock::now();
   int exit_code = 0;
   bool script_done_logged = false;
@@ -218,6 +225,7 @@ int Runner::run() {
       if (options_.headless && !options_.frames && !options_.seconds) break;
     }
   }
+  engine::input().set_latching(false);
   if (!options_.screenshot.empty()) {
     if (!frontend_->screenshot_now(options_.screenshot)) {
       std::fprintf(stderr, "holdout: no screenshot written: %s\n",

@@ -224,6 +224,16 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       break;
 
     case GAMEPLAY_STATE::GAME_PLAY:
+      if (Stage_Data_Missing) {
+        // A stage without its rows can never be won or lost: it says so and
+        // ends, and the player is back in the lobby without paying for it.
+        engine::log::error("stage {} cannot be played: its data is missing; back to the lobby",
+                           Scenario_Stage_Data_Index);
+        Result_Text = "data_missing";
+        Stage_Run_Settled = true;
+        GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT;
+        break;
+      }
       Wave_Flow_Time += dt;
       Mode->Play_Step(*this);
       HeadShot_Percent = Zombie_Make_ID > 0
@@ -414,7 +424,7 @@ void GAMEPLAY_Script::Scenario_Clear_Reward_Pay() {
   }
   Reward_Exp_Value = Scenario_Exp_Reward(Now_Stage_Index, Difficulty_Add, Get_Star_Count);
   auto& r = store.Save_Game_Data;
-  r.User_Coin += Reward_Total_Value;
+  r.User_Coin = save::Add_Clamped(r.User_Coin, Reward_Total_Value);
   r.User_Exp += static_cast<float>(Reward_Exp_Value);
   Reward_Paid = true;
   Result_Coin = Reward_Total_Value;
@@ -534,14 +544,19 @@ void GAMEPLAY_Script::Retry_Init() {
   Mode->Retry(*this);
 }
 
+bool GAMEPLAY_Script::Retry_Recharge_Open() {
+  if (Game_Mode != core::GAME_MODE::SCENARIO || Record().User_HP >= 8 || !HP_Charge_Open) return false;
+  HP_Charge_Open(*this);
+  return true;
+}
+
 void GAMEPLAY_Script::Retry_Delegate(bool start) {
-  if (start) {
-    Retry_Start_Event();
-    Scene_Reload();
-    world().time().set_time_scale(1.0f);
-  } else {
-    world().time().set_time_scale(0.0f);
-  }
+  // "No" leaves the result screen as it was.
+  if (!start) return;
+  GamePlay_State_Now = GAMEPLAY_STATE::RETRY;
+  Retry_Start_Event();
+  Scene_Reload();
+  world().time().set_time_scale(1.0f);
 }
 
 void GAMEPLAY_Script::MainMenu_Move_Init() {

@@ -239,6 +239,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // Gas_Probablity (support_strikes.cpp).
   void Barrel_Set_Init();
   static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
+  // A Scenario retry with fewer than 8 hit points offers the recharge over the
+  // result screen, which stays in charge: true when the recharge opened.
+  bool Retry_Recharge_Open();
 
   // What a Scenario clear paid. The clear bookkeeping pays and saves it
   // before any animation, so leaving during the result screen loses nothing;

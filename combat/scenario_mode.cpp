@@ -225,7 +225,10 @@ void SCENARIO_Mode::Zombie_Boss_Make(GAMEPLAY_Script& g) {
   g.Boss_Zombie_Junior_Make_Order = 0;
   g.Boss_Zombie_Junior_Make_Range_Time_Index = 0;
   g.Boss_Zombie_Junior_Make_Time = 0.0f;
-  g.Zombie_Make(g.Boss_Zombie_Index, Boss_Make_Type(g.tables(), g.Boss_Zombie_Index));
+  if (g.Zombie_Make(g.Boss_Zombie_Index, Boss_Make_Type(g.tables(), g.Boss_Zombie_Index)) < 0) {
+    engine::log::error("the boss {} of stage {} could not be made", g.Boss_Zombie_Index, g.Scenario_Stage_Data_Index);
+    g.Stage_Data_Missing = true;
+  }
 }
 
 void SCENARIO_Mode::Zombie_Junior_Make_Operation(GAMEPLAY_Script& g) {

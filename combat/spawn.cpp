@@ -6,11 +6,14 @@
 //
 // Index: pure helpers; making a zombie; start points; Scenario spawning by
 // name; other modes' spawning by name; kills and the HUD counter.
+#include <array>
 #include <string>
+#include <utility>
 
 #include "combat/damage_num_script.h"
 #include "combat/gameplay_script.h"
 #include "combat/gameplay_ui_script.h"
+#include "data/stage_layout.h"
 #include "combat/other_modes.h"
 #include "combat/scenario_mode.h"
 #include "combat/spawn.h"
@@ -64,6 +67,25 @@ int Round_Robin_Next(int& value, int count) {
   if (value < count) return value++;
   value = 1;
   return 0;
+}
+
+int Scenario_Planned_Zombies(const data::cData_CSVTable& tables, int stage_key) {
+  if (data::Is_Boss_Stage(stage_key)) return 0;
+  const data::cScenario_Wave_Data* wave = tables.Find_Scenario_Wave(stage_key);
+  if (!wave) return 0;
+  int planned = wave->First_Zombie_Count;
+  for (int w = 0; w < 5; ++w) planned += wave->Wave_Count_Max(w);
+  if (const data::cScenario_Scramer_Data* s = tables.Find_Scenario_Scramer(stage_key); s && s->Scramer_Index_1 != 0) {
+    const std::array<std::pair<int, int>, 3> slots = {
+        {{s->Scramer_Index_1, s->Make_Count_1}, {s->Scramer_Index_2, s->Make_Count_2}, {s->Scramer_Index_3, s->Make_Count_3}}};
+    for (auto [index, group] : slots)
+      if (index != 0) planned += 1 + group;
+  }
+  if (const data::cScenario_Rush_Data* r = tables.Find_Scenario_Rush(stage_key); r && r->Rush_Index_1 != 0) {
+    for (int index : {r->Rush_Index_1, r->Rush_Index_2, r->Rush_Index_3})
+      if (index != 0) planned += 1;
+  }
+  return planned;
 }
 
 data::ZOMBIE_MAKE_TYPE Boss_Make_Type(const data::cData_CSVTable& tables, int zombie_index) {

@@ -196,7 +196,11 @@ void WEAPON_SHOP_LIST_Script::Level_UI_Init(int level, int count) {
 
 // --- The preview rig ----------------------------------------------------------------------------------
 
-void WEAPON_OJ_VIEW_Script::awake() { Model_Holder = engine::Ref<engine::GameObject>(object().find_descendant("Model_Holder")); }
+void WEAPON_OJ_VIEW_Script::awake() {
+  Model_Holder = engine::Ref<engine::GameObject>(object().find_descendant("Model_Holder"));
+  // Made on first use and kept for the whole run: it starts with every model hidden, turning.
+  Weapon_OJ_View_Init();
+}
 
 void WEAPON_OJ_VIEW_Script::Weapon_OJ_View_Init() {
   Weapon_OJ_View_Index_Type(0);
@@ -649,6 +653,8 @@ void WEAPON_SHOP_UI_Script::Equip() {
 }
 
 void WEAPON_SHOP_UI_Script::Close() {
+  // The rig outlives the shop: nothing of it stays drawn behind the next screen.
+  WEAPON_OJ_VIEW_Script::i().Weapon_OJ_View_Index_Type(0);
   auto callback = std::move(UI_Exit_Del);
   UI_Exit_Del = nullptr;
   Panel_Close();
@@ -749,6 +755,7 @@ void WEAPON_RECEIVE_Script::Button_Up_Event(const std::string& name) {
   if (name == "OK_Button") {
     auto callback = std::move(UI_Exit_Del);
     UI_Exit_Del = nullptr;
+    WEAPON_OJ_VIEW_Script::i().Weapon_OJ_View_Index_Type(0);  // a shop below shows its own weapon again
     Panel_Close();
     if (callback) callback();
   } else if (name == "Equip_Button") {
