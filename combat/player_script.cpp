@@ -823,7 +823,14 @@ void PLAYER_Script::Reload_Start() {
 // --- Damage, shake, rig clips ------------------------------------------------------------
 
 void PLAYER_Script::Player_Damage_Operation(int damage, data::ZOMBIE_TYPE zombie_type) {
-  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY || Player_HP_Now <= 0) return;
+  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY) return;
+  if (Player_HP_Now <= 0) {
+    // Nothing left to lose (a stage entered without hit points): the first
+    // hit ends it instead of leaving a stage that cannot be lost.
+    Player_HP_Now = 0;
+    if (GAMEPLAY_Calls* g = GamePlay()) g->GameOver_Init();
+    return;
+  }
   const int mode = Mode();
   GAMEPLAY_UI_Script* ui = GamePlay_UI();
   if (mode == kBonus) {

@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <climits>
+
 #include "core/localize.h"
 #include "core/popups.h"
 #include "core/sound_manager.h"
@@ -59,6 +62,7 @@ void Link_Script::awake() {
     if (Link_Script::exists()) Link_Script::i().Save_Failed_Notice_Due = true;
   });
   USER_SAVE_DATA_Script::i().Data_Init();
+  Save_Restored_Notice_Due = USER_SAVE_DATA_Script::i().Restored_From_Last_Good();
   // The record's volumes reach the mixer as soon as the record is there.
   SoundManager::i().Sound_SE_Volume_Init(record().Sound_SE_Volume);
   SoundManager::i().Sound_BG_Volume_Init(record().Sound_BG_Volume);
@@ -88,6 +92,7 @@ engine::Routine Link_Script::GameTimer() {
       since_retry = 0.0;
       store.Retry_Unsaved_Progress();
     }
+    if (Save_Restored_Notice_Due && Open_Error_Panel(Save_Restored_Text_Key, nullptr)) Save_Restored_Notice_Due = false;
     if (Save_Failed_Notice_Due && Open_Error_Panel(Save_Failed_Text_Key, nullptr)) Save_Failed_Notice_Due = false;
     co_await engine::wait_real_seconds(TimeStamp);
   }
@@ -310,7 +315,11 @@ engine::GameObject* Link_Script::GamePlay_UI_Script_Return() {
   return GamePlay_UI_Script_.get();
 }
 
-int Link_Script::Player_Exp_MAX() const { return record().User_Level * 1000; }
+int Link_Script::Player_Exp_MAX() const {
+  // A level far beyond play (a damaged or edited record) must not overflow.
+  const int64_t need = static_cast<int64_t>(record().User_Level) * 1000;
+  return static_cast<int>(std::min<int64_t>(need, INT_MAX));
+}
 
 bool Link_Script::Player_LevelUp_Check() const { return record().User_Exp >= static_cast<float>(Player_Exp_MAX()); }
 

@@ -92,7 +92,18 @@ class Component {
   bool started_ = false;
   bool destroyed_ = false;
   bool enable_sent_ = false;  // on_enable was delivered and on_disable is owed
+  // Whether the type has its own update / late_update; the world's per-frame
+  // lists hold only those that do. Unknown types (add_component_ptr) do.
+  bool has_update_ = true;
+  bool has_late_update_ = true;
 };
+
+// Whether T (or a base between it and Component) overrides the phase: taking
+// the member's address names the class that declares it.
+template <typename T>
+inline constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+template <typename T>
+inline constexpr bool kOverridesLateUpdate = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
 
 struct Transform {
   glm::vec3 position{0.0f};                   // local, relative to the parent
@@ -110,14 +121,20 @@ class GameObject {
   World& world() const { return *world_; }
   uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name) {
+    name_ = std::move(name);
+    name_hash_ = std::hash<std::string>{}(name_);
+  }
+  // std::hash of the name, kept with it.
+  size_t name_hash() const { return name_hash_; }
   const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }
   void set_layer(int layer) { layer_ = layer; }
 
   bool active_self() const { return active_; }
-  bool active_in_hierarchy() const;
+  // Kept current by set_active and set_parent, so asking costs nothing.
+  bool active_in_hierarchy() const { return active_in_tree_; }
   void set_active(bool active);
   bool destroyed() const { return destroyed_; }
 
@@ -170,13 +187,19 @@ class GameObject {
   friend class Ref;
   void propagate_active(bool was_active);
   void deliver_enable(bool now_active);
+  // Recomputes active_in_tree_ here and below; no callbacks.
+  void refresh_active_in_tree();
+  // Brings the cached world matrix and rotation up to date.
+  void refresh_world_cache() const;
 
   World* world_;
   uint64_t id_;
   std::string name_;
+  size_t name_hash_ = 0;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  bool active_in_tree_ = true;  // active_ and every parent's active_
   bool destroyed_ = false;
   bool survives_ = false;
   GameObject* parent_ = nullptr;
@@ -184,9 +207,24 @@ class GameObject {
   std::vector<std::shared_ptr<Component>> components_;
   std::shared_ptr<void> life_;
   Transform transform_;
+  // The world matrix and rotation, recomputed only when the local transform
+  // (compared bit for bit, so any write counts) or the parent's world
+  // changed. The results are the same bits the uncached product gives.
+  struct WorldCache {
+    Transform local;              // the transform the cache was made from
+    uint64_t parent_version = 0;  // the parent's version it was made from
+    uint64_t version = 0;         // 0: never computed; unique per computation
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  mutable WorldCache world_cache_;
 };
 
 // ---------------------------------------------------------------------------
+
+inline bool Component::active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_ && !object_->destroyed() && object_->active_in_hierarchy();
+}
 
 template <typename T>
 Ref<T>::Ref(T* target) {
@@ -205,6 +243,8 @@ template <typename T, typename... Args>
 T& GameObject::add_component(Args&&... args) {
   auto component = std::make_shared<T>(std::forward<Args>(args)...);
   T& ref = *component;
+  static_cast<Component&>(ref).has_update_ = kOverridesUpdate<T>;
+  static_cast<Component&>(ref).has_late_update_ = kOverridesLateUpdate<T>;
   add_component_ptr(std::move(component));
   return ref;
 }

@@ -85,6 +85,31 @@ TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
   }
 }
 
+// The map's walkable mesh is baked (tools/navmesh/navmesh_bake.cpp) and the
+// baked file is exactly what Recast builds from the map today.
+TEST_P(StageMapTest, BakedWalkableMeshIsWhatAFreshBuildMakes) {
+  const Map_Case& c = GetParam();
+  combat::register_stage_components();
+  zombies::register_zombie_components();
+  engine::register_render_components();
+  engine::register_navigation_components();
+  engine::ui::register_ui_components();
+  engine::SceneManager scenes(world_);
+  ASSERT_TRUE(scenes.load(c.scene));
+  engine::Navigation navigation(world_);
+  ASSERT_TRUE(navigation.build());
+  EXPECT_TRUE(navigation.loaded_baked()) << c.scene << " has no baked mesh: run build/release/navmesh_bake";
+  const std::string baked = navigation.mesh_data();
+  const uint64_t key = navigation.mesh_key();
+  const int polygons = navigation.polygon_count();
+  ASSERT_TRUE(navigation.build_fresh());
+  EXPECT_FALSE(navigation.loaded_baked());
+  EXPECT_EQ(navigation.mesh_key(), key);
+  EXPECT_EQ(navigation.polygon_count(), polygons);
+  EXPECT_EQ(navigation.mesh_data().size(), baked.size());
+  EXPECT_TRUE(navigation.mesh_data() == baked) << c.scene << ": the baked mesh is stale; run build/release/navmesh_bake";
+}
+
 // Every map a stage row names is one of these; boss stages play in the arena.
 TEST(StageMapRows, EveryStageRowNamesAMapOfItsKind) {
   for (const auto& row : data::DataTables::instance().Data_CSVTable().Scenario_Data) {
