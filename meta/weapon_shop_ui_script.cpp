@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "meta/mission_script.h"
 #include "meta/shop_ui_common.h"
+#include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
 namespace meta {
@@ -593,7 +594,7 @@ void WEAPON_SHOP_UI_Script::Gold_Buy() {
   if (!w || !Gold_Buy_Allowed(current_Mode_Kind, w->Index, store().Weapon_Buy_State(w->Index))) return;
   if (record().User_Gold < w->Gold_Price) return Shortage(UPGRADE_UI_TYPE::GOLD_TAP);
   if (!Pay_Once()) return;
-  record().User_Gold -= w->Gold_Price;
+  record().User_Gold = save::Add_Clamped(record().User_Gold, -static_cast<int64_t>(w->Gold_Price));
   Bought(w->Index);
 }
 
