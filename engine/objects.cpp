@@ -26,7 +26,11 @@ void Component::set_enabled(bool enabled) {
 }
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), id_(0), name_(std::move(name)), life_(std::make_shared<char>(0)) {}
+    : world_(&world),
+      id_(0),
+      name_(std::move(name)),
+      name_hash_(std::hash<std::string>{}(name_)),
+      life_(std::make_shared<char>(0)) {}
 
 GameObject::~GameObject() = default;
 
