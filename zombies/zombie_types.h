@@ -239,5 +239,10 @@ ZOMBIE_Calls* Find_Zombie(engine::GameObject* object);
 // Adds ZOMBIE_Script, the point sets and the projectiles to the component
 // registry. Safe to call more than once.
 void register_zombie_components();
+// The zombie figure kinds ("walker", "brute", "hound", ...) as data, handed to
+// the engine's figures; register_zombie_components loads them. False (and a
+// log line) when the file is missing or malformed.
+inline constexpr const char* kFigure_Presets_Path = "4_Zombie_Prefab/Figure_Presets.json";
+bool Load_Figure_Presets();
 
 }  // namespace zombies
