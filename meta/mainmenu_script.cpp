@@ -1,3 +1,9 @@
+// The lobby: the currency bar, the lobby screen's labels and buttons, the
+// controller that opens the lobby's panels in order at entry, the openers of
+// the shops and modes, and the lobby scene's own components.
+//
+// Index: Helpers; Currency bar; Lobby screen; Controller; Openers; Modes;
+// Lobby scene components; Registration.
 #include "meta/mainmenu_script.h"
 
 #include <algorithm>

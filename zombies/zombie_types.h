@@ -185,8 +185,9 @@ class ZOMBIE_STAGE_Link {
                                       combat::PLAYER_Calls* player) = 0;
   // The corpse time is over: the zombie leaves the live map.
   virtual void Zombie_Dictionary_Remove(int zombie_make_id) = 0;
-  // GAMEPLAY_STATE as an integer (GAME_PLAY is 5).
-  virtual int GamePlay_State() const = 0;
+  // The stage is in play (its controller's GAME_PLAY), not counting down,
+  // paused or over.
+  virtual bool GamePlay_Running() const = 0;
   // HUD: one fewer zombie on the counter; the boss attack warning.
   virtual void Zombie_Count_Minus() = 0;
   virtual void Boss_Atk_UI_View() = 0;
