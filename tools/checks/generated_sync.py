@@ -30,6 +30,8 @@ GENERATORS = [
     ["tools/ui_theme/make_gameplay_option.py"],
     ["tools/ui_theme/make_reward_tracks.py"],
     ["tools/ui_theme/make_shops.py"],
+    ["tools/scenes/support_strikes.py"],
+    ["tools/scenes/hud_template.py"],
 ]
 
 
