@@ -1,3 +1,8 @@
+// PLAYER_Script: the first-person player on a stage: aim, fire, reload and
+// weapon change from touches, pads and the built-in player; hit points,
+// damage, camera shake and the rig's clips.
+//
+// Index: Pure rules; Set-up; Lookups; Each frame; Damage, shake, rig clips.
 #include "combat/player_script.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,9 +1,16 @@
+// The lobby: the currency bar, the lobby screen's labels and buttons, the
+// controller that opens the lobby's panels in order at entry, the openers of
+// the shops and modes, and the lobby scene's own components.
+//
+// Index: Helpers; Currency bar; Lobby screen; Controller; Openers; Modes;
+// Lobby scene components; Registration.
 #include "meta/mainmenu_script.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "combat/gun_figure.h"
 #include "core/object_sibling_script.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
@@ -743,13 +750,13 @@ void LOBBY_WEAPON_VIEW_Script::load_fields(const engine::Json& f) {
 void LOBBY_WEAPON_VIEW_Script::start() {
   const int weapon = record().User_Weapon_Slot[static_cast<size_t>(Slot)];
   const data::cWeapon_Attribute* row = data::DataTables::instance().Data_CSVTable().Find_Weapon_Attribute(weapon);
-  engine::GunKind kind = engine::GunKind::rifle;
+  combat::GunKind kind = combat::GunKind::rifle;
   if (row) {
     switch (row->Weapon_Type) {
-      case data::WEAPON_TYPE::SHOTGUN: kind = engine::GunKind::shotgun; break;
-      case data::WEAPON_TYPE::HMG: kind = engine::GunKind::hmg; break;
-      case data::WEAPON_TYPE::MACHINE_GUN: kind = engine::GunKind::machine_gun; break;
-      default: kind = engine::GunKind::rifle; break;
+      case data::WEAPON_TYPE::SHOTGUN: kind = combat::GunKind::shotgun; break;
+      case data::WEAPON_TYPE::HMG: kind = combat::GunKind::hmg; break;
+      case data::WEAPON_TYPE::MACHINE_GUN: kind = combat::GunKind::machine_gun; break;
+      default: kind = combat::GunKind::rifle; break;
     }
   } else if (weapon != 0) {
     engine::log::warn("lobby: weapon {} in slot {} is not in the weapon table", weapon, Slot + 1);
@@ -759,7 +766,7 @@ void LOBBY_WEAPON_VIEW_Script::start() {
     return;
   }
   engine::GameObject& gun = world().create("Lobby_Gun", &object());
-  engine::build_gun(gun, kind, false);
+  combat::build_gun(gun, kind, false);
   clock_ = Slot == 0 ? 0.0f : 2.0f;  // the two never sway in step
 }
 
