@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/window.h"
@@ -42,6 +43,7 @@ class WindowFrontend final : public Frontend {
   glm::ivec2 size() const override { return {window_->width(), window_->height()}; }
 
   void render() override {
+    apply_render_quality();
     renderer_->begin_frame(window_->width(), window_->height());
     renderer_->draw_world(*world_);
     engine::ui::system().draw(*world_, *renderer_);
@@ -67,6 +69,17 @@ class WindowFrontend final : public Frontend {
   }
 
  private:
+  // The render quality the game chose (the platform's render size against
+  // the screen's) scales the world; the interface stays at full size.
+  void apply_render_quality() {
+    const engine::Platform& p = engine::platform();
+    float scale = 1.0f;
+    if (p.render_height() > 0 && p.screen_height() > 0) {
+      scale = static_cast<float>(p.render_height()) / static_cast<float>(p.screen_height());
+    }
+    renderer_->set_world_scale(scale);
+  }
+
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::Renderer> renderer_;
   std::unique_ptr<engine::Audio> audio_;

@@ -226,6 +226,13 @@ void GameHooks::stop(GameContext&) {
   s.platform.reset();
 }
 
+int GameHooks::target_frame_rate() const {
+  constexpr int kDefault_Rate = 60;
+  if (!core::has_world()) return kDefault_Rate;
+  const int rate = save::USER_SAVE_DATA_Script::i().Target_Frame_Rate;
+  return rate > 0 ? rate : kDefault_Rate;
+}
+
 void GameHooks::wire_script(ScriptTarget& target) {
   // "autoplay on|off": the built-in player takes over every rig, or lets go.
   target.autoplay = [](bool on) { combat::PLAYER_Script::Autoplay_All = on; };
