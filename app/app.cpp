@@ -20,6 +20,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/simulation.h"
 #include "engine/ui.h"
@@ -97,7 +98,22 @@ bool Runner::limits_reached() const {
 
 void Runner::wire_script_target() {
   target_.scene = [this] { return scenes_->active_scene(); };
-  target_.screenshot = [this](const std::string& path) { frontend_->request_screenshot(path); };
+  // A script's shots stay under its own folder or the data folder (a path
+  // given on the command line is the player's own choice and goes anywhere).
+  target_.screenshot = [this](const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path script_dir = fs::absolute(fs::path(options_.script).parent_path()).lexically_normal();
+    const fs::path data_dir = fs::absolute(options_.data_dir).lexically_normal();
+    fs::path target = fs::path(path).is_absolute() ? fs::path(path) : script_dir / path;
+    target = target.lexically_normal();
+    auto inside = [&](const fs::path& folder) {
+      const fs::path rel = target.lexically_relative(folder);
+      return !rel.empty() && *rel.begin() != ".." && rel != ".";
+    };
+    if (!inside(script_dir) && !inside(data_dir)) return false;
+    frontend_->request_screenshot(target.string());
+    return true;
+  };
   // Scripts play through the same input a player's fingers and keys fill.
   target_.touch = [](int phase, float x, float y) {
     engine::input().inject_touch(kDragTouch, static_cast<engine::TouchPhase>(phase), x, y);
@@ -162,6 +178,11 @@ int Runner::run() {
   }
   engine::log::open(options_.data_dir);
   engine::random().reseed(options_.seed);
+  if (!std::filesystem::is_directory(engine::assets::root(), ec)) {
+    std::fprintf(stderr, "holdout: the assets folder %s is missing (check HOLDOUT_ASSETS)\n",
+                 engine::assets::root().c_str());
+    return 2;
+  }
 
   if (!options_.script.empty()) {
     std::string error;
@@ -195,6 +216,7 @@ int Runner::run() {
     return 1;
   }
 
+  engine::input().set_latching(true);
   auto wall_start = std::chrono::steady_clock::now();
   int exit_code = 0;
   bool script_done_logged = false;
@@ -218,6 +240,7 @@ int Runner::run() {
       if (options_.headless && !options_.frames && !options_.seconds) break;
     }
   }
+  engine::input().set_latching(false);
   if (!options_.screenshot.empty()) {
     if (!frontend_->screenshot_now(options_.screenshot)) {
       std::fprintf(stderr, "holdout: no screenshot written: %s\n",

@@ -12,6 +12,7 @@
 #include "combat/player_components.h"
 #include "combat/player_script.h"
 #include "combat/result_ui_script.h"
+#include "combat/spawn.h"
 #include "core/popups.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
@@ -31,6 +32,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/game_components.h"
+#include "meta/hp_recover_ui_script.h"
 #include "meta/mainmenu_script.h"
 #include "meta/mission_script.h"
 #include "meta/scenario_ui_script.h"
@@ -66,6 +68,8 @@ void register_components() {
   core::Link_Script::Mission_Script_Start = [] { meta::MISSION_Script::i().Mission_Script_Init(); };
   meta::MAINMENU_Script::Mission_Complete_Next = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
   combat::GAMERESULT_UI_Script::Mission_Complete_Check = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
+  // Retry with too few hit points offers the heart refill over the result screen.
+  meta::Install_Retry_Recharge();
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's
@@ -73,6 +77,15 @@ void register_components() {
 std::optional<std::string> stage_scene(core::Link_Script& hub, const StageChoice& choice) {
   auto difficulty = save::Enum_From_Name<data::STAGE_DIFFICULTY>(choice.difficulty);
   if (!difficulty) return std::nullopt;
+  // As in the lobby, a stage is entered only with hit points to spend; the
+  // ones that refilled while the game was closed count.
+  hub.UpdateHP(save::Now());
+  const auto& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
+  const int hp = choice.mode == "defense" ? record.Defense_HP : choice.mode == "scenario" ? record.User_HP : 1;
+  if (hp <= 0) {
+    std::fprintf(stderr, "holdout: no hit points left to enter a stage; they refill over time\n");
+    return std::nullopt;
+  }
   if (choice.mode == "scenario") {
     hub.Game_Mode = core::GAME_MODE::SCENARIO;
     hub.Now_Stage_Index = choice.stage;
@@ -109,6 +122,7 @@ bool GameHooks::start(GameContext& context) {
   s.platform = std::make_unique<engine::DesktopPlatform>(o.data_dir);
   glm::ivec2 size = context.frontend.size();
   s.platform->set_screen(size.x, size.y, 96.0f);
+  s.platform->set_clock_shift(std::chrono::milliseconds(o.time_passes_ms), std::chrono::milliseconds(o.wall_clock_moved_ms));
   engine::set_platform(s.platform.get());
   if (!s.prefs.open_in_folder(o.data_dir)) {
     std::fprintf(stderr, "holdout: cannot open the preference store in %s\n", o.data_dir.c_str());
@@ -176,6 +190,14 @@ void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
     bool cleared = state >= S::GAME_CLEAR_INIT && state <= S::GAME_RESULT;
     bool lost = state == S::GAME_OVER_INIT || state == S::GAME_OVER;
     summary["result"] = cleared ? "clear" : lost ? "over" : "playing";
+    // How many zombies the stage made against what its tables plan: a wave
+    // that never ends shows here first.
+    if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Game_Mode == core::GAME_MODE::SCENARIO) {
+      summary["zombies_made"] = script->Zombie_Make_ID;
+      summary["zombies_planned"] = combat::Scenario_Planned_Zombies(data::DataTables::instance().Data_CSVTable(), script->Scenario_Stage_Data_Index);
+    }
+    if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Stage_Data_Missing)
+      summary["result"] = "data_missing";
   }
   if (!core::Link_Script::exists()) return;
   const auto& hub = core::Link_Script::i();

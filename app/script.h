@@ -28,7 +28,8 @@ struct ScriptTarget {
   std::function<bool(const std::string& key)> key;       // press and release; false: unknown key
   std::function<bool(const std::string& button)> pad;   // press and release; false: unknown button
   std::function<std::string()> scene;
-  std::function<void(const std::string& path)> screenshot;
+  // False when the path is refused (the script fails with that line).
+  std::function<bool(const std::string& path)> screenshot;
   std::function<void(bool on)> autoplay;
   // Interface commands; empty until the interface is there.
   std::function<bool(const std::string& name)> tap, press, release;
@@ -51,7 +52,7 @@ class Script {
   // Runs the commands due at simulation time `now`. Returns false when a
   // command failed; error() then says which line and why.
   bool step(double now, ScriptTarget& target);
-  bool finished() const { return next_ >= commands_.size() && !drag_; }
+  bool finished() const { return next_ >= commands_.size() && !drag_ && wait_until_ < 0.0; }
   const std::string& error() const { return error_; }
   size_t size() const { return commands_.size(); }
 

@@ -51,7 +51,8 @@ float Value_Of(const engine::Ref<engine::ui::Slider>& s, float fallback) { retur
 // --- The stage's opener ---------------------------------------------------------------------
 
 bool GAMEPLAY_Script::Option_UI_Panel() {
-  engine::GameObject* panel = core::Link_Script::i().Prefab_Load(kOptionPanelPath);
+  // Over the HUD, whose canvas sorts above the stage's.
+  engine::GameObject* panel = core::Link_Script::i().Prefab_Load_Overlay(kOptionPanelPath);
   if (!panel) return false;
   auto* ui = panel->get_component<GAMEPLAY_OPTION_UI_Script>();
   if (!ui) {

@@ -40,6 +40,11 @@ zombies::ZOMBIE_Calls* Living_Zombie(engine::GameObject* root) {
   return nullptr;
 }
 
+// How near a zombie counts when choosing what to shoot.
+float Threat_Distance(const zombies::ZOMBIE_Calls& z, float distance) {
+  return z.Zombie_Type_Return() == data::ZOMBIE_TYPE::SCREAMER ? distance * PLAYER_Autoplay::kScreamer_Weight : distance;
+}
+
 bool Is_Boss(const zombies::ZOMBIE_Calls& z) {
   auto t = z.Zombie_Type_Return();
   return t == data::ZOMBIE_TYPE::BOSS_1 || t == data::ZOMBIE_TYPE::BOSS_2;
@@ -163,8 +168,14 @@ PLAYER_Autoplay::Aim_Goal PLAYER_Autoplay::Goal_For(const PLAYER_Script& player,
   g.pitch = Wrap_360(glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f))));
   g.yaw = Wrap_360(glm::degrees(std::atan2(dir.x, dir.z)));
   // Inside the turn limits the clamp leaves an angle as it is.
-  g.reachable = std::abs(Aim_Angle_Clamp(g.pitch, -1.0f, player.Limit_Angle_X) - g.pitch) < 1e-3f &&
-                std::abs(Aim_Angle_Clamp(g.yaw, -1.0f, player.Limit_Angle_Y) - g.yaw) < 1e-3f;
+  const float pitch = Aim_Angle_Clamp(g.pitch, -1.0f, player.Limit_Angle_X);
+  const float yaw = Aim_Angle_Clamp(g.yaw, -1.0f, player.Limit_Angle_Y);
+  const float off = std::max(std::abs(Wrap_180(pitch - g.pitch)), std::abs(Wrap_180(yaw - g.yaw)));
+  // A zombie biting from just past the turn limit still pokes its body into
+  // reach: a player turns as far as the view goes and shoots what shows.
+  g.reachable = off < 1e-3f || (g.distance < kEdge_Distance && off < kEdge_Reach);
+  g.pitch = pitch;
+  g.yaw = yaw;
   return g;
 }
 
@@ -176,7 +187,7 @@ void PLAYER_Autoplay::Choose_Target(const PLAYER_Script& player, float dt) {
   float current_distance = 1e30f;
   if (current) {
     Aim_Goal g = Goal_For(player, *target_);
-    if (g.reachable) current_distance = g.distance;
+    if (g.reachable) current_distance = Threat_Distance(*current, g.distance);
     else current = nullptr;
   }
   engine::GameObject* best = nullptr;
@@ -187,8 +198,8 @@ void PLAYER_Autoplay::Choose_Target(const PLAYER_Script& player, float dt) {
     if (root == blocked_.get() && blocked_time_ > 0.0f) continue;
     Aim_Goal g = Goal_For(player, *root);
     if (!g.reachable) continue;
-    if (g.distance < best_distance) {
-      best_distance = g.distance;
+    if (float d = Threat_Distance(*z, g.distance); d < best_distance) {
+      best_distance = d;
       best = root;
     }
   }

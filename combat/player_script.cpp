@@ -651,6 +651,7 @@ void PLAYER_Script::Fire_One_Shot(WEAPON_Script& weapon) {
     effects->Shell_Drop(weapon);
   }
   Sound(Weapon_Shot_Sound(weapon.Weapon_Type, static_cast<bool>(weapon.MiniGun_Barrels)));
+  if (weapon.Weapon_Type == data::WEAPON_TYPE::SHOTGUN) Sound("Sound_Shotgun_Pump");  // racks the next shell
   if (mode == kBonus) {
     // The stage controller counts Bonus shots; no round is taken.
   } else {
@@ -693,6 +694,7 @@ void PLAYER_Script::Hit_Check_Operation(const engine::RaycastHit& hit, glm::vec2
   const std::string& tag = hit.collider ? hit.collider->tag() : (hit.object ? hit.object->tag() : std::string());
   const int mode = Mode();
   if (tag == "Map_OJ") {
+    Sound("Sound_Bullet_Impact_Wall");
     if (mode == kScenario) Effect_At("6_Effect_Prefab/BulletHole", hit.point, hit.normal);
     else if (mode == kBonus) Effect_At("6_Effect_Prefab/MachineGunBulletHole", hit.point, hit.normal);
     return;
@@ -732,6 +734,7 @@ void PLAYER_Script::Zombie_Hit_Operation(const engine::RaycastHit& hit, glm::vec
   data.Tag_Name = tag;
   data.Hit_Player_Script = this;
   zombie->Zombie_Damage_Operation(data);
+  Sound("Sound_Bullet_Impact_Body");
   save::SAVE_GAME_DATA* record = Record();
   if (record && record->Blood_Type != save::BLOOD_TYPE::OFF && !bonus) {
     Effect_At("6_Effect_Prefab/HIT_BLOOD_ZOMBIE_EFFECT", hit.point, hit.normal);
@@ -820,7 +823,14 @@ void PLAYER_Script::Reload_Start() {
 // --- Damage, shake, rig clips ------------------------------------------------------------
 
 void PLAYER_Script::Player_Damage_Operation(int damage, data::ZOMBIE_TYPE zombie_type) {
-  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY || Player_HP_Now <= 0) return;
+  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY) return;
+  if (Player_HP_Now <= 0) {
+    // Nothing left to lose (a stage entered without hit points): the first
+    // hit ends it instead of leaving a stage that cannot be lost.
+    Player_HP_Now = 0;
+    if (GAMEPLAY_Calls* g = GamePlay()) g->GameOver_Init();
+    return;
+  }
   const int mode = Mode();
   GAMEPLAY_UI_Script* ui = GamePlay_UI();
   if (mode == kBonus) {

@@ -199,6 +199,7 @@ void GAMERESULT_UI_Script::Count_Up(engine::GameObject* label, int to) {
     return;
   }
   engine::Ref<engine::GameObject> target(label);
+  core::SoundManager::i().Sound_SE_Play("Sound_Coin");  // coins ring as they count up
   count_ = tweener_->count(1.0f, static_cast<float>(to), Count_Up_Time, [target](float v) {
     core::Show_Plain_Text(target.get(), Coins_Text(static_cast<int>(v + 0.5f)));
   });
@@ -429,9 +430,9 @@ void GAMERESULT_UI_Script::Get_Reward() {
   if (Tripled_Paid) return;
   Tripled_Paid = true;
   AD_View_Check = true;
-  const int extra = 2 * Reward_Total_Value;
+  const int64_t extra = 2 * static_cast<int64_t>(Reward_Total_Value);
   auto& store = USER_SAVE_DATA_Script::i();
-  store.Save_Game_Data.User_Coin += extra;
+  store.Save_Game_Data.User_Coin = save::Add_Clamped(store.Save_Game_Data.User_Coin, extra);
   store.Save_Data();
   const std::string tripled = Coins_Text(3 * Reward_Total_Value);
   core::Show_Plain_Text(Total_Value_Text.get(), tripled);
@@ -467,6 +468,7 @@ void GAMERESULT_UI_Script::Button_Up_Event(const std::string& name) {
     Panel_Close(static_cast<int>(GAMERESULT_EXIT::MAINMENU_MOVE));
   } else if (name == "Retry_Button") {
     if (!ended) return;
+    if (GAMEPLAY_Script* g = Stage(); g && g->Retry_Recharge_Open()) return;
     Panel_Close(static_cast<int>(GAMERESULT_EXIT::RETRY));
   }
 }
@@ -502,6 +504,8 @@ void GAMEOVER_UI_Script::UI_Init(core::Delegate_Object del, bool time_left) {
 void GAMEOVER_UI_Script::Button_Up_Event(const std::string& name) {
   if (closed_) return;
   if (name == "Retry_Button") {
+    engine::GameObject* stage = core::Link_Script::i().GamePlay_Script_Return();
+    if (auto* g = stage ? stage->get_component<GAMEPLAY_Script>() : nullptr; g && g->Retry_Recharge_Open()) return;
     Panel_Close(static_cast<int>(GAMEOVER_EXIT::RETRY));
   } else if (name == "MainMenu_Button") {
     core::Link_Script& hub = core::Link_Script::i();

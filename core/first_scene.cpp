@@ -66,6 +66,13 @@ std::optional<std::string> Remote_Config_GameVersion() {
   std::filesystem::path file = std::filesystem::path(store).parent_path() / "remote_config.json";
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  // A FIFO or a device would block or never end: only a regular file of a
+  // sensible size is read, and anything else counts as no answer.
+  constexpr std::uintmax_t kMostBytes = 64 * 1024;
+  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kMostBytes || ec) {
+    engine::log::warn("remote configuration {} is not a small regular file; no update is asked for", file.string());
+    return std::nullopt;
+  }
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();

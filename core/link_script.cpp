@@ -2,6 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <climits>
+
+#include "core/localize.h"
 #include "core/popups.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
@@ -58,6 +62,7 @@ void Link_Script::awake() {
     if (Link_Script::exists()) Link_Script::i().Save_Failed_Notice_Due = true;
   });
   USER_SAVE_DATA_Script::i().Data_Init();
+  Save_Restored_Notice_Due = USER_SAVE_DATA_Script::i().Restored_From_Last_Good();
   // The record's volumes reach the mixer as soon as the record is there.
   SoundManager::i().Sound_SE_Volume_Init(record().Sound_SE_Volume);
   SoundManager::i().Sound_BG_Volume_Init(record().Sound_BG_Volume);
@@ -87,6 +92,7 @@ engine::Routine Link_Script::GameTimer() {
       since_retry = 0.0;
       store.Retry_Unsaved_Progress();
     }
+    if (Save_Restored_Notice_Due && Open_Error_Panel(Save_Restored_Text_Key, nullptr)) Save_Restored_Notice_Due = false;
     if (Save_Failed_Notice_Due && Open_Error_Panel(Save_Failed_Text_Key, nullptr)) Save_Failed_Notice_Due = false;
     co_await engine::wait_real_seconds(TimeStamp);
   }
@@ -309,7 +315,11 @@ engine::GameObject* Link_Script::GamePlay_UI_Script_Return() {
   return GamePlay_UI_Script_.get();
 }
 
-int Link_Script::Player_Exp_MAX() const { return record().User_Level * 1000; }
+int Link_Script::Player_Exp_MAX() const {
+  // A level far beyond play (a damaged or edited record) must not overflow.
+  const int64_t need = static_cast<int64_t>(record().User_Level) * 1000;
+  return static_cast<int>(std::min<int64_t>(need, INT_MAX));
+}
 
 bool Link_Script::Player_LevelUp_Check() const { return record().User_Exp >= static_cast<float>(Player_Exp_MAX()); }
 
@@ -373,12 +383,34 @@ void Link_Script::Screen_Resolution_Original() {
 
 void Link_Script::Register_Panel(const std::string& path, PanelInit init) { panel_inits()[path] = std::move(init); }
 
+namespace {
+// What a player hears as a panel opens: a fanfare for a level, a chime for
+// a reward, the pop of any other popup; toasts come and go silently.
+const char* Panel_Open_Sound(std::string_view path) {
+  static constexpr std::pair<std::string_view, const char*> kSounds[] = {
+      {"1_MainMenu_Prefab/PLAYER_LEVELUP_UI_Panel", "Sound_Player_LevelUp"},
+      {"1_MainMenu_Prefab/GOODS_Received_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/MISSION_REWARD_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/CHAPTER_REWARD_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/ADS_RESULT_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/DEFENSE_ADS_RESULT_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/FIREBASE_GIFT_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/WEAPON_RECEIVED_UI_Panel", "Sound_Reward"},
+      {"8_UI_Img_Prefab/ToastPopup", nullptr},
+  };
+  for (const auto& [panel, sound] : kSounds)
+    if (panel == path) return sound;
+  return "Sound_Popup_Open";
+}
+}  // namespace
+
 engine::GameObject* Link_Script::Open_Panel(std::string_view path, const engine::Json& args, std::function<void(int)> on_close) {
   engine::GameObject* panel = Prefab_Load(path);
   if (!panel) return nullptr;
   auto it = panel_inits().find(std::string(path));
   if (it != panel_inits().end()) it->second(*panel, args, std::move(on_close));
   panel->set_as_last_sibling();
+  if (const char* sound = Panel_Open_Sound(path)) SoundManager::i().Sound_SE_Play(sound);
   return panel;
 }
 
@@ -465,7 +497,18 @@ void Link_Script::Weapon_Receive_Panel(int weapon, Delegate_Void on_close, int b
              as_int(std::move(on_close)));
 }
 void Link_Script::Toast_Message_Panel(int toast) { Open_Panel("8_UI_Img_Prefab/ToastPopup", {{"Toast", toast}}, nullptr); }
-void Link_Script::Full_HP_Panel() { Open_Panel("1_MainMenu_Prefab/HPFull_UI_Panel", engine::Json::object(), nullptr); }
+void Link_Script::Full_HP_Panel(bool refilled) {
+  engine::GameObject* panel = Open_Panel("1_MainMenu_Prefab/HPFull_UI_Panel", engine::Json::object(), nullptr);
+  if (!panel || !refilled) return;
+  constexpr int kAlreadyFullKey = 874, kRefilledKey = 2623;
+  std::vector<engine::GameObject*> open{panel};
+  while (!open.empty()) {
+    engine::GameObject* o = open.back();
+    open.pop_back();
+    if (auto* l = o->get_component<Localizer>(); l && l->StringKey == kAlreadyFullKey) l->SetLocalizeKey(kRefilledKey);
+    for (engine::GameObject* c : o->children()) open.push_back(c);
+  }
+}
 void Link_Script::Turret_Receive_Panel() {
   Open_Panel("1_MainMenu_Prefab/DEFENSE_CHAPTER_REWARD_UI_Panel", engine::Json::object(), nullptr);
 }

@@ -82,8 +82,11 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   // While progress is unsaved the save is tried again this often.
   static constexpr double Save_Retry_Time = 5.0;  // [Units: s of real time]
   static constexpr int Save_Failed_Text_Key = 2301;
+  static constexpr int Save_Restored_Text_Key = 2302;
   // The popup that tells the player progress cannot be stored is owed.
   bool Save_Failed_Notice_Due = false;
+  // The popup that tells the player a damaged record gave way to its last good copy.
+  bool Save_Restored_Notice_Due = false;
   int Scene_Img_Count = 0;
   bool Clear_Difficulty_Check = false, Defense_Difficulty_Check = false;
   STAGE_DIFFICULTY Current_Stage_Difficulty = STAGE_DIFFICULTY::NONE;
@@ -172,7 +175,9 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   void Firebase_Gift_UI_Panel(Delegate_Void on_close);
   void Weapon_Receive_Panel(int Weapon_Index, Delegate_Void on_close, int button, int mode);
   void Toast_Message_Panel(int Toast);
-  void Full_HP_Panel();
+  // The hearts notice: "already full", or with `refilled` that a refill
+  // (coins or an ad) has just filled them.
+  void Full_HP_Panel(bool refilled = false);
   void Turret_Receive_Panel();
   void New_Difficulty_Panel();
   void Review_Panel();

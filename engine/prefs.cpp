@@ -1,6 +1,8 @@
 #include "engine/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -104,6 +106,11 @@ bool Prefs::open_database(const std::string& path, bool create_folder) {
 }
 
 int Prefs::try_open(const std::string& path, bool read_only) {
+  // A new store is the player's alone; SQLite gives its journal files the
+  // same permissions.
+  if (!read_only && path != ":memory:") {
+    if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+  }
   sqlite3* db = nullptr;
   const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -1,8 +1,18 @@
 // Shared renderer parts and the null renderer for headless runs.
 #include "engine/render.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/log.h"
 #include "engine/render_detail.h"
@@ -34,6 +44,28 @@ void gather(const World& world, SceneView& view) {
   }
 }
 
+void gather_model(const GameObject& root, std::vector<const MeshRenderer*>& out) {
+  if (!root.active_self() || root.destroyed()) return;
+  if (const auto* m = root.get_component<MeshRenderer>(); m && m->enabled()) out.push_back(m);
+  for (const GameObject* c : root.children()) gather_model(*c, out);
+}
+
+glm::mat4 model_view_proj(const GameObject& root, const ModelView& view, float aspect, glm::vec3& eye) {
+  if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
+  const float fov = glm::radians(std::clamp(view.fov, 5.0f, 120.0f));
+  // The narrower of the two view angles decides how far back the sphere fits.
+  const float half_v = 0.5f * fov;
+  const float half_h = std::atan(std::tan(half_v) * aspect);
+  const float radius = std::max(view.radius, 0.01f);
+  const float distance = radius / std::sin(std::min(half_v, half_h));
+  const glm::vec3 target = root.world_position();
+  const float pitch = glm::radians(view.pitch);
+  // +Z is into the screen: the camera stands on -Z of the model, raised by the pitch.
+  eye = target + distance * glm::vec3(0.0f, std::sin(pitch), -std::cos(pitch));
+  const glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(glm::angleAxis(pitch, glm::vec3(1, 0, 0)));
+  return glm::perspectiveLH_NO(fov, aspect, 0.05f, distance + 4.0f * radius) * glm::inverse(pose);
+}
+
 bool write_png(const std::string& path, int width, int height, const uint8_t* rgb) {
   if (width <= 0 || height <= 0 || path.empty()) {
     log::error("screenshot '{}' of {}x{} pixels not written", path, width, height);
@@ -42,8 +74,32 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* rg
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (!stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3)) {
+  // Always a new file: an old shot (or a link planted in its place) is
+  // removed, never written through.
+  if (std::filesystem::is_symlink(path, ec) || std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log::error("screenshot '{}' could not be written: {}", path, std::strerror(errno));
+    return false;
+  }
+  struct Sink {
+    int fd;
+    bool ok = true;
+  } sink{fd};
+  auto put = [](void* context, void* data, int size) {
+    auto* s = static_cast<Sink*>(context);
+    const char* bytes = static_cast<const char*>(data);
+    for (int done = 0; s->ok && done < size;) {
+      const ssize_t n = ::write(s->fd, bytes + done, static_cast<size_t>(size - done));
+      if (n <= 0) s->ok = false;
+      else done += static_cast<int>(n);
+    }
+  };
+  const bool encoded = stbi_write_png_to_func(put, &sink, width, height, 3, rgb, width * 3) != 0;
+  const bool closed = ::close(fd) == 0;
+  if (!encoded || !sink.ok || !closed) {
     log::error("screenshot '{}' could not be written", path);
+    std::filesystem::remove(path, ec);
     return false;
   }
   return true;
@@ -93,6 +149,18 @@ class NullRenderer final : public Renderer {
         ++stats_.meshes;
         stats_.triangles += static_cast<int>(mesh->vertices.size() / 3);
       }
+    }
+  }
+
+  void draw_model(const GameObject& root, const ModelView&, glm::vec2, glm::vec2 size) override {
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    model_.clear();
+    gather_model(root, model_);
+    for (const MeshRenderer* m : model_) {
+      const MeshHandle& mesh = m->mesh();
+      if (!mesh || mesh->vertices.empty()) continue;
+      ++stats_.meshes;
+      stats_.triangles += static_cast<int>(mesh->vertices.size() / 3);
     }
   }
 
@@ -154,6 +222,7 @@ class NullRenderer final : public Renderer {
 
  private:
   SceneView view_;
+  std::vector<const MeshRenderer*> model_;
   glm::vec4 clear_{0.1f, 0.1f, 0.1f, 1.0f};
   std::unordered_map<std::string, TextureId> by_path_;
   std::unordered_map<TextureId, glm::ivec2> sizes_;

@@ -31,16 +31,19 @@ Simulation::~Simulation() {
 }
 
 int Simulation::step_frame(bool exact) {
-  // The interface sees the frame's touches before the game steps, on the
-  // layout of the frame the player last saw.
-  ui::system().process_input(*world_, input());
   const int steps = world_->time().begin_frame(exact);
   for (int s = 0; s < steps; ++s) {
+    // The interface sees the touches before the game steps, on the layout of
+    // the frame the player last saw; then the step spends them, so with
+    // latching input a frame with no step keeps them and one with several
+    // sees them once.
+    ui::system().process_input(*world_, input());
     world_->fixed_update();
     // Agents walk, then bodies move and triggers see where everything is.
     navigation_->step();
     physics_->step();
     if (after_step_) after_step_();
+    input().consume();
   }
   scenes_->update();
   world_->late_update();

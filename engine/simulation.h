@@ -7,11 +7,11 @@
 //   sim.set_render([&] { ... });       // optional, once per frame
 //   while (running) { poll input; sim.step_frame(exact); }
 //
-// One frame: the interface sees the frame's touches (on the layout of the
-// frame the player last saw), then each fixed step runs the world's updates
-// and routines, the navigation crowd (agents walk) and the physics step
-// (bodies move and triggers see where everything is), then the after-step
-// hook; once per frame the scene manager advances a background load, the
+// One frame: each fixed step lets the interface see the touches (on the
+// layout of the frame the player last saw), runs the world's updates and
+// routines, the navigation crowd (agents walk) and the physics step (bodies
+// move and triggers see where everything is), then the after-step hook, and
+// spends the input's edges (engine/input.h, latching); once per frame the scene manager advances a background load, the
 // after-frame updates and the deferred destroys run, then the render hook.
 // The app, the tests and the benchmarks all step through here, so every run
 // of the game sees the same order.

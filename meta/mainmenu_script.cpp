@@ -15,10 +15,12 @@
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
+#include "meta/attendance_script.h"
 #include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
 #include "meta/goods_shop_ui_script.h"
 #include "meta/scenario_ui_script.h"
+#include "meta/stage_pass_script.h"
 #include "meta/weapon_shop_ui_script.h"
 #include "meta/weapon_slot_ui_script.h"
 #include "save/user_save_data_script.h"
@@ -43,8 +45,7 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameAttendance = 796, kNameStagePass = 797,
-              kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
+constexpr int kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
 constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
@@ -551,10 +552,6 @@ void MAINMENU_Script::Attendance_Panel_Check() {
   store().Attendance_Day_Check();
   if (!store().Attendance_Unlock_Check()) return;
   hub.Attendance_Panel_First_View_Check = true;
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) {
-    engine::log::info("lobby: a day of attendance is waiting; the attendance panel is not in the game yet");
-    return;
-  }
   Attendance_UI_Panel();
 }
 
@@ -643,7 +640,6 @@ void MAINMENU_Script::Mission_UI_Panel_Delegate(int navigation) {
 }
 
 void MAINMENU_Script::Attendance_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) return Coming_Soon(kNameAttendance);
   auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
   Link_Script::i().Attendance_UI_Panel([ui] {
     if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
@@ -651,9 +647,11 @@ void MAINMENU_Script::Attendance_UI_Panel() {
 }
 
 void MAINMENU_Script::Stage_Pass_UI_Panel() {
-  constexpr const char* kPath = "1_MainMenu_Prefab/STAGE_PASS_UI_Panel";
-  if (!Panel_Ready(kPath)) return Coming_Soon(kNameStagePass);
-  if (engine::GameObject* panel = Link_Script::i().Prefab_Load(kPath)) panel->set_as_last_sibling();
+  // Every claim and the close refresh the lobby's pass badge.
+  auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
+  Open_Stage_Pass_UI_Panel(this, [ui] {
+    if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
+  });
 }
 
 void MAINMENU_Script::AD_Free_UI_Panel() {
@@ -729,7 +727,7 @@ void MAINMENU_Script::Bonus_Mode_Button_Event() {
 void MAINMENU_Script::Bonus_Game_Start() {
   auto& r = record();
   Link_Script::i().Game_Mode = core::GAME_MODE::BONUS;
-  r.Bonus_Count -= 1;
+  r.Bonus_Count = save::Add_Clamped(r.Bonus_Count, -1);
   store().Save_Data();
   Scene_Name = kBonusScene;
   MainMenu_State = MAINMENU_STATE::IN_GAME_MOVE_INIT;
@@ -810,6 +808,8 @@ void register_mainmenu_components() {
   register_weapon_slot_components();
   register_goods_shop_components();
   register_mission_components();
+  register_attendance_components();
+  register_stage_pass_components();
 }
 
 }  // namespace meta

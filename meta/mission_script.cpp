@@ -4,6 +4,7 @@
 
 #include "core/object_sibling_script.h"
 #include "data/data_tables.h"
+#include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/ui.h"
@@ -196,9 +197,9 @@ std::optional<MISSION_REWARD_INIT_DATA> MISSION_Script::Mission_Complete_Check()
     return Describe(*last_daily);
   }
   Link_Script& hub = Link_Script::i();
-  static constexpr Chapter_Walk kScenario{7, 35, 1000, &USER_SAVE_DATA_Script::Chapter_Clear_Return,
+  static constexpr Chapter_Walk kScenario{data::kScenarioStagesPerChapter, data::kScenarioStagesPerDifficulty, 1000, &USER_SAVE_DATA_Script::Chapter_Clear_Return,
                                           &USER_SAVE_DATA_Script::Chapter_Clear_Chage};
-  static constexpr Chapter_Walk kDefense{5, 25, 100, &USER_SAVE_DATA_Script::Defense_Chapter_Clear_Return,
+  static constexpr Chapter_Walk kDefense{data::kDefenseStagesPerChapter, data::kDefenseStagesPerDifficulty, 100, &USER_SAVE_DATA_Script::Defense_Chapter_Clear_Return,
                                          &USER_SAVE_DATA_Script::Defense_Chapter_Clear_Chage};
   if (auto paid = Chapter_Pay(kScenario, hub.Current_Stage_Difficulty, &Find_Scenario_Chapter)) return paid;
   return Chapter_Pay(kDefense, hub.Current_Defense_Difficulty, &Find_Defense_Chapter);

@@ -103,11 +103,6 @@ bool valid_star(int star, const char* where) {
   return false;
 }
 
-// Adds without leaving 0..INT_MAX: a reward never overflows a purse.
-int add_clamped(int base, int64_t plus) {
-  int64_t sum = static_cast<int64_t>(base) + plus;
-  return static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
-}
 
 STAGE_DETAIL_DATA& stage_detail(std::map<int, STAGE_CLEAR_SAVE_DATA>& map, int stage, STAGE_DIFFICULTY d) {
   STAGE_CLEAR_SAVE_DATA& entry = map[stage];
@@ -273,6 +268,11 @@ void SAVE_Script::SaveData_Delete(std::string_view key) { Store().delete_key(key
 // =====================================================================================
 // Free helpers
 
+int Add_Clamped(int base, int64_t plus) {
+  const int64_t sum = static_cast<int64_t>(base) + std::clamp<int64_t>(plus, -INT64_MAX / 2, INT64_MAX / 2);
+  return static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
+}
+
 std::string User_Name_For(int number) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Player%05d", number);
@@ -340,38 +340,87 @@ bool USER_SAVE_DATA_Script::Retry_Unsaved_Progress() { return !progress_unsaved_
 
 bool USER_SAVE_DATA_Script::Data_Init() {
   Save_Game_Data = SAVE_GAME_DATA{};
+  restored_from_last_good_ = false;
+  verified_text_.clear();
+  bool current_present = false, copy_present = false;
+  std::string current_text, copy_text;
+  std::optional<SAVE_GAME_DATA> current = Read_Stored(kSaveKey, current_present, current_text);
   engine::Prefs& store = SAVE_Script::Store();
-  std::string stored = store.get_string(kSaveKey);
-  bool ok = true;
-  if (SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
-    if (Load_Data()) {
-      SetFps();
-    } else if (stored.empty()) {
-      engine::log::error("the first-run flag is set but no save record is stored; starting from first-run values");
-      ok = Start_From_First_Run(std::nullopt);
-    } else {
-      engine::log::error("the stored save record cannot be read; it is kept aside and the game starts from "
-                         "first-run values");
-      ok = Start_From_First_Run(stored);
+  if (current) {
+    // A readable record is the player's progress whatever the first-run flag
+    // says: the first-run steps are only for a device without one.
+    Save_Game_Data = std::move(*current);
+    Save_Game_Data.Last_Game_Time = Now();
+    verified_text_ = current_text;
+    if (!SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
+      engine::log::warn("the first-run flag is missing or unreadable beside a readable record; the record is kept");
+      store.set_string(First_Load_Check, "True");
+      store.flush();
     }
-  } else {
-    // A record without the flag would be overwritten by the first run: keep it.
-    ok = Start_From_First_Run(stored.empty() ? std::nullopt : std::optional<std::string>(stored));
+    SetFps();
+    return true;
+  }
+  std::optional<SAVE_GAME_DATA> copy = Read_Stored(kLastGoodKey, copy_present, copy_text);
+  std::vector<std::string> aside;
+  if (current_present) aside.push_back(current_text);
+  if (copy) {
+    engine::log::error("the stored save record {}; the game goes on from its last good copy",
+                       current_present ? "cannot be read and is kept aside" : "is missing");
+    restored_from_last_good_ = true;
+    Save_Game_Data = std::move(*copy);
+    verified_text_ = copy_text;
+    SetFps();
+    return Note_Save_Result(Commit_Record([&](engine::Prefs& s) {
+      s.set_string(First_Load_Check, "True");
+      Keep_Aside(s, aside);
+    }));
+  }
+  if (copy_present) aside.push_back(copy_text);
+  if (!aside.empty()) {
+    engine::log::error("no stored save record can be read; they are kept aside and the game starts from "
+                       "first-run values");
+  } else if (SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
+    engine::log::error("the first-run flag is set but no save record is stored; starting from first-run values");
   }
   // The sound manager takes Sound_SE_Volume and Sound_BG_Volume from the record here.
-  return ok;
+  return Start_From_First_Run(aside);
 }
 
-bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::optional<std::string>& aside) {
+std::optional<SAVE_GAME_DATA> USER_SAVE_DATA_Script::Read_Stored(std::string_view key, bool& present,
+                                                                 std::string& text) {
+  engine::Prefs& store = SAVE_Script::Store();
+  present = false;
+  text.clear();
+  auto type = store.type_of(key);
+  if (!type) return std::nullopt;
+  if (*type == engine::Prefs::Type::Integer) text = std::to_string(store.get_int(key));
+  if (*type == engine::Prefs::Type::Float) text = std::to_string(store.get_float(key));
+  if (*type != engine::Prefs::Type::Text) {
+    present = true;
+    engine::log::error("the stored entry '{}' is not text", key);
+    return std::nullopt;
+  }
+  text = store.get_string(key);
+  if (text.empty()) return std::nullopt;
+  present = true;
+  return EncryptionTools::Decrypt(text);
+}
+
+void USER_SAVE_DATA_Script::Keep_Aside(engine::Prefs& store, const std::vector<std::string>& texts) {
+  const std::string stamp = std::string(kUnreadablePrefix) + Format_DateTime(Now());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::string key = i == 0 ? stamp : stamp + "_" + std::to_string(i + 1);
+    store.set_string(key, texts[i]);
+    engine::log::warn("the unreadable save record text is kept under '{}'", key);
+  }
+}
+
+bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::vector<std::string>& aside) {
   Save_Game_Data = SAVE_GAME_DATA{};
   First_User_Data_Init();
   return Note_Save_Result(Commit_Record([&](engine::Prefs& store) {
     store.set_string(First_Load_Check, "True");
-    if (aside) {
-      std::string key = std::string(kUnreadablePrefix) + Format_DateTime(Now());
-      store.set_string(key, *aside);
-      engine::log::warn("the earlier save record text is kept under '{}'", key);
-    }
+    Keep_Aside(store, aside);
   }));
 }
 
@@ -506,12 +555,15 @@ bool USER_SAVE_DATA_Script::Commit_Record(const std::function<void(engine::Prefs
     return false;
   }
   engine::Prefs& store = SAVE_Script::Store();
+  // The record being replaced becomes the last good copy, in the same flush.
+  if (!verified_text_.empty() && verified_text_ != text) store.set_string(kLastGoodKey, verified_text_);
   store.set_string(kSaveKey, text);
   extra(store);
   if (!store.flush()) {
     engine::log::error("the save record could not be written; the previous stored record is kept");
     return false;
   }
+  verified_text_ = std::move(text);
   return true;
 }
 
@@ -626,7 +678,7 @@ int USER_SAVE_DATA_Script::Weapon_Level(int Weapon_Index) {
 void USER_SAVE_DATA_Script::Weapon_Level_UP(int Weapon_Index, int Plus_Level) {
   if (!Weapon_Dictionary_Check(Weapon_Index)) return;
   int& level = Save_Game_Data.Weapon_Save_Data[Weapon_Index].Level;
-  level = add_clamped(level, Plus_Level);
+  level = Add_Clamped(level, Plus_Level);
 }
 
 bool USER_SAVE_DATA_Script::Weapon_New_Mark_Change(int Weapon_Index, bool Changes) {
@@ -749,7 +801,7 @@ void USER_SAVE_DATA_Script::Mission_Dictionary_Check(int Mission_Index) {
 void USER_SAVE_DATA_Script::Mission_Count_Plus(int Mission_Index, int Plus_Value) {
   Mission_Dictionary_Check(Mission_Index);
   int& count = Save_Game_Data.Mission_Save_Data[Mission_Index].Clear_Count;
-  count = add_clamped(count, Plus_Value);
+  count = Add_Clamped(count, Plus_Value);
 }
 
 int USER_SAVE_DATA_Script::Mission_Count_Return(int Mission_Index) {
@@ -926,19 +978,19 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Para
   const int type = static_cast<int>(Reward_Type);
   switch (Reward_Type) {
     case REWARD_TYPE::GOLD:
-      d.User_Gold = add_clamped(d.User_Gold, Parameter_Value);
+      d.User_Gold = Add_Clamped(d.User_Gold, Parameter_Value);
       break;
     case REWARD_TYPE::COIN:
-      d.User_Coin = add_clamped(d.User_Coin, Parameter_Value);
+      d.User_Coin = Add_Clamped(d.User_Coin, Parameter_Value);
       break;
     case REWARD_TYPE::GRENADE:
-      d.User_Grenade = add_clamped(d.User_Grenade, Parameter_Value);
+      d.User_Grenade = Add_Clamped(d.User_Grenade, Parameter_Value);
       break;
     case REWARD_TYPE::RECOVERY:
-      d.User_Recovery = add_clamped(d.User_Recovery, Parameter_Value);
+      d.User_Recovery = Add_Clamped(d.User_Recovery, Parameter_Value);
       break;
     case REWARD_TYPE::COIN2:
-      d.User_DCoin = add_clamped(d.User_DCoin, Parameter_Value);
+      d.User_DCoin = Add_Clamped(d.User_DCoin, Parameter_Value);
       break;
     default:
       if (!data::Enum_Has_Value<REWARD_TYPE>(type)) {

@@ -6,8 +6,11 @@
 //
 // A save never destroys the stored record: the new text is checked to
 // decrypt back to the same record before it replaces the old one, and the
-// replacement is one committed flush. A stored record that cannot be read is
-// kept aside under its own key and the game starts from first-run values.
+// replacement is one committed flush that also keeps the record it replaces
+// (the last one that decoded and verified) under its own key. A stored
+// record that cannot be read is kept aside under its own key and the game
+// goes on from that last good copy; only when neither can be read does it
+// start from first-run values.
 //
 // Index: SAVE_Script, USER_SAVE_DATA_Script (lifecycle, weapons, stages,
 // missions, chapters, passes, attendance, rewards, languages).
@@ -80,6 +83,8 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   static constexpr const char* kSaveKey = "SAVE_GAME_DATA";
   // Unreadable records are kept under this prefix followed by the time.
   static constexpr const char* kUnreadablePrefix = "SAVE_GAME_DATA_Unreadable_";
+  // The record before the current one, stored with every save.
+  static constexpr const char* kLastGoodKey = "SAVE_GAME_DATA_Last_Good";
 
   SAVE_GAME_DATA Save_Game_Data;
   const std::string Network_Save_File_Name = "Varnel2_SaveFile";
@@ -99,9 +104,12 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   static void Set_GDPR_Country_Check(std::function<bool()> check);
 
   // --- lifecycle ---------------------------------------------------------------
-  // Loads the stored record, or creates the first-run record; false when the
-  // record that the game now runs with could not be stored.
+  // Loads the stored record (or its last good copy when it cannot be read),
+  // or creates the first-run record when there is no readable one; false
+  // when the record that the game now runs with could not be stored.
   bool Data_Init();
+  // The stored record could not be read and the last good copy was loaded.
+  bool Restored_From_Last_Good() const { return restored_from_last_good_; }
   // Reads the stored record into Save_Game_Data; false (record unchanged)
   // when there is none or it cannot be decoded.
   bool Load_Data();
@@ -210,15 +218,28 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // Stores the record (and whatever `extra` adds) in one flush, after checking
   // that the text decrypts back to the record.
   bool Commit_Record(const std::function<void(engine::Prefs&)>& extra);
-  // The first-run record stored with the first-run flag; `aside` is a stored
-  // text that is kept under its own key in the same flush.
-  bool Start_From_First_Run(const std::optional<std::string>& aside);
+  // The first-run record stored with the first-run flag; `aside` are stored
+  // texts kept under their own keys in the same flush.
+  bool Start_From_First_Run(const std::vector<std::string>& aside);
+  // The text under `key` decoded into a record; nullopt when absent, not
+  // text or unreadable (`present` tells absent from unreadable, `text` gets
+  // whatever is there in text form).
+  static std::optional<SAVE_GAME_DATA> Read_Stored(std::string_view key, bool& present, std::string& text);
+  static void Keep_Aside(engine::Prefs& store, const std::vector<std::string>& texts);
   // Counts a save's outcome and starts the player's notice on a new failure.
   bool Note_Save_Result(bool stored);
 
   bool progress_unsaved_ = false;
   int save_failures_ = 0;
+  bool restored_from_last_good_ = false;
+  // The text of the record now stored, once it decoded or was written: the
+  // next save keeps it as the last good copy.
+  std::string verified_text_;
 };
+
+// Adds without leaving 0..INT_MAX: every currency, count and level change
+// goes through it, so no reward or price overflows a purse.
+int Add_Clamped(int base, int64_t plus);
 
 // "Player" and the number with at least five digits: 42 -> "Player00042".
 std::string User_Name_For(int number);

@@ -9,7 +9,9 @@
 #include "combat/player_script.h"
 #include "core/localize.h"
 #include "core/popups.h"
+#include "engine/resources.h"
 #include "engine/ui.h"
+#include "zombies/zombie_types.h"
 #include "tests/combat/stage_fixture.h"
 #include "tests/support/ui_driver.h"
 
@@ -27,9 +29,12 @@ class OptionTest : public stage_test::StageTest {
     core::register_localize_components();
     core::register_popup_components();
     combat::register_player_components();
-    engine::GameObject& canvas = world_.create("Canvas_Camera_Type");
-    canvas.add_component<engine::ui::RectTransform>();
-    canvas.add_component<engine::ui::Canvas>();
+    zombies::register_zombie_components();
+    for (const char* name : {"Canvas_Camera_Type", "Canvas_Overlay_Type"}) {
+      engine::GameObject& canvas = world_.create(name);
+      canvas.add_component<engine::ui::RectTransform>();
+      canvas.add_component<engine::ui::Canvas>();
+    }
     record().Player_Rotation_Speed = 0.5f;
     record().Screen_Resolution = 3;
     record().Blood_Type = save::BLOOD_TYPE::RED;
@@ -99,6 +104,17 @@ TEST_F(OptionTest, PausingOpensThePanelOverAFrozenStageAndEveryResumeStoresTheSa
     EXPECT_EQ(s.Blood_Type, save::BLOOD_TYPE::GREEN) << w;
     EXPECT_EQ(s.FPS, save::FPS_TYPE::FPS60) << w;
     EXPECT_FLOAT_EQ(player_->Player_Rotation_Speed, 0.01f) << w << ": used as 0.01";
+    // The next hit bleeds in the chosen colour.
+    engine::GameObject* blood = engine::Resources::instance().instantiate(
+        world_, engine::Resources::instance().load_template("6_Effect_Prefab/HIT_BLOOD_ZOMBIE_EFFECT"));
+    ASSERT_NE(blood, nullptr);
+    world_.step_frame();
+    engine::GameObject* green = blood->find_descendant("GreenBlood");
+    engine::GameObject* red = blood->find_descendant("RedBlood");
+    ASSERT_TRUE(green && red);
+    EXPECT_TRUE(green->active_self()) << w;
+    EXPECT_FALSE(red->active_self()) << w;
+    blood->destroy();
     g.object().destroy();
     player_->object().destroy();
     if (engine::GameObject* hud = world_.find(combat::kGamePlayUIObjectName)) hud->destroy();

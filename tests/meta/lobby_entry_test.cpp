@@ -125,7 +125,7 @@ TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndLaterScreensSaySoon) {
   ASSERT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
   touch("Defense_Mode_Button");
   EXPECT_EQ(live("ToastPopup"), 1) << "Defense mode is locked";
-  for (const char* name : {"Attendance_Button", "StagePass_Button", "Top_Option_Button"}) {
+  for (const char* name : {"Top_Option_Button"}) {
     SCOPED_TRACE(name);
     touch(name);
     ASSERT_EQ(live("COMING_SOON_Toast"), 1);
@@ -140,7 +140,9 @@ TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndLaterScreensSaySoon) {
     const char* close;
   };
   for (const Screen& s : {Screen{"Mission_Button", "MISSION_UI_Panel", "Cancle_Button"},
-                          Screen{"AD_Free_Button", "AD_FREE_UI_Panel", "Exit_Button"}}) {
+                          Screen{"AD_Free_Button", "AD_FREE_UI_Panel", "Exit_Button"},
+                          Screen{"Attendance_Button", "ATTENDANCE_UI_Panel", "Exit_Button"},
+                          Screen{"StagePass_Button", "STAGE_PASS_UI_Panel", "Exit_Button"}}) {
     SCOPED_TRACE(s.button);
     touch(s.button);
     ASSERT_EQ(live(s.panel), 1);

@@ -19,7 +19,7 @@ import make_stage_select as ss
 from make_panels import GOLD, MUTED, TEXT, UI, image, label, node, rect, text
 from make_stage_select import GAME, WEAPON, btn, hstretch, loc, tl
 
-DARK = [0.04, 0.05, 0.07, 0.94]
+DARK = [0.04, 0.05, 0.07, 1.0]  # opaque: the lobby does not show through a full-screen shop
 YELLOW = [1.0, 0.83, 0.3, 1.0]
 GREEN_TEXT = [0.48, 0.9, 0.63, 1.0]
 LEVEL_DOTS = 10
@@ -51,13 +51,20 @@ def dots(name, r, count, w=14, step=18):
                                  color=[0.3, 0.32, 0.36, 1]) for k in range(count)])
 
 
-def top_bar(title_key, shop=False):
+def top_bar(title_key):
     bar = ss.top_bar()
     for c in bar["children"]:
         if c["name"] == "Title_Text":
             for comp in c["components"]:
                 if comp["type"] == "Localizer":
                     comp["StringKey"] = title_key
+        # The item counters (shown in the goods shop) sit between the title and the coins.
+        if c["name"] in ("Grenade_UI", "Recovery_UI"):
+            c["components"][0]["position"][0] = -245 if c["name"] == "Grenade_UI" else -105
+            c["components"][0]["size"][0] = 130
+            for k in c["children"]:
+                if k["name"].endswith("_Value_Text"):
+                    k["components"][0]["size"][0] = 62
     return bar
 
 
@@ -69,9 +76,9 @@ def overlay(name, win, active=False):
 def price_button(holder, name, key, colour, icon, price_name, y, extra=None):
     """A holder at the right edge with the button, its caption and an icon with the price."""
     b = btn(name, rect(stretch=True), "Button_" + colour, [
-        loc(name + "_Caption", key, anchor=(0, 0.5), pos=(18, 0), size=(150, 60), font=30, align="middle_left", pivot=(0, 0.5)),
-        deco(name + "_Icon", rect((1, 0.5), (-150, 0), (40, 40), pivot=(1, 0.5)), UI + icon),
-        label(price_name, value="0", anchor=(1, 0.5), pos=(-14, 0), size=(134, 50), font=28, align="middle_right",
+        loc(name + "_Caption", key, anchor=(0, 0.5), pos=(16, 0), size=(146, 60), font=26, align="middle_left", pivot=(0, 0.5)),
+        deco(name + "_Icon", rect((1, 0.5), (-130, 0), (38, 38), pivot=(1, 0.5)), UI + icon),
+        label(price_name, value="0", anchor=(1, 0.5), pos=(-12, 0), size=(116, 50), font=28, align="middle_right",
               pivot=(1, 0.5))] + (extra or []))
     return node(holder, [rect((1, 0), (-16, y), (340, 78), pivot=(1, 0))], [b], active=False)
 
@@ -106,22 +113,22 @@ def list_item(k, item_name=None, button=True):
 
 def stat_row(prefix, key, y, with_next):
     kids = [
-        loc(prefix + "_Caption", key, anchor=(0, 0), pos=(0, 0), size=(170, 30), font=22, color=MUTED, align="middle_left",
+        loc(prefix + "_Caption", key, anchor=(0, 0), pos=(0, 0), size=(200, 26), font=20, color=MUTED, align="middle_left",
             pivot=(0, 0)),
-        deco(prefix + "_Gauge_Back", tl(0, 32, 300, 16), UI + "Gauge_Back", border=8),
+        deco(prefix + "_Gauge_Back", tl(0, 30, 300, 16), UI + "Gauge_Back", border=8),
     ]
     if with_next:
-        kids.append(deco("Next_" + prefix + "_Gauge_Img", tl(2, 34, 296, 12), UI + "Gauge_Fill_Green", border=6,
+        kids.append(deco("Next_" + prefix + "_Gauge_Img", tl(2, 32, 296, 12), UI + "Gauge_Fill_Green", border=6,
                          fill_method="horizontal", fill_amount=0))
     kids += [
-        deco(prefix + "_Gauge_Img", tl(2, 34, 296, 12), UI + "Gauge_Fill", border=6, fill_method="horizontal", fill_amount=0),
-        label(prefix + "_Value_Text", value="0", anchor=(0, 0), pos=(300, 22), size=(80, 34), font=26, align="middle_right",
+        deco(prefix + "_Gauge_Img", tl(2, 32, 296, 12), UI + "Gauge_Fill", border=6, fill_method="horizontal", fill_amount=0),
+        label(prefix + "_Value_Text", value="0", anchor=(0, 0), pos=(300, 0), size=(90, 28), font=24, align="middle_right",
               pivot=(1, 0)),
     ]
     if with_next:
-        kids.append(label("Next_" + prefix + "_Value_Text", value="+0", anchor=(0, 0), pos=(310, 22), size=(86, 34), font=24,
+        kids.append(label("Next_" + prefix + "_Value_Text", value="+0", anchor=(0, 0), pos=(310, 20), size=(86, 34), font=24,
                           color=GREEN_TEXT, align="middle_left", pivot=(0, 0)))
-    return node(prefix + "_Row", [tl(0, y, 400, 58)], kids)
+    return node(prefix + "_Row", [tl(0, y, 400, 50)], kids)
 
 
 def details():
@@ -134,9 +141,9 @@ def details():
             pivot=(0, 0)),
         dots("Weapon_Level_OJ", tl(0, 82, 400, 12), LEVEL_DOTS, w=34, step=40),
     ]
-    rows = [stat_row("Power", 1400, 104, True), stat_row("Fire_Speed", 1401, 164, True), stat_row("Aim", 1402, 224, True),
-            stat_row("Magazine", 1403, 284, False), stat_row("Reload", 1404, 344, False)]
-    reload = btn("Button_Reload", tl(0, 408, 400, 52), "Panel_Dark", [
+    rows = [stat_row("Power", 1400, 92, True), stat_row("Fire_Speed", 1401, 142, True), stat_row("Aim", 1402, 192, True),
+            stat_row("Magazine", 1403, 242, False), stat_row("Reload", 1404, 292, False)]
+    reload = btn("Button_Reload", tl(0, 344, 400, 44), "Panel_Dark", [
         loc("Reload_Caption", 1405, anchor=(0, 0.5), pos=(12, 0), size=(190, 40), font=18, color=MUTED, align="middle_left",
             pivot=(0, 0.5)),
         deco("Reload_Payment_img", rect((0, 0.5), (206, 0), (40, 40), pivot=(0, 0.5)), GAME + "Money_Pack_1"),
@@ -145,13 +152,14 @@ def details():
         deco("Reload_Coin_Icon", rect((0, 0.5), (300, 0), (28, 28), pivot=(0, 0.5)), UI + "Icon_Coin"),
         label("Magazine_Price_Text", value="0", anchor=(1, 0.5), pos=(-12, 0), size=(66, 40), font=22, align="middle_right",
               pivot=(1, 0.5))], border=30)
-    return node("Weapon_Info_OJ", [tl(16, 150, 410, 470), image(UI + "Panel_Dark", 30, raycast=False)],
-                [node("Weapon_Info_Inner", [tl(10, 10, 400, 460)], header + rows + [reload])])
+    return node("Weapon_Info_OJ", [tl(16, 150, 410, 396), image(UI + "Panel_Dark", 30, raycast=False)],
+                [node("Weapon_Info_Inner", [tl(6, 4, 400, 390)], header + rows + [reload])])
 
 
 def preview(name, r):
     """Where the rig's model is drawn: in front of the panel's backdrop, behind its texts."""
-    return node(name, [r, image(UI + "Panel_Dark", 30, raycast=False, color=[0.55, 0.62, 0.75, 1.0])])
+    return node(name, [r, image(UI + "Panel_Dark", 30, raycast=False, color=[0.55, 0.62, 0.75, 1.0]),
+                       {"type": "UiModelView", "source": "WEAPON_OJ_VIEW", "pitch": 14, "radius": 0.5}])
 
 
 def center():
@@ -280,7 +288,7 @@ def ad_block(suffix, x, y, w=520):
                   align="middle_right", pivot=(1, 0.5))], active=False),
         loc("AD_Info_Caption" + s, 1412, anchor=(0.5, 0), pos=(-40, 114), size=(240, 30), font=20, color=MUTED,
             align="middle_right", pivot=(0.5, 0)),
-        label("AD_Info" + s, value="5 / 5", anchor=(0.5, 0), pos=(120, 114), size=(80, 30), font=22, align="middle_left",
+        label("AD_Info" + s, value="5 / 5", anchor=(0.5, 0), pos=(134, 114), size=(80, 30), font=22, align="middle_left",
               pivot=(0.5, 0))])
 
 
@@ -317,7 +325,7 @@ def goods_entry(k, icon, x, y, w=250, h=230, caption_key=None):
 
 
 def goods_shop():
-    area_y = 168
+    area_y = 214
     area = lambda name, kids, active=False: node(name, [{"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0, 0],
                                                           "position": [16, area_y], "size": [-32, -(area_y + 16)]}], kids,
                                                  active=active)
@@ -349,7 +357,8 @@ def goods_shop():
             return btn(name, tl(x, 0, 180, 44), "Panel_Dark", [
                 deco(f"{select_prefix}_{k}", rect(stretch=True), UI + "Button_Blue", border=22, active=False),
                 label(f"{text_prefix}_{k}", key, stretch=True, font=24)], border=30)
-        return node(root, [rect((1, 0), (-16, 100), (370, 44), pivot=(1, 0))], [
+        # A row of its own under the tabs, so a narrow (4:3) screen keeps the tabs clear.
+        return node(root, [rect((1, 0), (-16, 162), (370, 44), pivot=(1, 0))], [
             one(1, prefix + "_Scenario", 760, 0), one(2, prefix + "_Defense", 761, 190)], active=False)
 
     confirm_imgs = [deco(n, rect((0.5, 0), (-90, 124), (72, 72), pivot=(0.5, 0)), UI + icon, active=False)
@@ -387,7 +396,7 @@ def goods_empty():
     kids = [label("Info_Text", 1418, anchor=(0.5, 0.42), size=(630, 160), font=30),
             mp.button("Yes_Button", 781, "Green", anchor=(0.5, 1), pos=(-130, -56), size=(220, 80)),
             mp.button("No_Button", 782, "Gray", anchor=(0.5, 1), pos=(130, -56), size=(220, 80)), mp.close_button()]
-    win = mp.window((720, 400), kids, title_key=831)
+    win = mp.window((720, 400), kids, title_key=774)
     mp.write("1_MainMenu_Prefab/GOODS_EMPTY_UI_Panel", mp.popup("GOODS_EMPTY_UI_Panel", "GOODS_EMPTY_UI_Script", win))
 
 
@@ -396,7 +405,7 @@ def preview_rig():
     for weapon, (kind, tint, length) in MODELS.items():
         models.append({"name": f"Weapon_{weapon}", "active": False, "scale": [1.0, 1.0, length],
                        # Turned side on, the grip at the holder's centre.
-                       "rotation": [0, 90, 0], "position": [0, -0.02, 0],
+                       "rotation": [0, 90, 0], "position": [-0.15 * length, -0.02, 0],
                        "components": [{"type": "GunFigure", "kind": kind, "arms": False, "tint": tint}]})
     rig = {"name": "WEAPON_OJ_VIEW", "position": [0, -1000, 0], "components": [{"type": "WEAPON_OJ_VIEW_Script"}],
            "children": [{"name": "Model_Holder", "children": models}]}
