@@ -21,6 +21,7 @@
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
+#include "services/social_platforms_script.h"
 
 namespace combat {
 
@@ -569,7 +570,8 @@ void GAMEPLAY_Script::GameClear_Init() {
       const int c = n / kScenarioChapterLength + 1, s = n % kScenarioChapterLength;
       services::Analytics_Event(Event_Name("Heart_%02d_%02d_%02d", c, s, Record().User_HP));
     }
-    engine::log::info("leaderboard stage progress: {}", n + static_cast<int>(d) * 1000);
+    services::SOCIAL_PLATFORMS_Script::LeaderBoard_Record(services::LEADER_BOARD_ID::Scenario_Progress,
+                                                          n + static_cast<int64_t>(d) * 1000);
     Mission_Plus(1002);
   }
   // Stars: one for the clear, one for losing no hit point, one for head shots.

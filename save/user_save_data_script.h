@@ -80,6 +80,8 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   static constexpr const char* kSaveKey = "SAVE_GAME_DATA";
   // Unreadable records are kept under this prefix followed by the time.
   static constexpr const char* kUnreadablePrefix = "SAVE_GAME_DATA_Unreadable_";
+  // The record a cloud restore replaced.
+  static constexpr const char* kBeforeRestoreKey = "SAVE_GAME_DATA_Before_Restore";
 
   SAVE_GAME_DATA Save_Game_Data;
   const std::string Network_Save_File_Name = "Varnel2_SaveFile";
@@ -109,6 +111,9 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // Encrypts, checks, stores and flushes; false (stored record unchanged)
   // on any failure.
   bool Save_Data();
+  // Save_Data with more entries written in the same flush (a payout and the
+  // emptied gift map): both are stored or neither.
+  bool Save_Data_With(const std::function<void(engine::Prefs&)>& also) { return Commit_Record(also); }
   std::string Save_Data_String_Return();
   bool Last_Backup_Date_Init();
   // Restores a downloaded record; false (nothing changed) when the text is

@@ -56,14 +56,13 @@ TEST_F(LobbyTest, BackFromAStageNoEntryPopupUntilTheStageSelectionCloses) {
 TEST_F(LobbyTest, PopupsThatCannotComeNeverHoldTheChain) {
   record().User_Level = 1;
   record().User_Exp = 1200.0f;
-  // The mission-reward and gift popups are answered but their templates are
-  // not in the game: each step is logged and skipped.
+  // The mission-reward popup is answered but its template is not in the
+  // game: the step is logged and skipped.
   int mission_asks = 0;
   meta::MAINMENU_Script::Mission_Complete_Next = [&]() -> std::optional<engine::Json> {
     ++mission_asks;
     return engine::Json{{"Reward_Type", "GOLD"}, {"Get_Value", 50}};
   };
-  meta::MAINMENU_Script::Firebase_Gift_Count = [] { return 2; };
   meta::MAINMENU_Script* menu = enter_lobby();
   ASSERT_NE(menu, nullptr);
   frame(2);
