@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/data_lock.h"
 #include "app/frontend.h"
 #include "app/game_hooks.h"
 #include "app/options.h"
@@ -18,15 +19,18 @@
 #include "core/service.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/navigation.h"
-#include "engine/physics.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
 namespace app {
 namespace {
+
+constexpr int kExitProgressUnsaved = 3;
+constexpr int kExitDataFolderBusy = 4;
 
 // Folds every object's name and transform into a running hash, once per
 // frame, so two runs can be compared frame for frame by one number.
@@ -69,10 +73,10 @@ class Runner {
   const Options& options_;
   engine::ManualClock manual_clock_;
   engine::SteadyClock steady_clock_;
-  std::unique_ptr<engine::World> world_;
-  std::unique_ptr<engine::SceneManager> scenes_;
-  std::unique_ptr<engine::Navigation> navigation_;
-  std::unique_ptr<engine::PhysicsWorld> physics_;
+  DataFolderLock data_lock_;
+  std::unique_ptr<engine::Simulation> sim_;
+  engine::World* world_ = nullptr;
+  engine::SceneManager* scenes_ = nullptr;
   std::unique_ptr<Frontend> frontend_;
   std::optional<Script> script_;
   ScriptTarget target_;
@@ -152,8 +156,18 @@ int Runner::run() {
     std::fprintf(stderr, "holdout: cannot create the data folder %s: %s\n", options_.data_dir.c_str(), ec.message().c_str());
     return 2;
   }
+  // Before the log opens: a second game must not touch the first one's files.
+  if (std::string error; !data_lock_.acquire(options_.data_dir, error)) {
+    std::fprintf(stderr, "holdout: %s\n", error.c_str());
+    return kExitDataFolderBusy;
+  }
   engine::log::open(options_.data_dir);
   engine::random().reseed(options_.seed);
+  if (!std::filesystem::is_directory(engine::assets::root(), ec)) {
+    std::fprintf(stderr, "holdout: the assets folder %s is missing (check HOLDOUT_ASSETS)\n",
+                 engine::assets::root().c_str());
+    return 2;
+  }
 
   if (!options_.script.empty()) {
     std::string error;
@@ -172,20 +186,22 @@ int Runner::run() {
     return 1;
   }
   const bool exact_steps = options_.headless;
-  world_ = std::make_unique<engine::World>(exact_steps ? static_cast<engine::Clock*>(&manual_clock_) : &steady_clock_);
-  core::set_world(world_.get());
-  scenes_ = std::make_unique<engine::SceneManager>(*world_);
-  navigation_ = std::make_unique<engine::Navigation>(*world_);
-  physics_ = std::make_unique<engine::PhysicsWorld>(*world_);
+  sim_ = std::make_unique<engine::Simulation>(exact_steps ? static_cast<engine::Clock*>(&manual_clock_) : &steady_clock_);
+  world_ = &sim_->world();
+  scenes_ = &sim_->scenes();
+  core::set_world(world_);
   frontend_->attach(*world_, *scenes_);
   wire_script_target();
 
   GameContext context{options_, *world_, *scenes_, *frontend_};
+  sim_->set_after_step([&context] { game_hooks().after_step(context); });
+  sim_->set_render([this] { frontend_->render(); });
   if (!game_hooks().start(context)) {
     core::set_world(nullptr);
     return 1;
   }
 
+  engine::input().set_latching(true);
   auto wall_start = std::chrono::steady_clock::now();
   int exit_code = 0;
   bool script_done_logged = false;
@@ -196,22 +212,7 @@ int Runner::run() {
       exit_code = 1;
       break;
     }
-    // The interface sees the frame's touches before the game steps, on the
-    // layout of the frame the player last saw.
-    engine::ui::system().process_input(*world_, engine::input());
-    int steps = world_->time().begin_frame(exact_steps);
-    for (int s = 0; s < steps; ++s) {
-      world_->fixed_update();
-      // Agents walk, then bodies move and triggers see where everything is.
-      navigation_->step();
-      physics_->step();
-      game_hooks().after_step(context);
-    }
-    scenes_->update();
-    world_->late_update();
-    world_->flush_destroyed();
-    frontend_->render();
-    world_->time().end_frame();
+    sim_->step_frame(exact_steps);
     if (exact_steps) {
       checksum_ = fold_world(checksum_, *world_);
       manual_clock_.advance(engine::Time::kFixedStep);
@@ -224,12 +225,18 @@ int Runner::run() {
       if (options_.headless && !options_.frames && !options_.seconds) break;
     }
   }
+  engine::input().set_latching(false);
   if (!options_.screenshot.empty()) {
     if (!frontend_->screenshot_now(options_.screenshot)) {
       std::fprintf(stderr, "holdout: no screenshot written: %s\n",
                    options_.headless ? "headless runs draw nothing" : "the frame could not be read");
       if (!exit_code) exit_code = 1;
     }
+  }
+  // A run whose progress could not be stored must not look like a good one.
+  if (game_hooks().progress_unsaved()) {
+    std::fprintf(stderr, "holdout: progress of this run could not be stored in %s\n", options_.data_dir.c_str());
+    if (!exit_code) exit_code = kExitProgressUnsaved;
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   if (options_.headless) {
@@ -246,11 +253,9 @@ int Runner::run() {
     std::cout << summary.dump() << std::endl;
   }
   game_hooks().stop(context);
-  scenes_.reset();
-  // Objects leave the physics and the crowd as they die, so the world goes first.
-  world_.reset();
-  physics_.reset();
-  navigation_.reset();
+  sim_.reset();
+  world_ = nullptr;
+  scenes_ = nullptr;
   core::set_world(nullptr);
   frontend_.reset();
   return exit_code;

@@ -12,12 +12,14 @@
 #include "combat/player_components.h"
 #include "combat/player_script.h"
 #include "combat/result_ui_script.h"
+#include "combat/spawn.h"
 #include "core/popups.h"
 #include "core/desktop_settings.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
 #include "core/localize.h"
 #include "data/data_tables.h"
+#include "data/stage_layout.h"
 #include "data/tables_check.h"
 #include "engine/animation.h"
 #include "engine/input.h"
@@ -30,7 +32,10 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/game_components.h"
+#include "meta/hp_recover_ui_script.h"
 #include "meta/mainmenu_script.h"
+#include "meta/mission_script.h"
 #include "meta/scenario_ui_script.h"
 #include "save/encryption_tools.h"
 #include "save/save_dump.h"
@@ -58,32 +63,14 @@ Services& services() {
 
 void register_components() {
   register_demo_components();
-  engine::register_render_components();
-  engine::register_physics_components();
-  engine::register_navigation_components();
-  engine::register_animation_components();
-  engine::ui::register_ui_components();
-  core::register_hub_components();
-  core::register_localize_components();
-  core::register_first_scene_components();
-  core::register_popup_components();
-  combat::register_stage_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-  combat::register_result_components();
-  services::register_ad_components();
-  meta::register_mainmenu_components();
-  meta::register_scenario_ui_components();
-  // Translated labels write into the interface's text component.
-  core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
-    engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());
-    if (!text) return nullptr;
-    return [text](const std::string& value) {
-      if (engine::ui::Text* t = text.get()) t->text = value;
-    };
-  });
-  save::USER_SAVE_DATA_Script::Set_Weapon_Table_Lookup(
-      [](int weapon) { return data::DataTables::instance().Data_CSVTable().Weapon_Exists(weapon); });
+  game::register_game_components();
+  // The missions start with the hub and pay through the lobby's entry chain
+  // and the result screen.
+  core::Link_Script::Mission_Script_Start = [] { meta::MISSION_Script::i().Mission_Script_Init(); };
+  meta::MAINMENU_Script::Mission_Complete_Next = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
+  combat::GAMERESULT_UI_Script::Mission_Complete_Check = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
+  // Retry with too few hit points offers the heart refill over the result screen.
+  meta::Install_Retry_Recharge();
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's
@@ -91,6 +78,15 @@ void register_components() {
 std::optional<std::string> stage_scene(core::Link_Script& hub, const StageChoice& choice) {
   auto difficulty = save::Enum_From_Name<data::STAGE_DIFFICULTY>(choice.difficulty);
   if (!difficulty) return std::nullopt;
+  // As in the lobby, a stage is entered only with hit points to spend; the
+  // ones that refilled while the game was closed count.
+  hub.UpdateHP(save::Now());
+  const auto& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
+  const int hp = choice.mode == "defense" ? record.Defense_HP : choice.mode == "scenario" ? record.User_HP : 1;
+  if (hp <= 0) {
+    std::fprintf(stderr, "holdout: no hit points left to enter a stage; they refill over time\n");
+    return std::nullopt;
+  }
   if (choice.mode == "scenario") {
     hub.Game_Mode = core::GAME_MODE::SCENARIO;
     hub.Now_Stage_Index = choice.stage;
@@ -185,7 +181,18 @@ void GameHooks::after_step(GameContext& context) {
     if (auto* stage = g->get_component<combat::GAMEPLAY_Script>(); stage && stage->Stage_Run_Settled) request_quit();
 }
 
+bool GameHooks::progress_unsaved() {
+  if (!save::USER_SAVE_DATA_Script::exists()) return false;
+  auto& store = save::USER_SAVE_DATA_Script::i();
+  return !store.Retry_Unsaved_Progress();
+}
+
 void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
+  if (save::USER_SAVE_DATA_Script::exists()) {
+    const auto& store = save::USER_SAVE_DATA_Script::i();
+    if (store.Save_Failure_Count() > 0) summary["save_failures"] = store.Save_Failure_Count();
+    if (store.Progress_Unsaved()) summary["save"] = "failed";
+  }
   if (combat::GAMEPLAY_Calls* stage = combat::Find_GamePlay(context.world)) {
     combat::GAMEPLAY_STATE state = stage->GamePlay_State_Return();
     summary["state"] = combat::GamePlay_State_Name(state);
@@ -193,6 +200,14 @@ void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
     bool cleared = state >= S::GAME_CLEAR_INIT && state <= S::GAME_RESULT;
     bool lost = state == S::GAME_OVER_INIT || state == S::GAME_OVER;
     summary["result"] = cleared ? "clear" : lost ? "over" : "playing";
+    // How many zombies the stage made against what its tables plan: a wave
+    // that never ends shows here first.
+    if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Game_Mode == core::GAME_MODE::SCENARIO) {
+      summary["zombies_made"] = script->Zombie_Make_ID;
+      summary["zombies_planned"] = combat::Scenario_Planned_Zombies(data::DataTables::instance().Data_CSVTable(), script->Scenario_Stage_Data_Index);
+    }
+    if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Stage_Data_Missing)
+      summary["result"] = "data_missing";
   }
   if (!core::Link_Script::exists()) return;
   const auto& hub = core::Link_Script::i();

@@ -29,6 +29,9 @@ class GameHooks {
   void after_step(GameContext& context);
   void summarise(GameContext& context, engine::OrderedJson& summary);
   void stop(GameContext& context);
+  // Tries a failed save once more as the run ends; true when progress of
+  // this run is still not stored.
+  bool progress_unsaved();
   bool quit_requested() const { return quit_; }
   void request_quit() { quit_ = true; }
   // Connects the script's interface commands (tap, press, expect text).

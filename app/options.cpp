@@ -1,28 +1,36 @@
 #include "app/options.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace app {
 namespace {
 
+// Plain decimal text only: no hexadecimal ("0x10"), no infinities or NaN,
+// nothing after the number.
 bool parse_number(const std::string& text, double& out) {
-  try {
-    size_t pos = 0;
-    out = std::stod(text, &pos);
-    return pos == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed | std::chars_format::scientific);
+  if (begin == end || ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
+  out = value;
+  return true;
 }
 
 bool parse_integer(const std::string& text, int64_t& out) {
-  try {
-    size_t pos = 0;
-    out = std::stoll(text, &pos);
-    return pos == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(begin, end, value, 10);
+  if (begin == end || ec != std::errc() || ptr != end) return false;
+  out = value;
+  return true;
 }
 
 std::optional<StageChoice> parse_stage(const std::string& text) {
@@ -33,14 +41,19 @@ std::optional<StageChoice> parse_stage(const std::string& text) {
   c.mode = text.substr(0, a);
   int64_t n = 0;
   if (!parse_integer(text.substr(a + 1, b - a - 1), n)) return std::nullopt;
-  c.stage = static_cast<int>(n);
   c.difficulty = text.substr(b + 1);
   bool mode_ok = c.mode == "scenario" || c.mode == "defense" || c.mode == "bonus";
   bool diff_ok = c.difficulty == "EASY" || c.difficulty == "NORMAL" || c.difficulty == "HARD" || c.difficulty == "HELL";
   int most = c.mode == "scenario" ? 35 : c.mode == "defense" ? 25 : 1;
-  if (!mode_ok || !diff_ok || c.stage < 1 || c.stage > most) return std::nullopt;
+  // The range is checked on the whole number: 4294967297 is no stage 1.
+  if (!mode_ok || !diff_ok || n < 1 || n > most) return std::nullopt;
+  c.stage = static_cast<int>(n);
   return c;
 }
+
+// A run is bounded: a day of game time is more than any test or benchmark needs.
+constexpr double kMostSeconds = 86400.0;
+constexpr int64_t kMostFrames = 86400LL * 60;
 
 }  // namespace
 
@@ -131,6 +144,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--script") {
       auto v = value(a);
       if (!v) return std::nullopt;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(*v, ec)) {
+        error = "--script needs a script file, and '" + *v + "' is " +
+                (std::filesystem::exists(*v, ec) ? "not a regular file" : "not there");
+        return std::nullopt;
+      }
       o.script = *v;
     } else if (a == "--stage") {
       auto v = value(a);
@@ -144,8 +163,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       auto v = value(a);
       double s = 0;
       if (!v) return std::nullopt;
-      if (!parse_number(*v, s) || !(s > 0)) {
-        error = "--seconds needs a number > 0, not '" + *v + "'";
+      if (!parse_number(*v, s) || !(s > 0) || s > kMostSeconds) {
+        error = "--seconds needs a number of seconds above 0 and at most 86400, not '" + *v + "'";
         return std::nullopt;
       }
       o.seconds = s;
@@ -153,8 +172,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       auto v = value(a);
       int64_t n = 0;
       if (!v) return std::nullopt;
-      if (!parse_integer(*v, n) || n <= 0) {
-        error = "--frames needs a whole number > 0, not '" + *v + "'";
+      if (!parse_integer(*v, n) || n <= 0 || n > kMostFrames) {
+        error = "--frames needs a whole number from 1 to " + std::to_string(kMostFrames) + ", not '" + *v + "'";
         return std::nullopt;
       }
       o.frames = n;
@@ -171,7 +190,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!v) return std::nullopt;
       int w = 0, h = 0;
       char x = 0;
-      if (std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 || w > 7680 || h > 4320) {
+      int used = 0;
+      const bool whole = std::sscanf(v->c_str(), "%d%c%d%n", &w, &x, &h, &used) == 3 &&
+                         used == static_cast<int>(v->size());
+      if (!whole || x != 'x' || w < 160 || h < 120 || w > 7680 || h > 4320) {
         error = "--size needs WIDTHxHEIGHT, e.g. 1280x720, not '" + *v + "'";
         return std::nullopt;
       }

@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,10 @@ constexpr Verb kVerbs[] = {
     {"pad", 1, 1, 0},
 };
 
+// A script is typed by hand: a megabyte and 4 KiB lines are far beyond any.
+constexpr size_t kMostScriptBytes = 1 << 20;
+constexpr size_t kMostLineBytes = 4096;
+
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
   std::istringstream in(line);
@@ -30,23 +35,43 @@ std::vector<std::string> words(const std::string& line) {
 }  // namespace
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+  // Only a regular file: a directory, a FIFO or a device (the zero device
+  // never ends) is no script.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "cannot read script " + path + ": not a regular file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read script " + path;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, error);
+  std::string text(kMostScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMostScriptBytes) {
+    error = "script " + path + " is larger than " + std::to_string(kMostScriptBytes) + " bytes";
+    return std::nullopt;
+  }
+  return parse(text, path, error);
 }
 
 std::optional<Script> Script::parse(const std::string& text, const std::string& name, std::string& error) {
   Script script;
   script.name_ = name;
-  std::istringstream in(text);
+  // An editor's byte-order mark is no part of the first command.
+  std::string_view body(text);
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  std::istringstream in{std::string(body)};
   int line_no = 0;
   for (std::string line; std::getline(in, line);) {
     ++line_no;
+    if (line.size() > kMostLineBytes) {
+      error = name + ":" + std::to_string(line_no) + ": line longer than " + std::to_string(kMostLineBytes) + " bytes";
+      return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     auto w = words(line);
     if (w.empty()) continue;
@@ -111,16 +136,17 @@ bool Script::step(double now, ScriptTarget& target) {
       return true;
     }
   }
-  while (next_ < commands_.size()) {
+  while (true) {
+    // The last wait counts too: the script runs until it is over.
     if (wait_until_ >= 0.0) {
       if (now + 1e-9 < wait_until_) return true;
       wait_until_ = -1.0;
     }
+    if (next_ >= commands_.size()) return true;
     const ScriptCommand& c = commands_[next_++];
     if (!run(c, now, target)) return false;
     if (wait_until_ >= 0.0 || drag_) return true;
   }
-  return true;
 }
 
 bool Script::run(const ScriptCommand& c, double now, ScriptTarget& target) {

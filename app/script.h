@@ -51,7 +51,7 @@ class Script {
   // Runs the commands due at simulation time `now`. Returns false when a
   // command failed; error() then says which line and why.
   bool step(double now, ScriptTarget& target);
-  bool finished() const { return next_ >= commands_.size() && !drag_; }
+  bool finished() const { return next_ >= commands_.size() && !drag_ && wait_until_ < 0.0; }
   const std::string& error() const { return error_; }
   size_t size() const { return commands_.size(); }
 

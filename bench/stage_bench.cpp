@@ -1,6 +1,6 @@
 // Whole stages played by the built-in player, in process, on the app's own
-// frame loop (the same order as app/app.cpp: input, interface, fixed steps,
-// crowd, physics, after-frame, destroys, render).
+// frame step (engine::Simulation::step_frame, the one app/app.cpp runs:
+// interface, fixed steps, crowd, physics, after-frame, destroys, render).
 //
 //   BM_Stage1_Easy_Headless   EASY 1-1 headless with --fast from the first
 //                             frame to the clear; reports game seconds per
@@ -39,6 +39,7 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -98,13 +99,13 @@ StageRun play(const std::string& difficulty, int stage, bool window, uint64_t se
   std::unique_ptr<app::Frontend> frontend = window ? app::make_window_frontend(o) : app::make_headless_frontend(o);
   if (!frontend) return run;
   engine::ManualClock clock;
-  auto world = std::make_unique<engine::World>(&clock);
-  core::set_world(world.get());
-  auto scenes = std::make_unique<engine::SceneManager>(*world);
-  auto navigation = std::make_unique<engine::Navigation>(*world);
-  auto physics = std::make_unique<engine::PhysicsWorld>(*world);
-  frontend->attach(*world, *scenes);
-  app::GameContext context{o, *world, *scenes, *frontend};
+  auto sim = std::make_unique<engine::Simulation>(&clock);
+  engine::World* world = &sim->world();
+  core::set_world(world);
+  frontend->attach(*world, sim->scenes());
+  app::GameContext context{o, *world, sim->scenes(), *frontend};
+  sim->set_after_step([&context] { app::game_hooks().after_step(context); });
+  sim->set_render([&frontend] { frontend->render(); });
   if (!app::game_hooks().start(context)) {
     core::set_world(nullptr);
     return run;
@@ -115,19 +116,7 @@ StageRun play(const std::string& difficulty, int stage, bool window, uint64_t se
   auto last = wall_start;
   while (world->time().unscaled_time() < max_seconds) {
     if (!frontend->begin_frame()) break;
-    engine::ui::system().process_input(*world, engine::input());
-    int steps = world->time().begin_frame(true);
-    for (int s = 0; s < steps; ++s) {
-      world->fixed_update();
-      navigation->step();
-      physics->step();
-      app::game_hooks().after_step(context);
-    }
-    scenes->update();
-    world->late_update();
-    world->flush_destroyed();
-    frontend->render();
-    world->time().end_frame();
+    sim->step_frame(true);
     clock.advance(engine::Time::kFixedStep);
     if (window) {
       auto now = std::chrono::steady_clock::now();
@@ -172,10 +161,7 @@ StageRun play(const std::string& difficulty, int stage, bool window, uint64_t se
     }
   }
   app::game_hooks().stop(context);
-  scenes.reset();
-  world.reset();
-  physics.reset();
-  navigation.reset();
+  sim.reset();
   core::set_world(nullptr);
   frontend.reset();
   if (hooks.data_dir.empty()) std::filesystem::remove_all(dir);

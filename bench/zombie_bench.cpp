@@ -21,8 +21,10 @@
 #include "engine/render_components.h"
 #include "engine/resources.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/game_components.h"
 #include "save/user_save_data_script.h"
 #include "combat/player_components.h"
 #include "core/localize.h"
@@ -31,20 +33,6 @@
 #include "zombies/zombie_script.h"
 
 namespace {
-
-// The component types a map's objects use, as the app registers them.
-void app_like_registration() {
-  engine::register_render_components();
-  engine::register_physics_components();
-  engine::register_navigation_components();
-  engine::register_animation_components();
-  engine::ui::register_ui_components();
-  core::register_hub_components();
-  core::register_localize_components();
-  core::register_popup_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-}
 
 class BenchPlayer : public engine::Component, public combat::PLAYER_Calls {
  public:
@@ -77,15 +65,15 @@ void BM_ZombieStep(benchmark::State& state) {
   prefs.open_memory();
   save::SAVE_Script::Set_Store(&prefs);
   engine::ManualClock clock;
-  auto world = std::make_unique<engine::World>(&clock);
-  core::set_world(world.get());
-  zombies::register_zombie_components();
+  auto sim = std::make_unique<engine::Simulation>(&clock);
+  engine::World* world = &sim->world();
+  core::set_world(world);
+  game::register_game_components();
   core::Link_Script::i().Game_Mode = core::GAME_MODE::SCENARIO;
   core::Link_Script::i().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
   core::Link_Script::i().Now_Stage_Index = 1;
   {
-    engine::PhysicsWorld physics(*world);
-    engine::Navigation navigation(*world);
+    engine::Navigation& navigation = sim->navigation();
     engine::GameObject& ground = world->create("Ground");
     ground.add_component<engine::NavSurface>();
     ground.transform().scale = {80, 1, 80};
@@ -110,17 +98,13 @@ void BM_ZombieStep(benchmark::State& state) {
       init.Target_Player_Script = &player;
       z->Zombie_Init(init);
     }
-    for (auto _ : state) {
-      world->step_frame();
-      physics.step();
-      navigation.step();
-    }
+    for (auto _ : state) sim->step_frame(true);
     state.counters["hits"] = player.hits;
     world->destroy_scene_objects();
     world->step_frame();
   }
   core::set_world(nullptr);
-  world.reset();
+  sim.reset();
   save::SAVE_Script::Set_Store(nullptr);
   engine::set_platform(nullptr);
 }
@@ -139,7 +123,7 @@ void BM_MapLoad(benchmark::State& state, const char* scene) {
   engine::ManualClock clock;
   auto world = std::make_unique<engine::World>(&clock);
   core::set_world(world.get());
-  app_like_registration();
+  game::register_game_components();
   int triangles = 0;
   for (auto _ : state) {
     engine::SceneManager scenes(*world);

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "combat/other_modes.h"
+#include "combat/scenario_mode.h"
 #include "combat/spawn.h"
+#include "combat/stage_helpers.h"
 #include "combat/weapon_effects.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
@@ -21,7 +24,6 @@
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
-#include "services/social_platforms_script.h"
 
 namespace combat {
 
@@ -29,36 +31,11 @@ namespace {
 
 using data::GameConst;
 using save::USER_SAVE_DATA_Script;
-
-// Clocks sum 1/60 s steps in float; a target is reached within a tenth of a
-// millisecond so that 180 steps make the 3-second count-down.
-constexpr float kClockSlack = 1e-4f;
-bool Reached(float clock, float target) { return clock + kClockSlack >= target; }
-
-save::SAVE_GAME_DATA& Record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
-
-const char* Difficulty_Digits(STAGE_DIFFICULTY d) {
-  switch (d) {
-    case STAGE_DIFFICULTY::EASY: return "01";
-    case STAGE_DIFFICULTY::NORMAL: return "02";
-    case STAGE_DIFFICULTY::HARD: return "03";
-    case STAGE_DIFFICULTY::HELL: return "04";
-    default: return nullptr;
-  }
-}
-
-// An analytics event name from a printf pattern ("SCENARIO_Clear_%s_%02d_Clear").
-template <typename... Args>
-std::string Event_Name(const char* pattern, Args... args) {
-  char buf[96];
-  const int n = std::snprintf(buf, sizeof buf, pattern, args...);
-  return n > 0 ? std::string(buf, static_cast<size_t>(std::min<int>(n, sizeof buf - 1))) : std::string();
-}
-
-bool Is_Playable_Difficulty(STAGE_DIFFICULTY d) {
-  const int v = static_cast<int>(d);
-  return v >= 0 && v <= 3;
-}
+using stage::Difficulty_Digits;
+using stage::Event_Name;
+using stage::Is_Playable_Difficulty;
+using stage::Reached;
+using stage::Record;
 
 }  // namespace
 
@@ -66,12 +43,12 @@ bool Is_Playable_Difficulty(STAGE_DIFFICULTY d) {
 
 int GAMEPLAY_Script::Scenario_Stage_Key(int stage, STAGE_DIFFICULTY difficulty) {
   if (!Is_Playable_Difficulty(difficulty)) return 0;
-  return stage + kScenarioStagesPerDifficulty * static_cast<int>(difficulty);
+  return data::Scenario_Stage_Key(stage, difficulty);
 }
 
 int GAMEPLAY_Script::Defense_Stage_Key(int stage, STAGE_DIFFICULTY difficulty) {
   if (!Is_Playable_Difficulty(difficulty)) return 0;
-  return stage + kDefenseStagesPerDifficulty * static_cast<int>(difficulty);
+  return data::Defense_Stage_Key(stage, difficulty);
 }
 
 const data::cData_CSVTable& GAMEPLAY_Script::tables() const {
@@ -159,54 +136,10 @@ void GAMEPLAY_Script::First_Awake_Init() {
   Head_Shot_Combo_Count = Head_Shot_Total_Count = 0;
   HeadShot_Percent = 0.0f;
 
+  // The stage's kind is chosen once; its mode takes every step that differs.
   Game_Mode = hub.Game_Mode;
-  switch (Game_Mode) {
-    case core::GAME_MODE::SCENARIO: {
-      Current_Stage_Difficulty = hub.Current_Stage_Difficulty;
-      if (!Is_Playable_Difficulty(Current_Stage_Difficulty)) {
-        engine::log::warn("GAMEPLAY_Script: no difficulty chosen; playing EASY");
-        Current_Stage_Difficulty = STAGE_DIFFICULTY::EASY;
-      }
-      Difficulty_Add = kScenarioStagesPerDifficulty * static_cast<int>(Current_Stage_Difficulty);
-      Now_Stage_Index = hub.Now_Stage_Index <= 0 ? 1 : hub.Now_Stage_Index;
-      if (Now_Stage_Index > kScenarioStagesPerDifficulty) {
-        engine::log::warn("GAMEPLAY_Script: stage {} is past the last stage; playing stage 1", Now_Stage_Index);
-        Now_Stage_Index = 1;
-      }
-      Scenario_Stage_Data_Index = Now_Stage_Index + Difficulty_Add;
-      const data::cScenario_Data* row = tables().Find_Scenario_Data(Scenario_Stage_Data_Index);
-      if (!row) {
-        engine::log::error("GAMEPLAY_Script: no scenario stage row {}", Scenario_Stage_Data_Index);
-        Stage_Data_Missing = true;
-      } else {
-        Scene_Name = row->Scene_Name;
-        Night_Vision = row->Night_Vision;
-        Gas_Probablity = row->Gas_Probablity;
-      }
-      Night_Vision_Apply(Night_Vision);
-      // Explosive barrels belong to the strikes code; a barrel set in the scene waits for it.
-      if (world().find("BARREL_SET")) Not_In_This_Build("explosive barrel set");
-      break;
-    }
-    case core::GAME_MODE::BONUS:
-      Night_Vision_Apply(false);
-      Not_In_This_Build("Bonus ride set-up (helicopter post)");
-      break;
-    case core::GAME_MODE::DEFENSE:
-      Current_Stage_Difficulty = hub.Current_Defense_Difficulty;
-      if (!Is_Playable_Difficulty(Current_Stage_Difficulty)) Current_Stage_Difficulty = STAGE_DIFFICULTY::EASY;
-      Difficulty_Add = kDefenseStagesPerDifficulty * static_cast<int>(Current_Stage_Difficulty);
-      Defense_Unique_Stage_Index = (hub.Now_Defense_Index <= 0 ? 1 : hub.Now_Defense_Index) + Difficulty_Add;
-      if (const data::cDefense_Data* row = tables().Find_Defense_Data(Defense_Unique_Stage_Index)) {
-        Scene_Name = row->Scene_Name;
-        Night_Vision = row->Night_Vision;
-      }
-      Night_Vision_Apply(Night_Vision);
-      Not_In_This_Build("Defense map selection");
-      break;
-    case core::GAME_MODE::TEST:
-      break;
-  }
+  Mode = Make_Stage_Mode(Game_Mode);
+  Mode->Stage_Init(*this, hub);
 
   GamePlay_State_Now = GAMEPLAY_STATE::IDLE;
   Clear_Check = {false, false, false};
@@ -233,42 +166,19 @@ void GAMEPLAY_Script::Mode_Data_Init() {
   }
   if (tutorial == 2) return;  // the in-stage tutorial runs instead
 
-  switch (Game_Mode) {
-    case core::GAME_MODE::SCENARIO: Scenario_Mode_Init(); break;
-    case core::GAME_MODE::BONUS: Bonus_Mode_Init(); break;
-    case core::GAME_MODE::DEFENSE: Defense_Mode_Init(); break;
-    case core::GAME_MODE::TEST:
-      core::SoundManager::i().Sound_BG_Play(1, "BGM_BONUS");
-      break;
-  }
+  Mode->Mode_Init(*this);
 }
 
 void GAMEPLAY_Script::Scenario_Mode_Init() {
-  Boss_Stage_Check = Is_Boss_Stage_Key(Scenario_Stage_Data_Index);
-  Player_HP_Begin = Record().User_HP;
-  if (!Boss_Stage_Check) {
-    Scenario_Wave_Init();
-    UI_Zombie_Count_Now = UI_Zombie_Count_Max = Wave_Kill_Max;
-    if (GamePlay_UI_Script) GamePlay_UI_Script->Zombie_Count_Set(UI_Zombie_Count_Now, UI_Zombie_Count_Max);
-    Scenario_Zombie_First_Make();
-    core::SoundManager::i().Sound_BG_Play(0, "BGM_STAGE");
-  } else {
-    Zombie_Boss_Make();
-    if (GamePlay_UI_Script) GamePlay_UI_Script->Boss_HP_Bar_View(true);
-    core::SoundManager::i().Sound_BG_Play(0, "BGM_BOSS");
-  }
+  if (auto* m = Scenario_Mode()) m->Mode_Init(*this);
 }
 
-void GAMEPLAY_Script::Mission_Clear_Init() {
+void GAMEPLAY_Script::Mission_Clear_Init() { Mode->Clear_Star_Init(*this); }
+
+void GAMEPLAY_Script::Stage_Clear_Star_Load() {
   auto& store = USER_SAVE_DATA_Script::i();
-  for (int k = 0; k < 3; ++k) {
-    if (Game_Mode == core::GAME_MODE::DEFENSE) {
-      const int stage = Defense_Unique_Stage_Index - Difficulty_Add;
-      Clear_Check[static_cast<size_t>(k)] = store.Defense_Clear_Star_Return(stage, k, Current_Stage_Difficulty);
-    } else {
-      Clear_Check[static_cast<size_t>(k)] = store.Stage_Clear_Star_Return(Now_Stage_Index, k, Current_Stage_Difficulty);
-    }
-  }
+  for (int k = 0; k < 3; ++k)
+    Clear_Check[static_cast<size_t>(k)] = store.Stage_Clear_Star_Return(Now_Stage_Index, k, Current_Stage_Difficulty);
 }
 
 // --- state machine ------------------------------------------------------------------------------
@@ -292,15 +202,14 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       core::SoundManager::i().Sound_SE_Play("Sound_Ready");
       if (GamePlay_UI_Script) {
         GamePlay_UI_Script->Aim_View(false);
-        if (Game_Mode == core::GAME_MODE::SCENARIO || Game_Mode == core::GAME_MODE::DEFENSE)
-          GamePlay_UI_Script->Ready_UI_View(true);
+        if (Mode->Ready_Banner()) GamePlay_UI_Script->Ready_UI_View(true);
       }
       Mission_Clear_Init();
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_READY;
       break;
 
     case GAMEPLAY_STATE::GAME_READY:
-      Additional_Motion_Prepare();
+      Mode->Ready_Step(*this);
       Ready_Ani_Time += dt;
       if (Reached(Ready_Ani_Time, kReady_Ani_Time_Max)) {
         Ready_Ani_Time = 0.0f;
@@ -315,15 +224,18 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       break;
 
     case GAMEPLAY_STATE::GAME_PLAY:
+      if (Stage_Data_Missing) {
+        // A stage without its rows can never be won or lost: it says so and
+        // ends, and the player is back in the lobby without paying for it.
+        engine::log::error("stage {} cannot be played: its data is missing; back to the lobby",
+                           Scenario_Stage_Data_Index);
+        Result_Text = "data_missing";
+        Stage_Run_Settled = true;
+        GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT;
+        break;
+      }
       Wave_Flow_Time += dt;
-      Additional_Motion_Check();
-      Scenario_Zombie_Make_Operation();
-      Scenario_Zombie_Junior_Make_Operation();
-      Bonus_Zombie_Make_Operation();
-      Defense_Zombie_Make_Operation();
-      Test_Zombie_Make_Operation();
-      Bonus_Mode_Time_Operation();
-      Defense_Mode_Operation();
+      Mode->Play_Step(*this);
       HeadShot_Percent = Zombie_Make_ID > 0
                              ? static_cast<float>(Head_Shot_Total_Count) / static_cast<float>(Zombie_Make_ID) * 100.0f
                              : 0.0f;
@@ -342,10 +254,7 @@ void GAMEPLAY_Script::GamePlay_Operation() {
     case GAMEPLAY_STATE::GAME_RESULT_INIT:
       core::SoundManager::i().Sound_BG_ALL_Stop();
       core::SoundManager::i().Sound_SE_Play("PVP_Win");
-      if (Game_Mode == core::GAME_MODE::BONUS) {
-        Mission_Plus(2002);
-        Not_In_This_Build("Bonus result panel");
-      }
+      Mode->Result_Init(*this);
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT;
       break;
 
@@ -362,18 +271,15 @@ void GAMEPLAY_Script::GamePlay_Operation() {
     case GAMEPLAY_STATE::GAME_PAUSE_INIT:
       world().time().set_time_scale(0.0f);
       if (GamePlay_UI_Script) GamePlay_UI_Script->Aim_View(false);
-      Pause_From_Option_ = static_cast<bool>(Option_Panel_Open);
-      if (Option_Panel_Open) {
-        Option_Panel_Open(*this);
-      } else {
-        Not_In_This_Build("in-stage options panel (the back key resumes)");
-      }
+      Pause_From_Option_ = Option_UI_Panel();
+      if (!Pause_From_Option_) engine::log::warn("the options panel could not be opened; the back key resumes");
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_PAUSE;
       break;
 
     case GAMEPLAY_STATE::GAME_PAUSE:
-      // Without the options panel the back key is the way back into the battle.
-      if (!Pause_From_Option_ && core::Link_Script::i().ESC_Key_Check())
+      // A pause never outlives its panel: a panel that went away without
+      // answering resumes the battle, and without a panel the back key does.
+      if (Pause_From_Option_ ? !Option_Panel_OJ : core::Link_Script::i().ESC_Key_Check())
         Option_UI_Panel_Delegate(static_cast<int>(GAMEPLAY_OPTION_EXIT::GAMEPLAY_RETURN));
       break;
 
@@ -447,41 +353,12 @@ void GAMEPLAY_Script::Scenario_Result_UI_Delegate(int exit_value) {
 
 void GAMEPLAY_Script::Bonus_Result_UI_Delegate() { GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT; }
 
-void GAMEPLAY_Script::Broken_Arrow_Button_Event() { Not_In_This_Build("air strike"); }
-void GAMEPLAY_Script::Recover_Button_Event() { Not_In_This_Build("recover kit"); }
+// Broken_Arrow_Button_Event and Recover_Button_Event are in support_strikes.cpp.
 
 // --- wave advance and clear ---------------------------------------------------------------------
 
 void GAMEPLAY_Script::GameClear_Check() {
-  if (Game_Mode != core::GAME_MODE::SCENARIO || GamePlay_State_Now != GAMEPLAY_STATE::GAME_PLAY) return;
-  if (Stage_Data_Missing) return;
-  if (!Boss_Stage_Check) {
-    if (Wave_Kill_Now < Wave_Kill_Max) return;
-    Wave_Flow_Time = 0.0f;
-    Wave_Now_Value += 1;
-    if (Wave_Now_Value <= 4 && Zombie_Wave_Count_Max[static_cast<size_t>(Wave_Now_Value)] != 0) {
-      Wave_Make_Order = 0;
-      Wave_Kill_Now = 0;
-      Wave_Make_Count = 0;
-      Wave_Wait_Time = kWave_Wait_Time;
-      Wave_Kill_Max = Zombie_Wave_Count_Max[static_cast<size_t>(Wave_Now_Value)];
-      UI_Zombie_Count_Now = UI_Zombie_Count_Max = Wave_Kill_Max;
-      core::SoundManager::i().Sound_SE_Play("Sound_Wave");
-      if (GamePlay_UI_Script) {
-        GamePlay_UI_Script->Zombie_Count_Set(UI_Zombie_Count_Now, UI_Zombie_Count_Max);
-        GamePlay_UI_Script->Wave_Banner_Start(Wave_Now_Value);
-      }
-      engine::log::info("wave {} of stage {}: {} zombies", Wave_Now_Value + 1, Scenario_Stage_Data_Index,
-                        Wave_Kill_Max);
-    } else {
-      GamePlay_State_Now = GAMEPLAY_STATE::GAME_CLEAR_INIT;
-    }
-    return;
-  }
-  auto it = Zombie_Script.find(0);
-  if (it == Zombie_Script.end()) return;
-  if (zombies::ZOMBIE_Calls* boss = it->second.live(); boss && boss->Zombie_HP_NOW_Return() <= 0)
-    GamePlay_State_Now = GAMEPLAY_STATE::GAME_CLEAR_INIT;
+  if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_PLAY) Mode->Clear_Check(*this);
 }
 
 bool GAMEPLAY_Script::Boss_HP_Return(int& now, int& max) const {
@@ -498,40 +375,11 @@ bool GAMEPLAY_Script::Boss_HP_Return(int& now, int& max) const {
 // --- mid-stage cut-scenes (EASY stages 6, 13 and 20) ------------------------------------------------
 
 void GAMEPLAY_Script::Additional_Motion_Prepare() {
-  if (Game_Mode != core::GAME_MODE::SCENARIO || Boss_Motion_OJ) return;
-  const char* name = nullptr;
-  switch (Scenario_Stage_Data_Index) {
-    case 6: name = "TimeLine_06"; break;
-    case 13: name = "TimeLine_13"; break;
-    case 20: name = "TimeLine_20"; break;
-    default: break;
-  }
-  Additional_Motion = false;
-  if (!name) return;
-  if (engine::GameObject* o = world().find(name)) {
-    Additional_Motion = true;
-    Boss_Motion_OJ = o;
-    o->set_active(false);
-  } else if (Logged_Once_.insert(name).second) {
-    // Looked for every frame of the count-down; said once.
-    engine::log::warn("stage {}: cut-scene object '{}' is missing; the stage plays on without it",
-                      Scenario_Stage_Data_Index, name);
-  }
+  if (auto* m = Scenario_Mode()) m->Additional_Motion_Prepare(*this);
 }
 
 void GAMEPLAY_Script::Additional_Motion_Check() {
-  if (!Additional_Motion || Wave_Now_Value != 1) return;
-  const bool six = Scenario_Stage_Data_Index == 6;
-  if (Wave_Flow_Time <= (six ? 10.0f : 15.0f)) return;
-  Additional_Motion = false;
-  const float hold = six ? 18.0f : (Scenario_Stage_Data_Index == 13 ? 10.0f : 15.0f);
-  world().routines().start(object(), Additional_Motion_Routine(hold));
-}
-
-engine::Routine GAMEPLAY_Script::Additional_Motion_Routine(float hold) {
-  if (engine::GameObject* o = Boss_Motion_OJ.get()) o->set_active(true);
-  co_await engine::wait_seconds(hold);
-  if (engine::GameObject* o = Boss_Motion_OJ.get()) o->set_active(false);
+  if (auto* m = Scenario_Mode()) m->Additional_Motion_Check(*this);
 }
 
 // --- clear, game over and result ------------------------------------------------------------------
@@ -559,45 +407,7 @@ void GAMEPLAY_Script::GameClear_Init() {
   core::Link_Script& hub = core::Link_Script::i();
   hub.Scene_Img_Count += 1;
   Clear_Ani_State = CLEAR_ANI_STATE::CLEAR_START_INIT;
-  if (Game_Mode != core::GAME_MODE::SCENARIO) return;
-
-  auto& store = USER_SAVE_DATA_Script::i();
-  const int n = Now_Stage_Index;
-  const STAGE_DIFFICULTY d = Current_Stage_Difficulty;
-  if (store.Stage_Clear_State_Return(n, d) == save::STAGE_CLEAR_STATE::UNLOCK) {
-    Scenario_First_Clear_Progression();
-    if (d == STAGE_DIFFICULTY::EASY && n >= 3 && n <= 11) {
-      const int c = n / kScenarioChapterLength + 1, s = n % kScenarioChapterLength;
-      services::Analytics_Event(Event_Name("Heart_%02d_%02d_%02d", c, s, Record().User_HP));
-    }
-    services::SOCIAL_PLATFORMS_Script::LeaderBoard_Record(services::LEADER_BOARD_ID::Scenario_Progress,
-                                                          n + static_cast<int64_t>(d) * 1000);
-    Mission_Plus(1002);
-  }
-  // Stars: one for the clear, one for losing no hit point, one for head shots.
-  Get_Star_Check = {true, false, false};
-  Get_Star_Count = 1;
-  const int hp_now = Player_Script ? Player_Script->Player_HP_Now_Return() : Record().User_HP;
-  if (hp_now >= Player_HP_Begin) {
-    Get_Star_Check[1] = true;
-    Get_Star_Count += 1;
-  }
-  HeadShot_Percent = static_cast<float>(HeadShot_Percent_Of(Head_Shot_Total_Count, Zombie_Make_ID));
-  if (HeadShot_Star_Check(Head_Shot_Total_Count, Zombie_Make_ID)) {
-    Get_Star_Check[2] = true;
-    Get_Star_Count += 1;
-  }
-  if (Get_Star_Count == 3 && !store.Stage_Clear_Star_Return(n, 2, d)) Mission_Plus(1000);
-  Mission_Plus(1001);
-  Mission_Plus(2003);
-  for (int k = 0; k < 3; ++k)
-    if (Get_Star_Check[static_cast<size_t>(k)]) store.Stage_Clear_Star_True(n, k, d);
-  if (const char* digits = Difficulty_Digits(d))
-    services::Analytics_Event(Event_Name("SCENARIO_Clear_%s_%02d_Clear", digits, n));
-  // The coins and experience go into the same write as the stars and the
-  // unlock: a player who leaves during the result screen keeps them all.
-  Scenario_Clear_Reward_Pay();
-  store.Save_Data();
+  Mode->Clear_Init(*this);
 }
 
 void GAMEPLAY_Script::Scenario_Clear_Reward_Pay() {
@@ -614,7 +424,7 @@ void GAMEPLAY_Script::Scenario_Clear_Reward_Pay() {
   }
   Reward_Exp_Value = Scenario_Exp_Reward(Now_Stage_Index, Difficulty_Add, Get_Star_Count);
   auto& r = store.Save_Game_Data;
-  r.User_Coin += Reward_Total_Value;
+  r.User_Coin = save::Add_Clamped(r.User_Coin, Reward_Total_Value);
   r.User_Exp += static_cast<float>(Reward_Exp_Value);
   Reward_Paid = true;
   Result_Coin = Reward_Total_Value;
@@ -657,14 +467,7 @@ void GAMEPLAY_Script::GameClear_Operation() {
         Clear_Ani_Time = 0.0f;
         if (GamePlay_UI_Script) GamePlay_UI_Script->Clear_UI_View(false);
         Result_Text = "clear";
-        if (Game_Mode == core::GAME_MODE::SCENARIO && !Scenario_Result_UI_Panel()) {
-          // Everything was paid already; without the screen the stage just waits.
-          engine::log::error("stage {}: the result screen could not be opened", Scenario_Stage_Data_Index);
-          Stage_Run_Settled = true;
-        } else if (Game_Mode == core::GAME_MODE::DEFENSE) {
-          Not_In_This_Build("Defense result panel");
-          Stage_Run_Settled = true;
-        }
+        Mode->Result_Open(*this);
         GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT_INIT;
       }
       break;
@@ -694,15 +497,7 @@ void GAMEPLAY_Script::GameOver_Operation() {
     case 1:
       GameOver_Ani_Time += dt;
       if (Reached(GameOver_Ani_Time, 1.5f)) {
-        if (Game_Mode == core::GAME_MODE::DEFENSE) {
-          const int number = Defense_Unique_Stage_Index;
-          const int stage = number - Difficulty_Add;
-          if (Current_Stage_Difficulty == STAGE_DIFFICULTY::EASY) {
-            services::Analytics_Event(Event_Name("Defense_Defeat_%02d", stage));
-          } else if (number % 5 == 1) {
-            services::Analytics_Event(Event_Name("Defense_Defeat_%02d", number));
-          }
-        }
+        Mode->Game_Over_Shown(*this);
         world().time().set_time_scale(0.0f);
         core::SoundManager::i().Sound_BG_ALL_Stop();
         core::SoundManager::i().Sound_SE_Play("Sound_Gameover");
@@ -746,41 +541,22 @@ void GAMEPLAY_Script::Scene_Reload() {
 void GAMEPLAY_Script::Retry_Init() {
   world().time().set_time_scale(1.0f);
   GamePlay_State_Now = GAMEPLAY_STATE::RETRY;
-  switch (Game_Mode) {
-    case core::GAME_MODE::SCENARIO:
-      if (Record().User_HP >= 8) {
-        Retry_Start_Event();
-        Scene_Reload();
-      } else if (HP_Charge_Open) {
-        HP_Charge_Open(*this);
-      } else {
-        // Never restart without the hit points; the lobby offers the refill.
-        Not_In_This_Build("hit-point recharge before a retry (the lobby offers it)");
-        GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT;
-      }
-      break;
-    case core::GAME_MODE::DEFENSE:
-      if (Record().Defense_HP < 8) {
-        Not_In_This_Build("defense hit-point recharge before a retry (the lobby offers it)");
-        GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT;
-      } else {
-        Scene_Reload();
-      }
-      break;
-    case core::GAME_MODE::BONUS:
-    case core::GAME_MODE::TEST:
-      break;
-  }
+  Mode->Retry(*this);
+}
+
+bool GAMEPLAY_Script::Retry_Recharge_Open() {
+  if (Game_Mode != core::GAME_MODE::SCENARIO || Record().User_HP >= 8 || !HP_Charge_Open) return false;
+  HP_Charge_Open(*this);
+  return true;
 }
 
 void GAMEPLAY_Script::Retry_Delegate(bool start) {
-  if (start) {
-    Retry_Start_Event();
-    Scene_Reload();
-    world().time().set_time_scale(1.0f);
-  } else {
-    world().time().set_time_scale(0.0f);
-  }
+  // "No" leaves the result screen as it was.
+  if (!start) return;
+  GamePlay_State_Now = GAMEPLAY_STATE::RETRY;
+  Retry_Start_Event();
+  Scene_Reload();
+  world().time().set_time_scale(1.0f);
 }
 
 void GAMEPLAY_Script::MainMenu_Move_Init() {
@@ -788,16 +564,7 @@ void GAMEPLAY_Script::MainMenu_Move_Init() {
   core::SoundManager::i().Sound_BG_ALL_Stop();
   world().time().set_time_scale(1.0f);
   core::Link_Script& hub = core::Link_Script::i();
-  switch (Game_Mode) {
-    case core::GAME_MODE::SCENARIO:
-      hub.MainMenu_Open_Type = (Now_Stage_Index == 5 && Record().Tutorial_Index == 10)
-                                   ? core::MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI
-                                   : core::MAIN_MENU_OPEN_TYPE::SCENARIO_UI;
-      break;
-    case core::GAME_MODE::BONUS: hub.MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::BONUS_UI; break;
-    case core::GAME_MODE::DEFENSE: hub.MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::DEFENSE_UI; break;
-    case core::GAME_MODE::TEST: break;
-  }
+  Mode->Lobby_Return(*this, hub);
   hub.Scene_Move("1_MainMenu_Scene");
 }
 
@@ -806,7 +573,7 @@ void GAMEPLAY_Script::MainMenu_Move_Init() {
 int GAMEPLAY_Script::Stage_Rows_From(int s) const {
   int rows = 0;
   for (const auto& row : tables().Scenario_Data)
-    if (row.Stage_Index >= s + Difficulty_Add && row.Stage_Index <= Difficulty_Add + kScenarioStagesPerDifficulty)
+    if (row.Stage_Index >= s + Difficulty_Add && row.Stage_Index <= Difficulty_Add + data::kScenarioStagesPerDifficulty)
       ++rows;
   return rows;
 }
@@ -816,7 +583,7 @@ int GAMEPLAY_Script::Next_Round_Begin(int s) const {
 }
 
 int GAMEPLAY_Script::Next_Chapter_Begin(int s) const {
-  return (Stage_Rows_From(s) > 0 || s < GameConst::Scenario_Data_Loop_Count) ? s : kScenarioChapterLength;
+  return (Stage_Rows_From(s) > 0 || s < GameConst::Scenario_Data_Loop_Count) ? s : data::kScenarioStagesPerChapter;
 }
 
 STAGE_DIFFICULTY GAMEPLAY_Script::Next_Chapter_DifficultyCheck(int s, STAGE_DIFFICULTY d) const {
@@ -839,36 +606,42 @@ void GAMEPLAY_Script::Scenario_First_Clear_Progression() {
   r.Last_Stage_Difficulty = D;
   store.Stage_Clear_State_Chage(n, save::STAGE_CLEAR_STATE::CLEAR, r.Last_Stage_Difficulty);
   store.Pass_Clear_Change(n, r.Last_Stage_Difficulty, save::PASS_STATE::CLEAR);
-  if (!(D == STAGE_DIFFICULTY::HELL && n == kScenarioStagesPerDifficulty)) {
+  if (!(D == STAGE_DIFFICULTY::HELL && n == data::kScenarioStagesPerDifficulty)) {
     // The stage number first, then the difficulty, as the unlock reads them.
     const int next_stage = Next_Round_Begin(n + 1);
     const STAGE_DIFFICULTY next_difficulty = Next_Chapter_DifficultyCheck(n + 1, r.Last_Stage_Difficulty);
     store.Stage_Clear_State_Chage(next_stage, save::STAGE_CLEAR_STATE::UNLOCK, next_difficulty);
   }
   Repeat_Check = true;
-  if (n % kScenarioChapterLength == 0 &&
+  if (n % data::kScenarioStagesPerChapter == 0 &&
       store.Chapter_Clear_Return(n, r.Last_Stage_Difficulty) == save::CHAPTER_CLEAR_STATE::UNCOMPLETED) {
     if (n == GameConst::Scenario_Data_Loop_Count && D != STAGE_DIFFICULTY::HELL) hub.Clear_Difficulty_Check = true;
     store.Chapter_Clear_Chage(n, r.Last_Stage_Difficulty, save::CHAPTER_CLEAR_STATE::COMPLETE);
     if (D != STAGE_DIFFICULTY::HELL) {
-      const int next_chapter = Next_Chapter_Begin(n + kScenarioChapterLength);
+      const int next_chapter = Next_Chapter_Begin(n + data::kScenarioStagesPerChapter);
       const STAGE_DIFFICULTY next_difficulty =
-          Next_Chapter_DifficultyCheck(n + kScenarioChapterLength, r.Last_Stage_Difficulty);
+          Next_Chapter_DifficultyCheck(n + data::kScenarioStagesPerChapter, r.Last_Stage_Difficulty);
       store.Chapter_Clear_Chage(next_chapter, next_difficulty, save::CHAPTER_CLEAR_STATE::UNCOMPLETED);
     }
     hub.Scenario_Last_Play_Stage_Index = 0;
   }
 }
 
-// --- modes not in this build ------------------------------------------------------------------------
+// --- the modes' own operations, by their names ------------------------------------------------------
 
-void GAMEPLAY_Script::Bonus_Mode_Init() { Not_In_This_Build("Bonus ride set-up"); }
-void GAMEPLAY_Script::Defense_Mode_Init() { Not_In_This_Build("Defense car set-up"); }
+SCENARIO_Mode* GAMEPLAY_Script::Scenario_Mode() const { return dynamic_cast<SCENARIO_Mode*>(Mode.get()); }
+
+void GAMEPLAY_Script::Bonus_Mode_Init() {
+  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Mode_Init(*this);
+}
+void GAMEPLAY_Script::Defense_Mode_Init() {
+  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Init(*this);
+}
 void GAMEPLAY_Script::Bonus_Mode_Time_Operation() {
-  if (Game_Mode == core::GAME_MODE::BONUS) Not_In_This_Build("Bonus time limit");
+  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Time_Operation(*this);
 }
 void GAMEPLAY_Script::Defense_Mode_Operation() {
-  if (Game_Mode == core::GAME_MODE::DEFENSE) Not_In_This_Build("Defense distance and time");
+  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Operation(*this);
 }
 
 void register_stage_components() {

@@ -5,9 +5,13 @@
 // game over, pause, retry and the way back to the lobby. On a first clear it
 // unlocks the next stage, chapter and difficulty.
 //
-// The spawning half (the make operations, the live-zombie map, waves,
-// screamers, rushers, boss juniors and kill counting) lives in spawn.cpp;
-// small pure helpers are in spawn.h.
+// What differs between kinds of stage is in the stage's mode (stage_mode.h),
+// chosen once at creation: the Scenario's set-up, waves, screamers, rushers,
+// boss, clear and result are in scenario_mode.cpp; Defense, Bonus and the
+// test yard in other_modes.cpp. The controller's names for those steps
+// (Scenario_Zombie_Make_Operation, Defense_Mode_Operation, ...) forward to
+// the mode. The common spawning half (making a zombie, the live-zombie map,
+// start points, kill counting) lives in spawn.cpp; pure helpers in spawn.h.
 //
 // Frame order: start() runs the creation step once (every scene object then
 // exists); update() is GamePlay_Operation each step; late_update() is
@@ -20,12 +24,14 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "combat/gameplay_types.h"
 #include "combat/player_types.h"
+#include "combat/stage_mode.h"
 #include "core/link_script.h"
 #include "data/data_tables.h"
 #include "engine/objects.h"
@@ -37,8 +43,15 @@ namespace combat {
 
 using data::STAGE_DIFFICULTY;
 
+class SCENARIO_Mode;
+
 class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public zombies::ZOMBIE_STAGE_Link {
  public:
+  // The stage's mode, chosen at creation from the hub's Game_Mode.
+  std::unique_ptr<STAGE_Mode> Mode = Make_Stage_Mode(core::GAME_MODE::SCENARIO);
+  // The Scenario mode when this is a Scenario stage, else nullptr.
+  SCENARIO_Mode* Scenario_Mode() const;
+
   // --- Scene references (found in the creation step; any may be absent) -------------
   PLAYER_Calls* Player_Script = nullptr;
   GAMEPLAY_UI_Calls* GamePlay_UI_Script = nullptr;
@@ -176,6 +189,10 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
 
   // Kill bookkeeping for one zombie of the live map (by its calls), once per zombie.
   void Zombie_Kill_Count(bool head_shot, data::WEAPON_TYPE weapon, zombies::ZOMBIE_Calls* zombie);
+  // The head-shot combo and total of a kill by a gun (the HUD shows the combo).
+  void Head_Shot_Count(bool head_shot);
+  // The stars the save holds for this Scenario stage (Clear_Check).
+  void Stage_Clear_Star_Load();
 
   // --- Spawning (spawn.cpp) ----------------------------------------------------------------
   // Makes, registers and initialises one zombie; the new make id, or -1 when
@@ -214,8 +231,17 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // aside); false when the panel could not be loaded.
   bool Scenario_Result_UI_Panel();
   bool GameOver_UI_Panel();
-  static inline std::function<void(GAMEPLAY_Script&)> Option_Panel_Open;
+  // Opens "2_GamePlay_Prefab/GAMEPLAY_OPTION_UI_Panel" over the paused stage
+  // (gameplay_option_ui_script.cpp); false when it could not be loaded.
+  bool Option_UI_Panel();
+  engine::Ref<engine::GameObject> Option_Panel_OJ;  // the open options panel
+  // Scenario creation: hides the map's barrels and arms one by the stage's
+  // Gas_Probablity (support_strikes.cpp).
+  void Barrel_Set_Init();
   static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
+  // A Scenario retry with fewer than 8 hit points offers the recharge over the
+  // result screen, which stays in charge: true when the recharge opened.
+  bool Retry_Recharge_Open();
 
   // What a Scenario clear paid. The clear bookkeeping pays and saves it
   // before any animation, so leaving during the result screen loses nothing;
@@ -244,9 +270,13 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // Scenario stage key for a stage of a difficulty; 0 for a difficulty outside EASY..HELL.
   static int Scenario_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
   static int Defense_Stage_Key(int stage, STAGE_DIFFICULTY difficulty);
-  static bool Is_Boss_Stage_Key(int stage_key) { return stage_key > 0 && stage_key % kScenarioChapterLength == 0; }
+  static bool Is_Boss_Stage_Key(int stage_key) { return data::Is_Boss_Stage(stage_key); }
 
  private:
+  friend class SCENARIO_Mode;
+  friend class DEFENSE_Mode;
+  friend class BONUS_Mode;
+  friend class TEST_Mode;
   const data::cData_CSVTable& tables() const;
   int Stage_Rows_From(int s) const;
   void Mode_Data_Init();
@@ -263,14 +293,12 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Retry_Start_Event();
   void Mission_Plus(int mission_index);
   int Round_Robin(int& value, int count);
-  // Not in this build yet: the Bonus ride and the Defense car set up and run elsewhere.
+  // The Bonus ride and the Defense car: their modes' steps, by name.
   void Bonus_Mode_Init();
   void Defense_Mode_Init();
   void Bonus_Mode_Time_Operation();
   void Defense_Mode_Operation();
   void Not_In_This_Build(const char* what);
-  engine::Routine Scramer_Call_Routine(int zombie_index, data::ZOMBIE_MAKE_TYPE make_type, float delay);
-  engine::Routine Additional_Motion_Routine(float hold);
 
   std::unordered_set<const void*> Counted_Unknown_;  // kills of zombies outside the live map
   std::unordered_set<std::string> Logged_Once_;

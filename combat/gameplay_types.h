@@ -22,6 +22,7 @@
 #pragma once
 
 #include "data/enums.h"
+#include "data/stage_layout.h"
 
 namespace engine {
 class World;
@@ -67,12 +68,6 @@ enum class GAMERESULT_EXIT : int { RETRY = 0, MAINMENU_MOVE = 1 };
 inline constexpr const char* kGamePlayObjectName = "GAMEPLAY_Script";
 inline constexpr const char* kGamePlayUIObjectName = "GAMEPLAY_UI_Panel";
 inline constexpr const char* kBrokenArrowObjectName = "BROKEN_ARROW";
-
-// Stage keys: stage + 35 x difficulty for Scenario, stage + 25 x difficulty
-// for Defense; every seventh Scenario key is a boss stage.
-inline constexpr int kScenarioStagesPerDifficulty = 35;
-inline constexpr int kDefenseStagesPerDifficulty = 25;
-inline constexpr int kScenarioChapterLength = 7;
 
 class GAMEPLAY_Script;
 

@@ -40,6 +40,11 @@ zombies::ZOMBIE_Calls* Living_Zombie(engine::GameObject* root) {
   return nullptr;
 }
 
+// How near a zombie counts when choosing what to shoot.
+float Threat_Distance(const zombies::ZOMBIE_Calls& z, float distance) {
+  return z.Zombie_Type_Return() == data::ZOMBIE_TYPE::SCREAMER ? distance * PLAYER_Autoplay::kScreamer_Weight : distance;
+}
+
 bool Is_Boss(const zombies::ZOMBIE_Calls& z) {
   auto t = z.Zombie_Type_Return();
   return t == data::ZOMBIE_TYPE::BOSS_1 || t == data::ZOMBIE_TYPE::BOSS_2;
@@ -147,8 +152,14 @@ PLAYER_Autoplay::Aim_Goal PLAYER_Autoplay::Goal_For(const PLAYER_Script& player,
   g.pitch = Wrap_360(glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f))));
   g.yaw = Wrap_360(glm::degrees(std::atan2(dir.x, dir.z)));
   // Inside the turn limits the clamp leaves an angle as it is.
-  g.reachable = std::abs(Aim_Angle_Clamp(g.pitch, -1.0f, player.Limit_Angle_X) - g.pitch) < 1e-3f &&
-                std::abs(Aim_Angle_Clamp(g.yaw, -1.0f, player.Limit_Angle_Y) - g.yaw) < 1e-3f;
+  const float pitch = Aim_Angle_Clamp(g.pitch, -1.0f, player.Limit_Angle_X);
+  const float yaw = Aim_Angle_Clamp(g.yaw, -1.0f, player.Limit_Angle_Y);
+  const float off = std::max(std::abs(Wrap_180(pitch - g.pitch)), std::abs(Wrap_180(yaw - g.yaw)));
+  // A zombie biting from just past the turn limit still pokes its body into
+  // reach: a player turns as far as the view goes and shoots what shows.
+  g.reachable = off < 1e-3f || (g.distance < kEdge_Distance && off < kEdge_Reach);
+  g.pitch = pitch;
+  g.yaw = yaw;
   return g;
 }
 
@@ -160,7 +171,7 @@ void PLAYER_Autoplay::Choose_Target(const PLAYER_Script& player, float dt) {
   float current_distance = 1e30f;
   if (current) {
     Aim_Goal g = Goal_For(player, *target_);
-    if (g.reachable) current_distance = g.distance;
+    if (g.reachable) current_distance = Threat_Distance(*current, g.distance);
     else current = nullptr;
   }
   engine::GameObject* best = nullptr;
@@ -171,8 +182,8 @@ void PLAYER_Autoplay::Choose_Target(const PLAYER_Script& player, float dt) {
     if (root == blocked_.get() && blocked_time_ > 0.0f) continue;
     Aim_Goal g = Goal_For(player, *root);
     if (!g.reachable) continue;
-    if (g.distance < best_distance) {
-      best_distance = g.distance;
+    if (float d = Threat_Distance(*z, g.distance); d < best_distance) {
+      best_distance = d;
       best = root;
     }
   }
@@ -230,7 +241,7 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
   // What is around: the nearest living zombie, how many are close, a boss.
   const glm::vec3 eye = player.Player_Char_OJ->world_position();
   float nearest = 1e30f;
-  int close = 0;
+  int close = 0, in_reach = 0;
   bool boss = false;
   for (engine::GameObject* root : world().roots()) {
     zombies::ZOMBIE_Calls* z = Living_Zombie(root);
@@ -238,6 +249,7 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
     float d = glm::length(root->world_position() - eye);
     nearest = std::min(nearest, d);
     if (d < kCrowd_Distance) ++close;
+    if (z->Grenade_Area_Return()) ++in_reach;
     boss = boss || Is_Boss(*z);
   }
   // Top up between fights rather than run dry in one.
@@ -252,7 +264,7 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
   // The support buttons: the air strike against a boss or a crowd, the
   // recover kit when half the hearts are gone.
   support_wait_ = std::max(0.0f, support_wait_ - dt);
-  if (support_wait_ <= 0.0f && (boss || close >= kCrowd) && record.User_Grenade > 0 &&
+  if (support_wait_ <= 0.0f && (boss || close >= kCrowd || in_reach >= kStrike_Crowd) && record.User_Grenade > 0 &&
       player.Broken_Arrow_Cool_Time_NOW <= 0.0f && Tap(input, "Broken_Arrow_Button", engine::Key::count)) {
     support_wait_ = kSupport_Wait;
     return;

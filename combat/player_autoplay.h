@@ -46,7 +46,13 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   static constexpr int kCrowd = 6;                   // living zombies within kCrowd_Distance make a crowd
   static constexpr float kCrowd_Distance = 18.0f;    // [Units: m]
   static constexpr float kSwitch_Hold = 8.0f;        // [Units: s] keeps a weapon choice at least this long
+  static constexpr int kStrike_Crowd = 5;            // living zombies inside the strike zone call it in
   static constexpr float kSupport_Wait = 6.0f;       // [Units: s] between taps on the support buttons
+  // A screamer calls a fresh group with every scream, so it counts as this
+  // share of its distance: a player silences it before the walkers it calls.
+  static constexpr float kScreamer_Weight = 0.3f;
+  static constexpr float kEdge_Distance = 4.0f;      // [Units: m] a zombie this close ...
+  static constexpr float kEdge_Reach = 12.0f;        // [Units: degrees] ... this far past the limit is aimed at from the edge
 
   ~PLAYER_Autoplay() override;
   void on_enable() override;

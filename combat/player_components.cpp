@@ -3,8 +3,10 @@
 
 #include "combat/aim_ui_script.h"
 #include "combat/damage_num_script.h"
+#include "combat/gameplay_option_ui_script.h"
 #include "combat/gameplay_ui_script.h"
 #include "combat/player_script.h"
+#include "combat/support_strikes.h"
 #include "combat/weapon_effects.h"
 #include "combat/weapon_script.h"
 #include "engine/resources.h"
@@ -19,6 +21,8 @@ void register_player_components() {
   r.add<GAMEPLAY_UI_Script>("GAMEPLAY_UI_Script");
   r.add<AIM_UI_Script>("AIM_UI_Script");
   r.add<DAMAGE_NUM_Script>("DAMAGE_NUM_Script");
+  register_strike_components();
+  register_option_components();
 }
 
 }  // namespace combat

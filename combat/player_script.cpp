@@ -10,6 +10,7 @@
 
 #include "combat/gameplay_ui_script.h"
 #include "combat/player_autoplay.h"
+#include "combat/support_strikes.h"
 #include "combat/weapon_effects.h"
 #include "core/link_script.h"
 #include "core/service.h"
@@ -334,7 +335,7 @@ void PLAYER_Script::Variable_Init() {
     int hp = record ? (mode == kDefense ? record->Defense_HP : record->User_HP) : save::SAVE_GAME_DATA::kHpMax;
     Player_HP_Max = Player_HP_Begin = Player_HP_Now = hp;
   }
-  Broken_Arrow_Cool_Time_NOW = 0.0f;
+  Broken_Arrow_Cool_Time_NOW = Recover_Cool_Time_NOW = 0.0f;
   Player_Ani_State = PLAYER_ANI_STATE::ANI_IDLE;
   Knock_Back_Time = 0.0f;
   if (mode != kBonus) {
@@ -718,9 +719,8 @@ void PLAYER_Script::Hit_Check_Operation(const engine::RaycastHit& hit, glm::vec2
     if (destroyed) Effect_At("6_Effect_Prefab/ZOMBIE_THROW_HIT_EFFECT", hit.point, hit.normal);
     return;
   }
-  if (tag == "Barrel_OJ") {
-    // The barrel's own component explodes it when it is shot (support strikes).
-    First_Disturbance();
+  if (tag == kBarrelTag) {
+    Barrel_Explosion(hit.collider, hit.point);
     return;
   }
   Zombie_Hit_Operation(hit, screen_point);
@@ -829,7 +829,14 @@ void PLAYER_Script::Reload_Start() {
 // --- Damage, shake, rig clips ------------------------------------------------------------
 
 void PLAYER_Script::Player_Damage_Operation(int damage, data::ZOMBIE_TYPE zombie_type) {
-  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY || Player_HP_Now <= 0) return;
+  if (Stage_State() != GAMEPLAY_STATE::GAME_PLAY) return;
+  if (Player_HP_Now <= 0) {
+    // Nothing left to lose (a stage entered without hit points): the first
+    // hit ends it instead of leaving a stage that cannot be lost.
+    Player_HP_Now = 0;
+    if (GAMEPLAY_Calls* g = GamePlay()) g->GameOver_Init();
+    return;
+  }
   const int mode = Mode();
   GAMEPLAY_UI_Script* ui = GamePlay_UI();
   if (mode == kBonus) {

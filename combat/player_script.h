@@ -29,6 +29,7 @@
 #include "combat/weapon_script.h"
 #include "engine/objects.h"
 #include "engine/physics.h"
+#include "engine/routines.h"
 #include "save/save_game_data.h"
 #include "zombies/zombie_types.h"
 
@@ -186,6 +187,15 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   // The stage's state (GAME_PLAY when the scene has no controller: a test rig).
   GAMEPLAY_STATE Stage_State() const;
 
+  // Support strikes (combat/support_strikes.cpp). The air strike's hits on
+  // every live zombie, spread over about a second; the number scheduled.
+  int Broken_Arrow_Damage_Init();
+  // A shot hit the barrel collider `barrel` at `position`.
+  void Barrel_Explosion(engine::Collider* barrel, const glm::vec3& position);
+  // A recover kit raised the hit points to `hp`: hearts, glow.
+  void Recover_Effect_Start(int hp);
+  engine::Ref<engine::GameObject> Particle_Effect;  // "Particle_Effect": the kit's glow
+
  private:
   void Shot_Button_Follow(const engine::Input& in);
   void Drag_Operation(const engine::Input& in);
@@ -215,6 +225,7 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   bool shot_button_looked_ = false;
   bool mouse_fire_ = false;  // the tracked drag is the mouse: it fires as well
   float pad_previous_yaw_ = 0.0f, pad_previous_pitch_ = 0.0f;
+  engine::RoutineHandle recover_routine_;
 };
 
 }  // namespace combat

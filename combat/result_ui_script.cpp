@@ -70,10 +70,7 @@ engine::GameObject* Find(engine::GameObject& root, const std::string& name) {
 
 // --- rules ------------------------------------------------------------------------------------
 
-std::pair<int, int> Result_Chapter_Stage(int n) {
-  const int chapter = (n - 1) / kScenarioChapterLength + 1;
-  return {chapter, n - ((n - 1) / kScenarioChapterLength) * kScenarioChapterLength};
-}
+std::pair<int, int> Result_Chapter_Stage(int n) { return data::Scenario_Chapter_Stage(n); }
 
 Difficulty_Look Result_Difficulty_Look(data::STAGE_DIFFICULTY difficulty) {
   switch (difficulty) {
@@ -174,7 +171,7 @@ void GAMERESULT_UI_Script::UI_Init(GAMEPLAY_Script* gameplay, core::Delegate_Obj
   AD_View_Check = Record().AD_Package;
   core::OBJECT_SIBLING_Script::i().OJ_View(object(), true);
   if (gameplay) {
-    Difficulty_Add = kScenarioStagesPerDifficulty * static_cast<int>(gameplay->Current_Stage_Difficulty);
+    Difficulty_Add = data::kScenarioStagesPerDifficulty * static_cast<int>(gameplay->Current_Stage_Difficulty);
     Reward_Basic_Value = gameplay->Reward_Basic_Value;
     Reward_Star_Value = gameplay->Reward_Star_Value;
     Reward_Total_Value = gameplay->Reward_Total_Value;
@@ -432,9 +429,9 @@ void GAMERESULT_UI_Script::Get_Reward() {
   if (Tripled_Paid) return;
   Tripled_Paid = true;
   AD_View_Check = true;
-  const int extra = 2 * Reward_Total_Value;
+  const int64_t extra = 2 * static_cast<int64_t>(Reward_Total_Value);
   auto& store = USER_SAVE_DATA_Script::i();
-  store.Save_Game_Data.User_Coin += extra;
+  store.Save_Game_Data.User_Coin = save::Add_Clamped(store.Save_Game_Data.User_Coin, extra);
   store.Save_Data();
   const std::string tripled = Coins_Text(3 * Reward_Total_Value);
   core::Show_Plain_Text(Total_Value_Text.get(), tripled);
@@ -470,6 +467,7 @@ void GAMERESULT_UI_Script::Button_Up_Event(const std::string& name) {
     Panel_Close(static_cast<int>(GAMERESULT_EXIT::MAINMENU_MOVE));
   } else if (name == "Retry_Button") {
     if (!ended) return;
+    if (GAMEPLAY_Script* g = Stage(); g && g->Retry_Recharge_Open()) return;
     Panel_Close(static_cast<int>(GAMERESULT_EXIT::RETRY));
   }
 }
@@ -505,6 +503,8 @@ void GAMEOVER_UI_Script::UI_Init(core::Delegate_Object del, bool time_left) {
 void GAMEOVER_UI_Script::Button_Up_Event(const std::string& name) {
   if (closed_) return;
   if (name == "Retry_Button") {
+    engine::GameObject* stage = core::Link_Script::i().GamePlay_Script_Return();
+    if (auto* g = stage ? stage->get_component<GAMEPLAY_Script>() : nullptr; g && g->Retry_Recharge_Open()) return;
     Panel_Close(static_cast<int>(GAMEOVER_EXIT::RETRY));
   } else if (name == "MainMenu_Button") {
     core::Link_Script& hub = core::Link_Script::i();

@@ -1,15 +1,21 @@
-// Zombie spawning, the spawning half of GAMEPLAY_Script: making one zombie
-// from its template, the live-zombie map, round-robin start points, the
-// first zombies and the five timed waves, screamers and their summoned
-// groups, rushers, the boss and its juniors, and kill bookkeeping.
+// Zombie spawning, the common half of GAMEPLAY_Script: making one zombie
+// from its template, the live-zombie map, round-robin start points and kill
+// bookkeeping. What each mode makes and when (the Scenario's waves,
+// screamers, rushers, boss and juniors) is in its mode (scenario_mode.cpp,
+// other_modes.cpp); the controller's names for it forward there.
 //
-// Index: pure helpers; making a zombie; start points; scenario waves;
-// screamers and rushers; boss stage; other modes; kills and the HUD counter.
+// Index: pure helpers; making a zombie; start points; Scenario spawning by
+// name; other modes' spawning by name; kills and the HUD counter.
+#include <array>
 #include <string>
+#include <utility>
 
 #include "combat/damage_num_script.h"
 #include "combat/gameplay_script.h"
 #include "combat/gameplay_ui_script.h"
+#include "data/stage_layout.h"
+#include "combat/other_modes.h"
+#include "combat/scenario_mode.h"
 #include "combat/spawn.h"
 #include "core/link_script.h"
 #include "engine/log.h"
@@ -19,11 +25,6 @@
 #include "save/user_save_data_script.h"
 
 namespace combat {
-
-namespace {
-constexpr float kClockSlack = 1e-4f;  // as in the controller: float sums of 1/60 s steps
-bool Reached(float clock, float target) { return clock + kClockSlack >= target; }
-}  // namespace
 
 // --- pure helpers -------------------------------------------------------------------------------
 
@@ -66,6 +67,25 @@ int Round_Robin_Next(int& value, int count) {
   if (value < count) return value++;
   value = 1;
   return 0;
+}
+
+int Scenario_Planned_Zombies(const data::cData_CSVTable& tables, int stage_key) {
+  if (data::Is_Boss_Stage(stage_key)) return 0;
+  const data::cScenario_Wave_Data* wave = tables.Find_Scenario_Wave(stage_key);
+  if (!wave) return 0;
+  int planned = wave->First_Zombie_Count;
+  for (int w = 0; w < 5; ++w) planned += wave->Wave_Count_Max(w);
+  if (const data::cScenario_Scramer_Data* s = tables.Find_Scenario_Scramer(stage_key); s && s->Scramer_Index_1 != 0) {
+    const std::array<std::pair<int, int>, 3> slots = {
+        {{s->Scramer_Index_1, s->Make_Count_1}, {s->Scramer_Index_2, s->Make_Count_2}, {s->Scramer_Index_3, s->Make_Count_3}}};
+    for (auto [index, group] : slots)
+      if (index != 0) planned += 1 + group;
+  }
+  if (const data::cScenario_Rush_Data* r = tables.Find_Scenario_Rush(stage_key); r && r->Rush_Index_1 != 0) {
+    for (int index : {r->Rush_Index_1, r->Rush_Index_2, r->Rush_Index_3})
+      if (index != 0) planned += 1;
+  }
+  return planned;
 }
 
 data::ZOMBIE_MAKE_TYPE Boss_Make_Type(const data::cData_CSVTable& tables, int zombie_index) {
@@ -165,195 +185,43 @@ int GAMEPLAY_Script::Scramer_Zombie_Pos_Retrun() {
 }
 int GAMEPLAY_Script::Rush_Zombie_Pos_Retrun() { return Round_Robin(Rush_Zombie_Pos_Value, Rush_Point_Count); }
 
-// --- scenario waves ------------------------------------------------------------------------------------
+// --- Scenario spawning, by its names (scenario_mode.cpp holds it) -----------------------------------------
 
 void GAMEPLAY_Script::Scenario_Wave_Init() {
-  const auto& t = tables();
-  const data::cScenario_Wave_Data* wave = t.Find_Scenario_Wave(Scenario_Stage_Data_Index);
-  if (!wave) {
-    engine::log::error("no wave row for stage {}", Scenario_Stage_Data_Index);
-    Stage_Data_Missing = true;
-    return;
-  }
-  Zombie_First_Make_Index = wave->First_Make_Index;
-  Zombie_First_Count = wave->First_Zombie_Count;
-  for (int w = 0; w < 5; ++w) {
-    Zombie_Wave_Make_Index[static_cast<size_t>(w)] = wave->Wave_Make_Index(w);
-    Zombie_Wave_Count_Max[static_cast<size_t>(w)] = wave->Wave_Count_Max(w);
-    Zombie_Make_Range_Time[static_cast<size_t>(w)] = wave->Make_Range_Time(w);
-  }
-  Scramer_Index = Scramer_Make_Point = Scramer_Make_Index = Scramer_Make_Count = {};
-  if (const data::cScenario_Scramer_Data* s = t.Find_Scenario_Scramer(Scenario_Stage_Data_Index)) {
-    Scramer_Index = {s->Scramer_Index_1, s->Scramer_Index_2, s->Scramer_Index_3};
-    Scramer_Make_Point = {s->Make_Point_1, s->Make_Point_2, s->Make_Point_3};
-    Scramer_Make_Index = {s->Make_Index_1, s->Make_Index_2, s->Make_Index_3};
-    Scramer_Make_Count = {s->Make_Count_1, s->Make_Count_2, s->Make_Count_3};
-  }
-  Rush_Index = Rush_Make_Point = {};
-  if (const data::cScenario_Rush_Data* r = t.Find_Scenario_Rush(Scenario_Stage_Data_Index)) {
-    Rush_Index = {r->Rush_Index_1, r->Rush_Index_2, r->Rush_Index_3};
-    Rush_Make_Point = {r->Make_Point_1, r->Make_Point_2, r->Make_Point_3};
-  }
-  Scramer_Make_Order = Scramer_Make_Point_Count = Rush_Make_Point_Count = 0;
-  Wave_Now_Value = Wave_Make_Count = Wave_Make_Order = Wave_Kill_Now = 0;
-  Wave_Wait_Time = Wave_Flow_Time = Zombie_Make_Time = 0.0f;
-  Wave_Kill_Max = Zombie_First_Count + Zombie_Wave_Count_Max[0];
+  if (auto* m = Scenario_Mode()) m->Wave_Init(*this);
 }
-
 void GAMEPLAY_Script::Scenario_Zombie_First_Make() {
-  Zombie_Wander_After_Time = Zombie_First_Count > 0 ? kWander_Hold : 0.0f;
-  int rows = 0;
-  for (int i = 0; i < Zombie_First_Count; ++i) {
-    const data::cScenario_Zombie_Data* row = Make_Group_Row(tables(), Zombie_First_Make_Index, i, true, &rows);
-    if (!row) {
-      engine::log::error("first-zombie group {} has no NORMAL rows", Zombie_First_Make_Index);
-      return;
-    }
-    Zombie_Make(row->Zombi_Index, data::ZOMBIE_MAKE_TYPE::WANDER);
-  }
+  if (auto* m = Scenario_Mode()) m->Zombie_First_Make(*this);
 }
-
 void GAMEPLAY_Script::Scenario_Zombie_Make_Operation() {
-  if (Game_Mode != core::GAME_MODE::SCENARIO || Boss_Stage_Check || Stage_Data_Missing) return;
-  const float dt = world().time().delta_time();
-  if (Wave_Wait_Time > 0.0f) {
-    Wave_Wait_Time = Wave_Wait_Time - dt > kClockSlack ? Wave_Wait_Time - dt : 0.0f;
-    return;
-  }
-  if (Zombie_Wander_After_Time == kWander_Hold) return;
-  if (Zombie_Wander_After_Time > 0.0f) {
-    Zombie_Wander_After_Time = Zombie_Wander_After_Time - dt > kClockSlack ? Zombie_Wander_After_Time - dt : 0.0f;
-    return;
-  }
-  const size_t w = static_cast<size_t>(Wave_Now_Value);
-  if (w >= 5 || Wave_Make_Count >= Zombie_Wave_Count_Max[w]) return;
-  Zombie_Make_Time += dt;
-  const float interval = Zombie_Make_Range_Time[w];
-  if (!Reached(Zombie_Make_Time, interval)) return;
-  Zombie_Make_Time = Zombie_Make_Time - interval > 0.0f ? Zombie_Make_Time - interval : 0.0f;
-  int rows = 0;
-  const data::cScenario_Zombie_Data* row = Make_Group_Row(tables(), Zombie_Wave_Make_Index[w], Wave_Make_Order, false, &rows);
-  if (!row) {
-    engine::log::error("wave group {} has no rows", Zombie_Wave_Make_Index[w]);
-    Wave_Make_Count += 1;  // the target still counts it, so log and move on
-    return;
-  }
-  Zombie_Make(row->Zombi_Index, row->Zombie_Make_Type);
-  Wave_Make_Count += 1;
-  Wave_Make_Order = Wave_Make_Order + 1 >= rows ? 0 : Wave_Make_Order + 1;
-  Scramer_Zombie_Make_Operation();
-  Rush_Zombie_Make_Operation();
+  if (auto* m = Scenario_Mode()) m->Zombie_Make_Operation(*this);
 }
-
-// --- screamers and rushers --------------------------------------------------------------------------
-
 void GAMEPLAY_Script::Scramer_Zombie_Make_Operation() {
-  if (Scramer_Index[0] == 0) return;
-  Scramer_Make_Point_Count += 1;
-  for (size_t k = 0; k < 3; ++k) {
-    if (Scramer_Make_Point[k] != Scramer_Make_Point_Count || Scramer_Index[k] == 0) continue;
-    Zombie_Make(Scramer_Index[k], data::ZOMBIE_MAKE_TYPE::SCREAMER);
-    Scramer_Make_Order += 1;
-    Wave_Kill_Max += 1;
-    UI_Zombie_Count_Now += 1;
-    UI_Zombie_Count_Max = Wave_Kill_Max;
-    if (GamePlay_UI_Script) {
-      GamePlay_UI_Script->Zombie_Count_Set(UI_Zombie_Count_Now, UI_Zombie_Count_Max);
-      GamePlay_UI_Script->Scramer_Warning_Start();
-    }
-  }
+  if (auto* m = Scenario_Mode()) m->Scramer_Zombie_Make_Operation(*this);
 }
-
 void GAMEPLAY_Script::Rush_Zombie_Make_Operation() {
-  if (Rush_Index[0] == 0) return;
-  Rush_Make_Point_Count += 1;
-  for (size_t k = 0; k < 3; ++k) {
-    if (Rush_Make_Point[k] != Rush_Make_Point_Count || Rush_Index[k] == 0) continue;
-    Zombie_Make(Rush_Index[k], data::ZOMBIE_MAKE_TYPE::RUSH);
-    Wave_Kill_Max += 1;
-    UI_Zombie_Count_Now += 1;
-    UI_Zombie_Count_Max = Wave_Kill_Max;
-    if (GamePlay_UI_Script) GamePlay_UI_Script->Zombie_Count_Set(UI_Zombie_Count_Now, UI_Zombie_Count_Max);
-  }
+  if (auto* m = Scenario_Mode()) m->Rush_Zombie_Make_Operation(*this);
 }
-
 void GAMEPLAY_Script::Scramer_Zombie_Call_Make(int scramer_make_order) {
-  if (scramer_make_order < 0 || scramer_make_order >= 3) {
-    engine::log::warn("screamer {} has no summon group", scramer_make_order);
-    return;
-  }
-  const size_t s = static_cast<size_t>(scramer_make_order);
-  const int group = Scramer_Make_Index[s];
-  for (int i = 0; i < Scramer_Make_Count[s]; ++i) {
-    const data::cScenario_Zombie_Data* row = Make_Group_Row(tables(), group, i);
-    if (!row) {
-      engine::log::error("screamer group {} has no rows", group);
-      return;
-    }
-    world().routines().start(object(), Scramer_Call_Routine(row->Zombi_Index, row->Zombie_Make_Type,
-                                                            static_cast<float>(i) * kScramer_Call_Step));
-    Wave_Kill_Max += 1;
-    UI_Zombie_Count_Now += 1;
-    UI_Zombie_Count_Max = Wave_Kill_Max;
-  }
-  if (GamePlay_UI_Script) GamePlay_UI_Script->Zombie_Count_Set(UI_Zombie_Count_Now, UI_Zombie_Count_Max);
+  if (auto* m = Scenario_Mode()) m->Scramer_Zombie_Call_Make(*this, scramer_make_order);
 }
-
-engine::Routine GAMEPLAY_Script::Scramer_Call_Routine(int zombie_index, data::ZOMBIE_MAKE_TYPE make_type, float delay) {
-  co_await engine::wait_seconds(delay);
-  Zombie_Make(zombie_index, make_type);
-}
-
-// --- boss stage -------------------------------------------------------------------------------------------
-
 void GAMEPLAY_Script::Zombie_Boss_Make() {
-  const data::cScenario_Boss_Data* boss = tables().Find_Scenario_Boss(Scenario_Stage_Data_Index);
-  if (!boss) {
-    engine::log::error("no boss row for stage {}", Scenario_Stage_Data_Index);
-    Stage_Data_Missing = true;
-    return;
-  }
-  Boss_Zombie_Index = boss->Zombie_Index;
-  Boss_Zombie_Junior_Make_Index = boss->Make_Index;
-  for (int b = 0; b < 5; ++b) Boss_Zombie_Junior_Make_Range_Time[static_cast<size_t>(b)] = boss->Make_Time(b);
-  Boss_Zombie_Junior_Make_Order = 0;
-  Boss_Zombie_Junior_Make_Range_Time_Index = 0;
-  Boss_Zombie_Junior_Make_Time = 0.0f;
-  Zombie_Make(Boss_Zombie_Index, Boss_Make_Type(tables(), Boss_Zombie_Index));
+  if (auto* m = Scenario_Mode()) m->Zombie_Boss_Make(*this);
 }
-
 void GAMEPLAY_Script::Scenario_Zombie_Junior_Make_Operation() {
-  if (Game_Mode != core::GAME_MODE::SCENARIO || !Boss_Stage_Check) return;
-  if (Zombie_Script.find(0) == Zombie_Script.end()) return;
-  Boss_Zombie_Junior_Make_Time += world().time().delta_time();
-  const float interval =
-      Boss_Zombie_Junior_Make_Range_Time[static_cast<size_t>(Boss_Zombie_Junior_Make_Range_Time_Index)];
-  if (!Reached(Boss_Zombie_Junior_Make_Time, interval)) return;
-  Boss_Zombie_Junior_Make_Time =
-      Boss_Zombie_Junior_Make_Time - interval > 0.0f ? Boss_Zombie_Junior_Make_Time - interval : 0.0f;
-  if (zombies::ZOMBIE_Calls* boss = Boss_Zombie())
-    Boss_Zombie_Junior_Make_Range_Time_Index = Boss_Junior_Band(boss->Zombie_HP_NOW_Return(), boss->Zombie_HP_MAX_Return());
-  int rows = 0;
-  const data::cScenario_Zombie_Data* row =
-      Make_Group_Row(tables(), Boss_Zombie_Junior_Make_Index, Boss_Zombie_Junior_Make_Order, false, &rows);
-  if (!row) {
-    engine::log::error("boss junior group {} has no rows", Boss_Zombie_Junior_Make_Index);
-    return;
-  }
-  Zombie_Make(row->Zombi_Index, row->Zombie_Make_Type);
-  Boss_Zombie_Junior_Make_Order = Boss_Zombie_Junior_Make_Order + 1 >= rows ? 0 : Boss_Zombie_Junior_Make_Order + 1;
+  if (auto* m = Scenario_Mode()) m->Zombie_Junior_Make_Operation(*this);
 }
 
-// --- other modes -------------------------------------------------------------------------------------------
+// --- other modes' spawning, by its names (other_modes.cpp holds it) ---------------------------------------
 
 void GAMEPLAY_Script::Bonus_Zombie_Make_Operation() {
-  if (Game_Mode == core::GAME_MODE::BONUS) Not_In_This_Build("Bonus zombie stream");
+  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);
 }
 void GAMEPLAY_Script::Defense_Zombie_Make_Operation() {
-  if (Game_Mode == core::GAME_MODE::DEFENSE) Not_In_This_Build("Defense zombie stream");
+  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);
 }
 void GAMEPLAY_Script::Test_Zombie_Make_Operation() {
-  if (Game_Mode == core::GAME_MODE::TEST) Not_In_This_Build("test zombie stream");
+  if (auto* m = dynamic_cast<TEST_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);
 }
 
 // --- kills and the HUD counter -------------------------------------------------------------------------
@@ -384,43 +252,16 @@ void GAMEPLAY_Script::Zombie_Kill_Count(bool head_shot, data::WEAPON_TYPE weapon
       type = zombie->Zombie_Type_Return();
     }
   }
-  auto mission = [this](int m) { Mission_Plus(m); };
-  switch (Game_Mode) {
-    case core::GAME_MODE::SCENARIO:
-      if (!Boss_Stage_Check) Wave_Kill_Now += 1;
-      if (weapon != data::WEAPON_TYPE::BROKEN_ARROW) {
-        if (head_shot) {
-          Head_Shot_Combo_Count += 1;
-          Head_Shot_Total_Count += 1;
-          if (GamePlay_UI_Script) GamePlay_UI_Script->Head_Shot_View(Head_Shot_Combo_Count);
-        } else {
-          Head_Shot_Combo_Count = 0;
-        }
-      }
-      mission(1003);
-      mission(2004);
-      if (type == data::ZOMBIE_TYPE::DOG) mission(2005);
-      if (type == data::ZOMBIE_TYPE::BOSS_1 || type == data::ZOMBIE_TYPE::BOSS_2) mission(2006);
-      if (type == data::ZOMBIE_TYPE::SCREAMER) mission(2007);
-      if (type == data::ZOMBIE_TYPE::RUSH) mission(2008);
-      break;
-    case core::GAME_MODE::DEFENSE:
-      Wave_Kill_Now += 1;
-      if (weapon != data::WEAPON_TYPE::BROKEN_ARROW) {
-        if (head_shot) {
-          Head_Shot_Combo_Count += 1;
-          Head_Shot_Total_Count += 1;
-          if (GamePlay_UI_Script) GamePlay_UI_Script->Head_Shot_View(Head_Shot_Combo_Count);
-        } else {
-          Head_Shot_Combo_Count = 0;
-        }
-      }
-      for (int m : {1003, 2004, 1007, 2011, 2012, 2013}) mission(m);
-      break;
-    case core::GAME_MODE::BONUS:
-    case core::GAME_MODE::TEST:
-      Not_In_This_Build("Bonus kill counters");
-      break;
+  Mode->Kill_Count(*this, head_shot, weapon, type);
+}
+
+void GAMEPLAY_Script::Head_Shot_Count(bool head_shot) {
+  if (head_shot) {
+    Head_Shot_Combo_Count += 1;
+    Head_Shot_Total_Count += 1;
+    if (GamePlay_UI_Script) GamePlay_UI_Script->Head_Shot_View(Head_Shot_Combo_Count);
+  } else {
+    Head_Shot_Combo_Count = 0;
   }
 }
 

@@ -24,6 +24,12 @@ int Boss_Junior_Band(int hp_now, int hp_max);
 // else 0 (v becomes 1).
 int Round_Robin_Next(int& value, int count);
 
+// Zombies a normal Scenario stage makes when each screamer screams once:
+// the first zombies, every wave, each screamer with one summoned group and
+// each rusher. 0 for a boss stage or a stage without a wave row. Screams
+// repeat while a screamer lives, so a run makes at least this many.
+int Scenario_Planned_Zombies(const data::cData_CSVTable& tables, int stage_key);
+
 // The make type of a boss: BOSS_2 for a second-kind boss, else BOSS_1.
 data::ZOMBIE_MAKE_TYPE Boss_Make_Type(const data::cData_CSVTable& tables, int zombie_index);
 

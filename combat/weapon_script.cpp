@@ -102,11 +102,23 @@ bool WEAPON_Script::Weapon_Init(const WEAPON_INIT_DATA& init) {
     Aim_Plus_Value = upgrade->Recoil;
     found = true;
   };
+  // A stored level above the table's last one fights at that last level.
+  auto upgrade_at_most = [&](const auto& rows) {
+    const std::remove_cvref_t<decltype(rows[0])>* best = nullptr;
+    for (const auto& row : rows) {
+      if (row.Index != init.Weapon_Index || row.Level > init.Level) continue;
+      if (!best || row.Level > best->Level) best = &row;
+    }
+    if (best && best->Level != init.Level) {
+      engine::log::warn("weapon {} level {} is beyond its table; it fights at level {}", init.Weapon_Index, init.Level,
+                        best->Level);
+    }
+    return best;
+  };
   if (init.Scenario_Weapon_Check) {
-    take(tables.Find_Weapon_Attribute(init.Weapon_Index), tables.Find_Weapon_Upgrade(init.Weapon_Index, init.Level));
+    take(tables.Find_Weapon_Attribute(init.Weapon_Index), upgrade_at_most(tables.Weapon_Upgrade));
   } else {
-    take(tables.Find_Defense_Weapon_Attribute(init.Weapon_Index),
-         tables.Find_Defense_Weapon_Upgrade(init.Weapon_Index, init.Level));
+    take(tables.Find_Defense_Weapon_Attribute(init.Weapon_Index), upgrade_at_most(tables.DefenseWeapon_Upgrade));
     MiniGun_Barrels_State = MINIGUN_BARRELS_STATE::IDLE;
     MiniGun_Barrelrotatedirection = {0.0f, 0.0f, 1.0f};
     MiniGun_Barrels_Rotate_Speed = 0.0f;

@@ -2,6 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <climits>
+
+#include "core/popups.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
 #include "engine/input.h"
@@ -12,6 +16,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "services/ad_free_script.h"
 #include "services/ad_max_script.h"
 #include "services/firebase_sdk_script.h"
 #include "services/kvn_plugin_script.h"
@@ -53,7 +58,12 @@ void Link_Script::awake() {
   Drag_Threshold = static_cast<int>(platform.screen_dpi() * 0.5f / 2.54f);
   engine::ui::system().drag_threshold = static_cast<float>(Drag_Threshold);
   DEFINE_Script::Define_Init();
+  // The popup waits for the hub's timer: the first scene may not be there yet.
+  USER_SAVE_DATA_Script::Set_Save_Failure_Notice([] {
+    if (Link_Script::exists()) Link_Script::i().Save_Failed_Notice_Due = true;
+  });
   USER_SAVE_DATA_Script::i().Data_Init();
+  Save_Restored_Notice_Due = USER_SAVE_DATA_Script::i().Restored_From_Last_Good();
   // The record's volumes reach the mixer as soon as the record is there.
   SoundManager::i().Sound_SE_Volume_Init(record().Sound_SE_Volume);
   SoundManager::i().Sound_BG_Volume_Init(record().Sound_BG_Volume);
@@ -61,20 +71,30 @@ void Link_Script::awake() {
 }
 
 void Link_Script::start() {
-  // The missions, the lobby's weapon preview and the ad-free cool-down start
-  // here once they exist.
+  // The lobby's weapon preview starts here once it exists.
   services::AD_MAX_Script::i().ADMAX_Init();
   SoundManager::i().SoundManager_Start();
+  if (Mission_Script_Start) Mission_Script_Start();
   Localize::SetLanguage(record().Language_Index);
+  services::AD_FREE_TIME_Script::i().AD_Free_Time_Script_Start();
   UpdateHP(save::Now());
   world().routines().start(object(), GameTimer());
 }
 
 engine::Routine Link_Script::GameTimer() {
+  double since_retry = 0.0;
   while (true) {
     save::DateTime now = save::Now();
     UpdateHP(now);
     record().Last_Game_Time = now;  // stored with the next save
+    auto& store = USER_SAVE_DATA_Script::i();
+    since_retry += TimeStamp;
+    if (store.Progress_Unsaved() && since_retry >= Save_Retry_Time) {
+      since_retry = 0.0;
+      store.Retry_Unsaved_Progress();
+    }
+    if (Save_Restored_Notice_Due && Open_Error_Panel(Save_Restored_Text_Key, nullptr)) Save_Restored_Notice_Due = false;
+    if (Save_Failed_Notice_Due && Open_Error_Panel(Save_Failed_Text_Key, nullptr)) Save_Failed_Notice_Due = false;
     co_await engine::wait_real_seconds(TimeStamp);
   }
 }
@@ -300,7 +320,11 @@ engine::GameObject* Link_Script::GamePlay_UI_Script_Return() {
   return GamePlay_UI_Script_.get();
 }
 
-int Link_Script::Player_Exp_MAX() const { return record().User_Level * 1000; }
+int Link_Script::Player_Exp_MAX() const {
+  // A level far beyond play (a damaged or edited record) must not overflow.
+  const int64_t need = static_cast<int64_t>(record().User_Level) * 1000;
+  return static_cast<int>(std::min<int64_t>(need, INT_MAX));
+}
 
 bool Link_Script::Player_LevelUp_Check() const { return record().User_Exp >= static_cast<float>(Player_Exp_MAX()); }
 

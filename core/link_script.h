@@ -79,6 +79,14 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   MAIN_MENU_OPEN_TYPE MainMenu_Open_Type = MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI;
   bool Attendance_Panel_First_View_Check = false;
   static constexpr double TimeStamp = 0.2;  // [Units: s of real time] tick of the hub timer
+  // While progress is unsaved the save is tried again this often.
+  static constexpr double Save_Retry_Time = 5.0;  // [Units: s of real time]
+  static constexpr int Save_Failed_Text_Key = 2301;
+  static constexpr int Save_Restored_Text_Key = 2302;
+  // The popup that tells the player progress cannot be stored is owed.
+  bool Save_Failed_Notice_Due = false;
+  // The popup that tells the player a damaged record gave way to its last good copy.
+  bool Save_Restored_Notice_Due = false;
   int Scene_Img_Count = 0;
   bool Clear_Difficulty_Check = false, Defense_Difficulty_Check = false;
   STAGE_DIFFICULTY Current_Stage_Difficulty = STAGE_DIFFICULTY::NONE;
@@ -91,6 +99,10 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   // Applies the record's frame rate (Target_Frame_Rate of the save store)
   // and quality to the frame loop and the renderer; set by the app.
   static inline Delegate_Void Apply_Display_Settings;
+
+  // The mission controller's start-up step, installed by the game's wiring
+  // (the missions sit above the hub).
+  static inline Delegate_Void Mission_Script_Start;
 
   // --- Lifecycle ----------------------------------------------------------------------
   void awake() override;  // the creation step of the start-up order

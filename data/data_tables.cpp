@@ -1,10 +1,13 @@
 #include "data/data_tables.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <set>
 #include <string_view>
 
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -242,6 +245,15 @@ void check_reward(const cData_CSVTable& t, std::vector<std::string>& out, const 
 
 }  // namespace
 
+// Bounds of table values: far beyond anything the balance uses, well inside
+// what the game's integer arithmetic holds.
+constexpr double kMostZombieHP = 10'000'000;
+constexpr double kMostPower = 1'000'000;
+constexpr double kMostSpeed = 1000;      // [Units: m/s]
+constexpr double kMostSeconds = 3600;    // [Units: s]
+constexpr double kMostLevel = 1000;
+constexpr double kMostPrice = 100'000'000;
+
 void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) {
   const std::set<int> scenario_groups = keys_of(t.Scenario_Zombie_Data, +[](const cScenario_Zombie_Data& r) { return r.Zombie_Make_Index; });
   const std::set<int> defense_groups = keys_of(t.Defense_Zombie_Data, +[](const cDefense_Zombie_Data& r) { return r.Zombie_Make_Index; });
@@ -280,6 +292,9 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
           a && a->Zombie_Type != ZOMBIE_TYPE::BOSS_1 && a->Zombie_Type != ZOMBIE_TYPE::BOSS_2)
         out.push_back(where + " boss " + std::to_string(boss->Zombie_Index) + " is not of type BOSS_1 or BOSS_2");
       need_scenario_group(where + " escort", boss->Make_Index);
+      for (int b = 0; b < 5; ++b)
+        if (!(boss->Make_Time(b) > 0.0f) || boss->Make_Time(b) > kMostSeconds)
+          out.push_back(where + " boss escort interval " + std::to_string(b + 1) + " is not in 0..3600 s");
       continue;
     }
     const cScenario_Wave_Data* wave = t.Find_Scenario_Wave(key);
@@ -354,10 +369,10 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
 
   // Chapter rewards and stage passes for every difficulty.
   for (STAGE_DIFFICULTY d : kDifficulties) {
-    for (int last = 7; last <= GameConst::Scenario_Data_Loop_Count; last += 7)
+    for (int last = kScenarioStagesPerChapter; last <= kScenarioStagesPerDifficulty; last += kScenarioStagesPerChapter)
       if (!t.Find_Chapter(last, d))
         out.push_back("Chapter_Data has no row for stage " + std::to_string(last) + " " + difficulty_name(d));
-    for (int last = 5; last <= GameConst::Defense_Data_Loop_Count; last += 5)
+    for (int last = kDefenseStagesPerChapter; last <= kDefenseStagesPerDifficulty; last += kDefenseStagesPerChapter)
       if (!t.Find_Defense_Chapter(last, d))
         out.push_back("DefenseChapter_Data has no row for stage " + std::to_string(last) + " " + difficulty_name(d));
     for (int s = 1; s <= GameConst::Scenario_Data_Loop_Count; ++s)
@@ -409,9 +424,10 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
         out.push_back(std::string(table) + " has no row for weapon " + std::to_string(weapon) + " level " +
                       std::to_string(level));
   };
-  // Every Scenario weapon shares the level cap of weapon 1000, every Defense hand weapon that of 11.
-  const int scenario_cap = t.Weapon_Level_Count(1000);
-  const int defense_cap = t.Weapon_Level_Count(11);
+  // Every Scenario weapon shares the level cap of weapon 1000, every Defense hand weapon that of 11;
+  // each has at least its level 1, or nobody could fight.
+  const int scenario_cap = std::max(1, t.Weapon_Level_Count(1000));
+  const int defense_cap = std::max(1, t.Weapon_Level_Count(11));
   for (const auto& w : t.Weapon_Attribute) {
     if (Weapon_Family(w.Index) != WEAPON_FAMILY::SCENARIO)
       out.push_back("Weapon_Attribute holds weapon " + std::to_string(w.Index) + " outside the Scenario range");
@@ -430,6 +446,43 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
     check_levels("CarWeapon_Upgrade", w.Index, std::max(1, t.Weapon_Level_Count(w.Index)),
                  [&](int n, int l) { return t.Find_Car_Weapon_Upgrade(n, l) != nullptr; });
   }
+  // Values a stage can be played with: a zombie that can be killed and hurts
+  // no more than the pool of hit points, a weapon that fires and hits.
+  auto value_gap = [&](const std::string& where, const char* what, double value, double low, double high) {
+    if (value >= low && value <= high) return;
+    char range[96];
+    std::snprintf(range, sizeof range, " %s %g is outside %g..%g", what, value, low, high);
+    out.push_back(where + range);
+  };
+  auto zombie_values = [&](const char* table, const auto& rows) {
+    for (const auto& z : rows) {
+      const std::string where = std::string(table) + " zombie " + std::to_string(z.Index);
+      value_gap(where, "HP", z.HP, 1, kMostZombieHP);
+      value_gap(where, "Power", z.Power, 0, kMostPower);
+      value_gap(where, "Speed", z.Speed, 0, kMostSpeed);
+      value_gap(where, "Atk_Delay", z.Atk_Delay, 0, kMostSeconds);
+    }
+  };
+  zombie_values("Zombie_Attribute", t.Zombie_Attribute);
+  zombie_values("Defense_Zombie_Attribute", t.Defense_Zombie_Attribute);
+  auto upgrade_values = [&](const char* table, const auto& rows) {
+    for (const auto& u : rows) {
+      const std::string where = std::string(table) + " weapon " + std::to_string(u.Index) + " level " +
+                                std::to_string(u.Level);
+      value_gap(where, "Level", u.Level, 1, kMostLevel);
+      value_gap(where, "Power", u.Power, 1, kMostPower);
+      value_gap(where, "Fire_Speed", u.Fire_Speed, 0.001, 1000);
+      value_gap(where, "Magazine_MAX", u.Magazine_MAX, 1, 100000);
+      value_gap(where, "Reload_Time_MAX", u.Reload_Time_MAX, 0, kMostSeconds);
+      value_gap(where, "Upgrade_Gold", u.Upgrade_Gold, 0, kMostPrice);
+    }
+  };
+  upgrade_values("Weapon_Upgrade", t.Weapon_Upgrade);
+  upgrade_values("DefenseWeapon_Upgrade", t.DefenseWeapon_Upgrade);
+  for (const auto& u : t.Weapon_Upgrade)
+    value_gap("Weapon_Upgrade weapon " + std::to_string(u.Index) + " level " + std::to_string(u.Level),
+              "Upgrade_Price", u.Upgrade_Price, 0, kMostPrice);
+
   for (int starter : {1000, 3000, 11})
     if (!t.Weapon_Exists(starter)) out.push_back("starting weapon " + std::to_string(starter) + " has no attribute row");
 

@@ -179,14 +179,4 @@ constexpr int Reward_Weapon_Number(REWARD_TYPE type) {
   return v;
 }
 
-// --- Stage keys -----------------------------------------------------------------
-constexpr int Scenario_Stage_Key(int stage, STAGE_DIFFICULTY difficulty) {
-  return stage + 35 * static_cast<int>(difficulty);
-}
-constexpr int Defense_Stage_Key(int stage, STAGE_DIFFICULTY difficulty) {
-  return stage + 25 * static_cast<int>(difficulty);
-}
-// Every seventh Scenario key closes a chapter with a boss.
-constexpr bool Is_Boss_Stage(int scenario_key) { return scenario_key > 0 && scenario_key % 7 == 0; }
-
 }  // namespace data

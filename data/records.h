@@ -238,6 +238,16 @@ struct cMission_Data {
   MISSION_NAVIGATION Navigation_Type = MISSION_NAVIGATION::MAINMENU_UI;
 };
 
+// A mission with a target below 1 would pay on every check.
+template <>
+struct Record_Rule<cMission_Data> {
+  static bool Check(const cMission_Data& r, std::string& why) {
+    if (r.Mission_Count >= 1) return true;
+    why = "Mission_Count " + std::to_string(r.Mission_Count) + " is below 1";
+    return false;
+  }
+};
+
 struct cAttendance_Data {
   int Attendance_Index = 0;
   REWARD_TYPE Reward_Type = REWARD_TYPE::GOLD;

@@ -30,6 +30,13 @@ struct Column {
   bool (*read)(R& record, std::string_view cell, std::string& why);
 };
 
+// A rule a whole row must keep beyond the types of its cells; a row that
+// breaks it is rejected like a row with a bad cell. Most records have none.
+template <class R>
+struct Record_Rule {
+  static bool Check(const R&, std::string&) { return true; }
+};
+
 // --- cell conversions ---------------------------------------------------------
 
 std::string_view Trim_Spaces(std::string_view s);

@@ -106,7 +106,7 @@ class TableLoader {
       }
       T record{};
       std::string why;
-      if (Read_Record<T>(std::span<const std::string>(*row), record, why)) {
+      if (Read_Record<T>(std::span<const std::string>(*row), record, why) && Record_Rule<T>::Check(record, why)) {
         rows.push_back(std::move(record));
       } else {
         table_loader_detail::reject_row(report, reader.Line_Number(), why);

@@ -660,12 +660,26 @@ void GunFigure::load_fields(const Json& j) {
     if (!gun_kind_from_name(name, kind)) log::error("gun kind '{}' is unknown; building a rifle", name);
   }
   if (j.contains("arms") && j["arms"].is_boolean()) arms = j["arms"].get<bool>();
+  if (j.contains("tint")) tint = glm::vec3(color_from_json(j["tint"], glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
 }
 
 void GunFigure::awake() {
   if (built_) return;
   built_ = true;
   build_gun(object(), kind, arms);
+  if (!tint) return;
+  // The receiver (the body's first shape) and the stock take the weapon's own finish; barrels,
+  // grips and sights stay dark steel.
+  for (const char* bone : {"Body", "Stock"}) {
+    GameObject* b = object().find_descendant(bone);
+    if (!b) continue;
+    for (GameObject* part : b->children()) {
+      if (auto* mr = part->get_component<MeshRenderer>()) {
+        mr->color = glm::vec4(*tint, 1.0f);
+        if (bone[0] == 'B') break;
+      }
+    }
+  }
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,8 @@ class GunFigure : public Component {
  public:
   GunKind kind = GunKind::rifle;
   bool arms = true;  // false: the gun alone (shop preview, pick-ups)
-  // JSON: "kind" ("rifle" | "shotgun" | "hmg" | "machine_gun"), "arms".
+  std::optional<glm::vec3> tint;  // the body's and stock's finish; none: the kind's own colours
+  // JSON: "kind" ("rifle" | "shotgun" | "hmg" | "machine_gun"), "arms", "tint" ([r, g, b]).
   void load_fields(const Json& fields) override;
   void awake() override;
 

@@ -26,7 +26,32 @@ std::string_view key_name(Key key) {
 }
 
 void Input::begin_frame() {
-  // Touches reported as over last frame leave now.
+  if (latching_) {
+    // Edges wait for a fixed step; the synthetic player plays once per step
+    // it has seen, like a person who reacts to what the game showed.
+    if (!consumed_) return;
+    consumed_ = false;
+  } else {
+    clear_edges();
+  }
+  if (!synthetic_enabled_) return;
+  // By index: a source may add or remove sources while it is fed.
+  for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->feed(*this);
+}
+
+void Input::consume() {
+  if (!latching_) return;
+  clear_edges();
+  consumed_ = true;
+}
+
+void Input::set_latching(bool on) {
+  latching_ = on;
+  consumed_ = true;
+}
+
+void Input::clear_edges() {
+  // Touches reported as over last time leave now.
   size_t kept = 0;
   for (size_t i = 0; i < touches_.size(); ++i) {
     if (is_over(touches_[i].phase)) continue;
@@ -56,9 +81,6 @@ void Input::begin_frame() {
   pad_connected_now_ = pad_disconnected_now_ = false;
   focus_lost_now_ = focus_gained_now_ = false;
   resized_now_ = false;
-  if (!synthetic_enabled_) return;
-  // By index: a source may add or remove sources while it is fed.
-  for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->feed(*this);
 }
 
 InputSource::~InputSource() {

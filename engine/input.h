@@ -13,6 +13,14 @@
 // feeds the synthetic sources (the built-in player), which inject the way a
 // device does, so everything downstream sees one stream of input.
 //
+// Latching (the game loop's mode): the window may draw faster or slower than
+// the 60 Hz fixed step, so a frame may run no step or several. With latching
+// on, begin_frame() keeps every edge (presses, releases, began and ended
+// touches, drag deltas, the wheel, focus notices) and the loop calls
+// consume() after each fixed step. Each press is then seen by exactly one
+// step whatever the frame rate, and a drag's deltas add up to its path.
+// Sources are fed in the first frame after a step has consumed the input.
+//
 // The gamepad's B button is the back key: it holds and releases escape too.
 #pragma once
 
@@ -76,6 +84,12 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   void begin_frame();
+  // Latching mode (see above); off by default, so a caller that reads once
+  // a frame sees each frame's edges.
+  void set_latching(bool on);
+  bool latching() const { return latching_; }
+  // A fixed step has read the input: its edges are spent.
+  void consume();
 
   // Injection: the window, headless runs and scripts -------------------------
   // began adds (or restarts) the touch; moved and ended need a known id. A
@@ -146,11 +160,14 @@ class Input {
   };
   int find(int id) const;
   void release_all();
+  void clear_edges();
 
   std::vector<Touch> touches_;
   std::vector<TouchExtra> extra_;
   std::vector<InputSource*> sources_;
   bool synthetic_enabled_ = true;
+  bool latching_ = false;
+  bool consumed_ = true;  // latching: a step has read the input since the last feed
 
   std::bitset<kKeys> held_, pressed_, released_;
   std::bitset<kButtons> pad_held_, pad_pressed_, pad_released_;

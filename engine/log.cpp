@@ -3,6 +3,9 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -34,8 +37,13 @@ void open(const std::string& data_dir) {
   if (!data_dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
+    // The previous run's log stays as holdout.log.1 (a crash is read after
+    // the restart), and the new one is the player's alone.
+    const std::string path = data_dir + "/holdout.log";
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::rename(path, path + ".1", ec);
+    if (int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     try {
-      auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(data_dir + "/holdout.log", true);
+      auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
       file->set_level(spdlog::level::info);
       sinks.push_back(file);
     } catch (const spdlog::spdlog_ex& e) {

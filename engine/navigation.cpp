@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -124,6 +126,8 @@ struct Navigation::Impl {
   dtCrowd* crowd = nullptr;
   dtQueryFilter filter;
   int polygons = 0;
+  uint64_t key = 0;    // of the inputs the mesh was made from
+  bool baked = false;  // loaded from a baked file rather than built
 
   Impl() {
     filter.setIncludeFlags(kWalkFlag);
@@ -151,24 +155,73 @@ struct Navigation::Impl {
 };
 
 // 3. building -------------------------------------------------------------------------
+namespace {
 
-bool Navigation::build() {
-  dirty_ = false;
-  Impl& m = *impl_;
-  // Agents leave the old crowd; they join the new one below.
-  for (NavAgent* a : agents_) a->crowd_index_ = -1;
-  m.reset();
+// One obstacle as the mesh sees it.
+struct ObstacleInput {
+  NavObstacle::Shape shape;
+  glm::mat4 world;
+  glm::vec3 center, size;
+  float radius, height;
+};
 
-  Geometry g;
-  std::vector<NavSurface*> surfaces;
-  world_.find_components(surfaces);
-  for (NavSurface* s : surfaces) collect_tree(s->object(), s->walkable, s->include_children, g);
-  if (g.tris.empty()) {
-    if (!surfaces.empty()) log::warn("navigation: the surfaces hold no box, mesh or renderer geometry");
-    return false;
+// Everything a mesh is made from; equal inputs make equal meshes.
+struct MeshInput {
+  Geometry geometry;
+  std::vector<ObstacleInput> obstacles;
+};
+
+constexpr char kBakedMagic[4] = {'H', 'N', 'A', 'V'};
+constexpr uint32_t kBakedFormat = 1;  // raise when the build below changes what it makes
+// Magic, format, key, size and hash of the Detour data that follows;
+// little-endian. The hash keeps a damaged file from reaching Detour.
+constexpr size_t kBakedHeaderSize = 4 + 4 + 8 + 4 + 8;
+
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   }
+  template <typename T>
+  void value(const T& v) {
+    bytes(&v, sizeof v);
+  }
+};
 
-  const NavSettings& st = settings_;
+uint64_t data_hash(const char* data, size_t n) {
+  Fnv f;
+  f.bytes(data, n);
+  return f.h;
+}
+
+uint64_t input_key(const NavSettings& st, const MeshInput& in) {
+  Fnv f;
+  f.value(kBakedFormat);
+  for (float v : {st.cell_size, st.cell_height, st.agent_height, st.agent_radius, st.max_climb, st.max_slope})
+    f.value(v);
+  const Geometry& g = in.geometry;
+  f.value(g.verts.size());
+  f.bytes(g.verts.data(), g.verts.size() * sizeof(float));
+  f.value(g.tris.size());
+  f.bytes(g.tris.data(), g.tris.size() * sizeof(int));
+  for (bool w : g.walkable) f.value(static_cast<unsigned char>(w));
+  f.value(in.obstacles.size());
+  for (const ObstacleInput& o : in.obstacles) {
+    f.value(static_cast<unsigned char>(o.shape));
+    f.value(o.world);
+    f.value(o.center);
+    f.value(o.size);
+    f.value(o.radius);
+    f.value(o.height);
+  }
+  return f.h;
+}
+
+// Recast: the Detour mesh data for `in` (allocated with dtAlloc, the caller
+// owns it), or nullptr with a log line.
+unsigned char* build_mesh_data(const NavSettings& st, const MeshInput& in, int& data_size) {
+  const Geometry& g = in.geometry;
   rcContext ctx(false);
   rcConfig cfg{};
   cfg.cs = std::max(0.01f, st.cell_size);
@@ -190,14 +243,14 @@ bool Navigation::build() {
   for (int i = 0; i < 3; ++i) {
     if (!std::isfinite(cfg.bmin[i]) || !std::isfinite(cfg.bmax[i])) {
       log::error("navigation: geometry is not finite");
-      return false;
+      return nullptr;
     }
   }
   cfg.bmax[1] += st.agent_height;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long>(cfg.width) * cfg.height > kMaxGridCells) {
     log::error("navigation: a {} x {} cell grid is out of range; raise cell_size", cfg.width, cfg.height);
-    return false;
+    return nullptr;
   }
 
   std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
@@ -221,9 +274,9 @@ bool Navigation::build() {
       rcFreePolyMeshDetail(dmesh);
     }
   } s;
-  auto fail = [](const char* stage) {
+  auto fail = [](const char* stage) -> unsigned char* {
     log::error("navigation: {} failed", stage);
-    return false;
+    return nullptr;
   };
   if (!s.solid || !s.chf || !s.cset || !s.pmesh || !s.dmesh) return fail("allocation");
   if (!rcCreateHeightfield(&ctx, *s.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
@@ -239,23 +292,21 @@ bool Navigation::build() {
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.chf)) return fail("erosion");
 
   // Obstacles: their footprint, grown by the agent radius, is not walkable.
-  std::vector<NavObstacle*> obstacles;
-  world_.find_components(obstacles);
-  for (NavObstacle* o : obstacles) {
-    glm::mat4 w = o->object().world_matrix();
-    glm::vec3 c = glm::vec3(w * glm::vec4(o->center, 1.0f));
-    if (o->shape == NavObstacle::Shape::cylinder) {
+  for (const ObstacleInput& o : in.obstacles) {
+    const glm::mat4& w = o.world;
+    glm::vec3 c = glm::vec3(w * glm::vec4(o.center, 1.0f));
+    if (o.shape == NavObstacle::Shape::cylinder) {
       glm::vec3 scale(glm::length(glm::vec3(w[0])), glm::length(glm::vec3(w[1])), glm::length(glm::vec3(w[2])));
-      float r = o->radius * std::max(scale.x, scale.z) + st.agent_radius;
-      float h = o->height * scale.y;
+      float r = o.radius * std::max(scale.x, scale.z) + st.agent_radius;
+      float h = o.height * scale.y;
       float base[3] = {c.x, c.y - h * 0.5f, c.z};
       rcMarkCylinderArea(&ctx, base, r, h, RC_NULL_AREA, *s.chf);
     } else {
-      glm::vec3 h = o->size * 0.5f;
+      glm::vec3 h = o.size * 0.5f;
       float ymin = 1e30f, ymax = -1e30f;
       glm::vec3 corners[8];
       for (int i = 0; i < 8; ++i) {
-        glm::vec3 local = o->center + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+        glm::vec3 local = o.center + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
         corners[i] = glm::vec3(w * glm::vec4(local, 1.0f));
         ymin = std::min(ymin, corners[i].y);
         ymax = std::max(ymax, corners[i].y);
@@ -282,7 +333,7 @@ bool Navigation::build() {
     return fail("detail mesh");
   if (s.pmesh->npolys == 0) {
     log::warn("navigation: nothing walkable in the surfaces");
-    return false;
+    return nullptr;
   }
   for (int i = 0; i < s.pmesh->npolys; ++i) {
     s.pmesh->flags[i] = s.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
@@ -310,23 +361,109 @@ bool Navigation::build() {
   params.ch = cfg.ch;
   params.buildBvTree = true;
   unsigned char* data = nullptr;
-  int data_size = 0;
+  data_size = 0;
   if (!dtCreateNavMeshData(&params, &data, &data_size)) return fail("navmesh data");
-  m.mesh = dtAllocNavMesh();
-  if (!m.mesh || dtStatusFailed(m.mesh->init(data, data_size, DT_TILE_FREE_DATA))) {
+  return data;
+}
+
+void put_u32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+}
+void put_u64(std::string& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+}
+uint64_t get_le(const std::string& in, size_t at, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+  return v;
+}
+
+std::string key_text(uint64_t key) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(key));
+  return text;
+}
+
+}  // namespace
+
+std::string baked_navmesh_name(uint64_t key) { return key_text(key) + kBakedNavMeshExtension; }
+
+bool Navigation::build() { return build_from(true); }
+bool Navigation::build_fresh() { return build_from(false); }
+
+bool Navigation::build_from(bool allow_baked) {
+  dirty_ = false;
+  Impl& m = *impl_;
+  // Agents leave the old crowd; they join the new one below.
+  for (NavAgent* a : agents_) a->crowd_index_ = -1;
+  m.reset();
+  m.key = 0;
+  m.baked = false;
+
+  MeshInput in;
+  std::vector<NavSurface*> surfaces;
+  world_.find_components(surfaces);
+  for (NavSurface* s : surfaces) collect_tree(s->object(), s->walkable, s->include_children, in.geometry);
+  if (in.geometry.tris.empty()) {
+    if (!surfaces.empty()) log::warn("navigation: the surfaces hold no box, mesh or renderer geometry");
+    return false;
+  }
+  std::vector<NavObstacle*> obstacles;
+  world_.find_components(obstacles);
+  for (NavObstacle* o : obstacles) {
+    in.obstacles.push_back({o->shape, o->object().world_matrix(), o->center, o->size, o->radius, o->height});
+  }
+
+  const NavSettings& st = settings_;
+  uint64_t key = input_key(st, in);
+  // Detour takes the data (dtAlloc'd) and frees it with the mesh.
+  auto install = [&m](unsigned char* data, int data_size) {
+    m.mesh = dtAllocNavMesh();
+    if (m.mesh && dtStatusSucceed(m.mesh->init(data, data_size, DT_TILE_FREE_DATA))) return true;
     dtFree(data);
     m.reset();
-    return fail("navmesh");
+    return false;
+  };
+  if (allow_baked && !st.baked_folder.empty()) {
+    std::string path = st.baked_folder + "/" + key_text(key);
+    if (auto file = assets::read_text(path, kBakedNavMeshExtension)) {
+      const std::string& f = *file;
+      bool ok = f.size() > kBakedHeaderSize && std::memcmp(f.data(), kBakedMagic, 4) == 0 &&
+                get_le(f, 4, 4) == kBakedFormat && get_le(f, 8, 8) == key &&
+                get_le(f, 16, 4) == f.size() - kBakedHeaderSize &&
+                get_le(f, 20, 8) == data_hash(f.data() + kBakedHeaderSize, f.size() - kBakedHeaderSize);
+      int data_size = static_cast<int>(f.size() - kBakedHeaderSize);
+      auto* data = ok ? static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(data_size), DT_ALLOC_PERM)) : nullptr;
+      if (data) {
+        std::memcpy(data, f.data() + kBakedHeaderSize, static_cast<size_t>(data_size));
+        m.baked = install(data, data_size);
+      }
+      if (m.baked) log::info("navigation: the mesh comes from '{}'", path);
+      else log::warn("navigation: the baked mesh '{}' is damaged; building it", path);
+    }
   }
+  if (!m.mesh) {
+    int data_size = 0;
+    unsigned char* data = build_mesh_data(st, in, data_size);
+    if (!data) return false;
+    if (!install(data, data_size)) {
+      log::error("navigation: navmesh failed");
+      return false;
+    }
+  }
+  m.key = key;
   m.query = dtAllocNavMeshQuery();
   m.crowd = dtAllocCrowd();
   if (!m.query || dtStatusFailed(m.query->init(m.mesh, 2048)) || !m.crowd ||
       !m.crowd->init(std::max(1, st.max_agents), std::max(0.1f, st.max_agent_radius), m.mesh)) {
     m.reset();
-    return fail("query and crowd");
+    log::error("navigation: query and crowd failed");
+    return false;
   }
   m.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
-  m.polygons = s.pmesh->npolys;
+  const dtNavMesh* cm = m.mesh;
+  const dtMeshTile* tile = cm->getTile(0);
+  m.polygons = tile && tile->header ? tile->header->polyCount : 0;
 
   for (NavAgent* a : agents_) place(*a, a->object().world_position());
   return true;
@@ -370,6 +507,28 @@ Navigation* Navigation::of(const World& world) {
 
 bool Navigation::has_navmesh() const { return impl_->crowd != nullptr; }
 int Navigation::polygon_count() const { return impl_->polygons; }
+bool Navigation::loaded_baked() const { return has_navmesh() && impl_->baked; }
+uint64_t Navigation::mesh_key() const { return has_navmesh() ? impl_->key : 0; }
+
+std::string Navigation::mesh_data() const {
+  if (!has_navmesh()) return {};
+  const dtNavMesh* mesh = impl_->mesh;
+  const dtMeshTile* tile = mesh->getTile(0);
+  if (!tile || !tile->data) return {};
+  return std::string(reinterpret_cast<const char*>(tile->data), static_cast<size_t>(tile->dataSize));
+}
+
+std::string Navigation::baked_file() const {
+  std::string data = mesh_data();
+  if (data.empty()) return {};
+  std::string out(kBakedMagic, 4);
+  put_u32(out, kBakedFormat);
+  put_u64(out, impl_->key);
+  put_u32(out, static_cast<uint32_t>(data.size()));
+  put_u64(out, data_hash(data.data(), data.size()));
+  out += data;
+  return out;
+}
 
 std::optional<glm::vec3> Navigation::nearest_point(const glm::vec3& position) const {
   glm::vec3 out;

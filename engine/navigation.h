@@ -20,6 +20,13 @@
 // is enabled or disabled (so a scene that loads gets its mesh at its first
 // step), or on build(). A rebuild puts every agent back where its object is.
 //
+// Baked meshes: the maps are static, so their meshes are made ahead of time
+// by tools/navmesh_bake (run it after changing a map or the build below) and
+// kept under the asset folder "Navigation", one file per set of inputs, named
+// by a key of every triangle, obstacle and setting the build reads. A build
+// whose inputs have a baked file loads it instead of running Recast; anything
+// else (a changed map, a test's ground) is built as before.
+//
 // The position rule: while a NavAgent is enabled and on the mesh, the crowd
 // owns its object's position. After each step the object's world position is
 // the agent's (navmesh height plus base_offset) and it faces where it walks
@@ -33,6 +40,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/objects.h"
@@ -138,7 +146,12 @@ struct NavSettings {
   int max_agents = 256;            // [Limit: >= 1]
   float max_agent_radius = 2.0f;   // [Units: m]
   glm::vec3 query_extents{2.0f, 4.0f, 2.0f};  // [Units: m] half size of the box nearest-point searches look in
+  std::string baked_folder = "Navigation";     // resource folder of baked meshes; empty: always build
 };
+
+// A baked mesh file: the resource folder's file for the inputs with this key.
+inline constexpr const char* kBakedNavMeshExtension = ".navmesh";
+std::string baked_navmesh_name(uint64_t key);
 
 enum class PathStatus : uint8_t { none, partial, complete };
 
@@ -154,8 +167,18 @@ class Navigation {
   // Builds the mesh now from the world's NavSurfaces and NavObstacles. False
   // (and no mesh, agents idle) when there is nothing walkable.
   bool build();
+  // The same, always with Recast, never from a baked file.
+  bool build_fresh();
   bool has_navmesh() const;
   int polygon_count() const;
+  // The mesh came from a baked file.
+  bool loaded_baked() const;
+  // The key of the inputs the mesh was made from (0 without a mesh).
+  uint64_t mesh_key() const;
+  // The Detour mesh data (empty without a mesh), and the whole baked file
+  // that would load it.
+  std::string mesh_data() const;
+  std::string baked_file() const;
 
   // One fixed step: rebuilds if surfaces changed, moves the crowd by the
   // world's scaled step and writes agent positions to their objects.
@@ -181,6 +204,7 @@ class Navigation {
 
  private:
   void send_params(NavAgent& agent);
+  bool build_from(bool allow_baked);
 
   World& world_;
   NavSettings settings_;

@@ -1,6 +1,7 @@
 #include "engine/objects.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -10,10 +11,6 @@
 namespace engine {
 
 World& Component::world() const { return object_->world(); }
-
-bool Component::active_and_enabled() const {
-  return enabled_ && !destroyed_ && object_ && !object_->destroyed() && object_->active_in_hierarchy();
-}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -33,17 +30,18 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::active_in_hierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_) {
-    if (!o->active_) return false;
-  }
-  return true;
+void GameObject::refresh_active_in_tree() {
+  bool now = active_ && (!parent_ || parent_->active_in_tree_);
+  if (now == active_in_tree_) return;  // the children already agree
+  active_in_tree_ = now;
+  for (GameObject* child : children_) child->refresh_active_in_tree();
 }
 
 void GameObject::set_active(bool active) {
   if (active_ == active) return;
   bool was = active_in_hierarchy();
   active_ = active;
+  refresh_active_in_tree();
   bool now = active_in_hierarchy();
   if (was != now) deliver_enable(now);
 }
@@ -91,6 +89,7 @@ void GameObject::set_parent(GameObject* parent) {
   GameObject* old = parent_;
   parent_ = parent;
   world_->reparent(*this, old, parent);
+  refresh_active_in_tree();
   bool now = active_in_hierarchy();
   if (was != now) deliver_enable(now);
 }
@@ -152,16 +151,46 @@ glm::mat4 GameObject::local_matrix() const {
   return glm::scale(m, transform_.scale);
 }
 
+namespace {
+uint64_t next_world_version = 1;
+
+bool same_bits(const Transform& a, const Transform& b) {
+  return std::memcmp(&a.position, &b.position, sizeof a.position) == 0 &&
+         std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0 &&
+         std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0;
+}
+}  // namespace
+
+void GameObject::refresh_world_cache() const {
+  WorldCache& c = world_cache_;
+  uint64_t parent_version = 0;
+  if (parent_) {
+    parent_->refresh_world_cache();
+    parent_version = parent_->world_cache_.version;
+  }
+  if (c.version != 0 && c.parent_version == parent_version && same_bits(c.local, transform_)) return;
+  c.local = transform_;
+  c.parent_version = parent_version;
+  c.version = next_world_version++;
+  glm::mat4 local = local_matrix();
+  c.matrix = parent_ ? parent_->world_cache_.matrix * local : local;
+  c.rotation = parent_ ? parent_->world_cache_.rotation * transform_.rotation : transform_.rotation;
+}
+
 glm::mat4 GameObject::world_matrix() const {
-  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+  refresh_world_cache();
+  return world_cache_.matrix;
 }
 
 glm::vec3 GameObject::world_position() const {
-  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(transform_.position, 1.0f)) : transform_.position;
+  if (!parent_) return transform_.position;
+  parent_->refresh_world_cache();
+  return glm::vec3(parent_->world_cache_.matrix * glm::vec4(transform_.position, 1.0f));
 }
 
 glm::quat GameObject::world_rotation() const {
-  return parent_ ? parent_->world_rotation() * transform_.rotation : transform_.rotation;
+  refresh_world_cache();
+  return world_cache_.rotation;
 }
 
 void GameObject::set_world_position(const glm::vec3& position) {

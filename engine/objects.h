@@ -117,7 +117,8 @@ class GameObject {
   void set_layer(int layer) { layer_ = layer; }
 
   bool active_self() const { return active_; }
-  bool active_in_hierarchy() const;
+  // Kept current by set_active and set_parent, so asking costs nothing.
+  bool active_in_hierarchy() const { return active_in_tree_; }
   void set_active(bool active);
   bool destroyed() const { return destroyed_; }
 
@@ -170,6 +171,10 @@ class GameObject {
   friend class Ref;
   void propagate_active(bool was_active);
   void deliver_enable(bool now_active);
+  // Recomputes active_in_tree_ here and below; no callbacks.
+  void refresh_active_in_tree();
+  // Brings the cached world matrix and rotation up to date.
+  void refresh_world_cache() const;
 
   World* world_;
   uint64_t id_;
@@ -177,6 +182,7 @@ class GameObject {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  bool active_in_tree_ = true;  // active_ and every parent's active_
   bool destroyed_ = false;
   bool survives_ = false;
   GameObject* parent_ = nullptr;
@@ -184,9 +190,24 @@ class GameObject {
   std::vector<std::shared_ptr<Component>> components_;
   std::shared_ptr<void> life_;
   Transform transform_;
+  // The world matrix and rotation, recomputed only when the local transform
+  // (compared bit for bit, so any write counts) or the parent's world
+  // changed. The results are the same bits the uncached product gives.
+  struct WorldCache {
+    Transform local;              // the transform the cache was made from
+    uint64_t parent_version = 0;  // the parent's version it was made from
+    uint64_t version = 0;         // 0: never computed; unique per computation
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  mutable WorldCache world_cache_;
 };
 
 // ---------------------------------------------------------------------------
+
+inline bool Component::active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_ && !object_->destroyed() && object_->active_in_hierarchy();
+}
 
 template <typename T>
 Ref<T>::Ref(T* target) {

@@ -1,7 +1,10 @@
 #include "engine/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -53,6 +56,17 @@ void Prefs::close() {
   entries_.clear();
   dirty_.clear();
   cleared_ = false;
+  read_only_ = false;
+}
+
+bool Prefs::open_read_only(const std::string& path) {
+  close();
+  if (try_open(path, true) != SQLITE_OK) {
+    log::error("prefs: {} cannot be read", path);
+    return false;
+  }
+  read_only_ = true;
+  return true;
 }
 
 bool Prefs::open(const std::string& path) { return open_database(path, false); }
@@ -91,10 +105,15 @@ bool Prefs::open_database(const std::string& path, bool create_folder) {
   return true;
 }
 
-int Prefs::try_open(const std::string& path) {
+int Prefs::try_open(const std::string& path, bool read_only) {
+  // A new store is the player's alone; SQLite gives its journal files the
+  // same permissions.
+  if (!read_only && path != ":memory:") {
+    if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+  }
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     log::error("prefs: cannot open {}: {}", path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
@@ -105,8 +124,8 @@ int Prefs::try_open(const std::string& path) {
   path_ = path;
   // WAL with FULL sync: a committed flush survives a crash or power loss, an
   // uncommitted one is rolled back on the next open.
-  bool ok = path == ":memory:" || exec(db_, "PRAGMA journal_mode=WAL");
-  ok = ok && exec(db_, "PRAGMA synchronous=FULL") && exec(db_, kSchema) && read_all();
+  bool ok = read_only || path == ":memory:" || exec(db_, "PRAGMA journal_mode=WAL");
+  ok = ok && (read_only || (exec(db_, "PRAGMA synchronous=FULL") && exec(db_, kSchema))) && read_all();
   if (ok) return SQLITE_OK;
   rc = sqlite3_extended_errcode(db_) & 0xff;
   if (rc == SQLITE_OK) rc = SQLITE_ERROR;
@@ -210,7 +229,25 @@ void Prefs::set_string(std::string_view key, std::string_view value) { set_value
 void Prefs::set_int(std::string_view key, int64_t value) { set_value(key, value); }
 void Prefs::set_float(std::string_view key, double value) { set_value(key, value); }
 
+bool Prefs::set_size_limit(int64_t bytes) {
+  if (!db_) return false;
+  Statement page;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &page.stmt, nullptr) != SQLITE_OK ||
+      sqlite3_step(page.stmt) != SQLITE_ROW) {
+    return false;
+  }
+  const int64_t page_size = std::max<int64_t>(1, sqlite3_column_int64(page.stmt, 0));
+  // SQLite's own ceiling when lifted; it never shrinks below the pages in use.
+  const int64_t pages = bytes > 0 ? std::max<int64_t>(1, bytes / page_size) : 4294967294LL;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages);
+  return exec(db_, sql.c_str());
+}
+
 bool Prefs::flush() {
+  if (read_only_) {
+    if (pending_changes() > 0) log::error("prefs: {} is open for reading only; changes are not saved", path_);
+    return pending_changes() == 0;
+  }
   if (!db_) {
     if (pending_changes() > 0) log::error("prefs: no store file is open; {} changes are not saved", pending_changes());
     return false;

@@ -44,6 +44,10 @@ class Prefs {
   bool open(const std::string& path);
   // <data_dir>/prefs.sqlite; the folder is created when missing.
   bool open_in_folder(const std::string& data_dir);
+  // Opens an existing store for reading only: nothing on disk changes, not
+  // even a damaged file, and flush() answers false. For tools that look at
+  // the store beside a running game.
+  bool open_read_only(const std::string& path);
   // A private in-memory database for tests: flush works, nothing persists.
   bool open_memory();
   void close();
@@ -68,6 +72,9 @@ class Prefs {
   // On failure nothing of this flush reaches the file, the changes stay
   // pending in memory, and the answer is false.
   bool flush();
+  // Caps the file at about that many bytes (a storage quota; 0 lifts it):
+  // a flush that would grow it further fails as on a full disk.
+  bool set_size_limit(int64_t bytes);
   // Changes waiting for the next flush.
   size_t pending_changes() const { return dirty_.size() + (cleared_ ? 1 : 0); }
   size_t size() const { return entries_.size(); }
@@ -76,7 +83,7 @@ class Prefs {
   using Value = std::variant<std::string, int64_t, double>;
 
   bool open_database(const std::string& path, bool create_folder);
-  int try_open(const std::string& path);  // an SQLite result code
+  int try_open(const std::string& path, bool read_only = false);  // an SQLite result code
   bool read_all();
   void set_value(std::string_view key, Value value);
 
@@ -85,6 +92,7 @@ class Prefs {
   std::map<std::string, Value, std::less<>> entries_;
   std::set<std::string, std::less<>> dirty_;  // set or deleted since the last flush
   bool cleared_ = false;                      // delete_all since the last flush
+  bool read_only_ = false;
 };
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 // Shared renderer parts and the null renderer for headless runs.
 #include "engine/render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/log.h"
 #include "engine/render_detail.h"
@@ -32,6 +37,28 @@ void gather(const World& world, SceneView& view) {
   for (size_t i = 1; i < c.size(); ++i) {
     for (size_t j = i; j > 0 && c[j - 1]->depth > c[j]->depth; --j) std::swap(c[j - 1], c[j]);
   }
+}
+
+void gather_model(const GameObject& root, std::vector<const MeshRenderer*>& out) {
+  if (!root.active_self() || root.destroyed()) return;
+  if (const auto* m = root.get_component<MeshRenderer>(); m && m->enabled()) out.push_back(m);
+  for (const GameObject* c : root.children()) gather_model(*c, out);
+}
+
+glm::mat4 model_view_proj(const GameObject& root, const ModelView& view, float aspect, glm::vec3& eye) {
+  if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
+  const float fov = glm::radians(std::clamp(view.fov, 5.0f, 120.0f));
+  // The narrower of the two view angles decides how far back the sphere fits.
+  const float half_v = 0.5f * fov;
+  const float half_h = std::atan(std::tan(half_v) * aspect);
+  const float radius = std::max(view.radius, 0.01f);
+  const float distance = radius / std::sin(std::min(half_v, half_h));
+  const glm::vec3 target = root.world_position();
+  const float pitch = glm::radians(view.pitch);
+  // +Z is into the screen: the camera stands on -Z of the model, raised by the pitch.
+  eye = target + distance * glm::vec3(0.0f, std::sin(pitch), -std::cos(pitch));
+  const glm::mat4 pose = glm::translate(glm::mat4(1.0f), eye) * glm::mat4_cast(glm::angleAxis(pitch, glm::vec3(1, 0, 0)));
+  return glm::perspectiveLH_NO(fov, aspect, 0.05f, distance + 4.0f * radius) * glm::inverse(pose);
 }
 
 bool write_png(const std::string& path, int width, int height, const uint8_t* rgb) {
@@ -96,6 +123,18 @@ class NullRenderer final : public Renderer {
     }
   }
 
+  void draw_model(const GameObject& root, const ModelView&, glm::vec2, glm::vec2 size) override {
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    model_.clear();
+    gather_model(root, model_);
+    for (const MeshRenderer* m : model_) {
+      const MeshHandle& mesh = m->mesh();
+      if (!mesh || mesh->vertices.empty()) continue;
+      ++stats_.meshes;
+      stats_.triangles += static_cast<int>(mesh->vertices.size() / 3);
+    }
+  }
+
   void draw_rect(glm::vec2, glm::vec2, glm::vec4) override { ++stats_.rects; }
   void draw_image(glm::vec2, glm::vec2, TextureId, glm::vec4, glm::vec4) override { ++stats_.rects; }
   void draw_text(std::string_view utf8, glm::vec2, float, glm::vec4) override {
@@ -154,6 +193,7 @@ class NullRenderer final : public Renderer {
 
  private:
   SceneView view_;
+  std::vector<const MeshRenderer*> model_;
   glm::vec4 clear_{0.1f, 0.1f, 0.1f, 1.0f};
   std::unordered_map<std::string, TextureId> by_path_;
   std::unordered_map<TextureId, glm::ivec2> sizes_;

@@ -33,6 +33,21 @@ struct RenderStats {
   int post_passes = 0;      // full-screen look passes (night vision, black and white)
 };
 
+class GameObject;
+
+// How a model is shown inside a rectangle of the interface (a shop's weapon
+// preview): a camera of its own looks at the model's root from the front,
+// tilted down by `pitch`, far enough back that a sphere of `radius` around
+// the root fits the rectangle whatever its shape; one light from the upper
+// left, no fog.
+struct ModelView {
+  float fov = 30.0f;      // [Units: degrees] vertical [Limit: 5..120]
+  float radius = 0.5f;    // [Units: m] [Limit: > 0] how much of the model must show
+  float pitch = 15.0f;    // [Units: degrees] the camera's look down onto the model
+  glm::vec3 light_color{1.0f, 0.95f, 0.88f};
+  glm::vec3 ambient{0.38f, 0.4f, 0.46f};
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -52,6 +67,11 @@ class Renderer {
   virtual void draw_text(std::string_view utf8, glm::vec2 top_left, float size, glm::vec4 color) = 0;
   // Width and height of a line's box in pixels.
   virtual glm::vec2 measure_text(std::string_view utf8, float size) = 0;
+  // The active meshes under `root` drawn into a rectangle of the frame
+  // (pixels, top-left origin) as `view` says: the rectangle's depth is
+  // cleared first, so the model shows over what was drawn before it and
+  // under what comes after. Backends without 3D draw nothing.
+  virtual void draw_model(const GameObject& root, const ModelView& view, glm::vec2 top_left, glm::vec2 size) {}
   virtual void end_frame() = 0;
 
   // Writes the frame just drawn as PNG (parent folders made). False and one

@@ -20,6 +20,11 @@ struct SceneView {
 // Refills `view` (its vectors keep their capacity, so a steady scene
 // allocates nothing).
 void gather(const World& world, SceneView& view);
+// The active, enabled meshes under `root` (itself included), appended.
+void gather_model(const GameObject& root, std::vector<const MeshRenderer*>& out);
+// The camera of a model preview (ModelView) for a rectangle of that aspect:
+// its view-projection matrix and eye position.
+glm::mat4 model_view_proj(const GameObject& root, const ModelView& view, float aspect, glm::vec3& eye);
 inline bool on_layers(int layer, uint32_t mask) {
   return layer < 0 || layer > 31 ? mask == 0xffffffffu : (mask >> layer) & 1u;
 }

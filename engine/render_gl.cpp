@@ -396,6 +396,48 @@ class GlRenderer final : public Renderer {
     if (off_screen) post_pass(*look);
   }
 
+  void draw_model(const GameObject& root, const ModelView& v, glm::vec2 top_left, glm::vec2 size) override {
+    if (size.x < 1.0f || size.y < 1.0f) return;
+    flush2d();
+    model_.clear();
+    gather_model(root, model_);
+    if (model_.empty()) return;
+    // GL counts rows from the bottom.
+    const GLint x = GLint(std::lround(top_left.x)), w = GLint(std::lround(size.x)), h = GLint(std::lround(size.y));
+    const GLint y = height_ - GLint(std::lround(top_left.y)) - h;
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    glm::vec3 eye(0.0f);
+    const glm::mat4 view_proj = model_view_proj(root, v, float(w) / float(h), eye);
+    const MeshProgram& p = mesh_program_;
+    glUseProgram(p.id);
+    std::array<glm::vec3, kMaxLights> dirs{}, colors{};
+    dirs[0] = glm::normalize(glm::vec3(-0.45f, 0.7f, -0.55f));  // toward the light: upper left, in front
+    colors[0] = v.light_color;
+    glUniform3fv(p.ambient, 1, glm::value_ptr(v.ambient));
+    glUniform1i(p.light_count, 1);
+    glUniform3fv(p.light_direction, kMaxLights, glm::value_ptr(dirs[0]));
+    glUniform3fv(p.light_color, kMaxLights, glm::value_ptr(colors[0]));
+    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
+    glUniform1i(p.fog, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    for (const MeshRenderer* m : model_) draw_mesh_unchecked(*m);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
+  }
+
   // 4. 2D ---------------------------------------------------------------------
 
   void draw_rect(glm::vec2 top_left, glm::vec2 size, glm::vec4 color) override {
@@ -513,8 +555,13 @@ class GlRenderer final : public Renderer {
   }
 
   void draw_mesh(const MeshRenderer& m, const Camera& cam) {
+    if (!on_layers(m.object().layer(), cam.culling_mask)) return;
+    draw_mesh_unchecked(m);
+  }
+
+  void draw_mesh_unchecked(const MeshRenderer& m) {
     const MeshHandle& mesh = m.mesh();
-    if (!mesh || mesh->vertices.empty() || !on_layers(m.object().layer(), cam.culling_mask)) return;
+    if (!mesh || mesh->vertices.empty()) return;
     glm::mat4 model = m.object().world_matrix();
     glm::mat3 linear(model);
     float det = glm::determinant(linear);
@@ -815,6 +862,7 @@ class GlRenderer final : public Renderer {
   std::vector<Vertex2d> batch_;
   GLuint batch_texture_ = 0;
   SceneView view_;
+  std::vector<const MeshRenderer*> model_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, TextLine> text_;
   std::unordered_map<int, TTF_Font*> fonts_;  // by pixel size x family; null: none opened

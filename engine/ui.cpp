@@ -232,8 +232,21 @@ void ScrollRect::load_fields(const Json& f) {
   vertical = f.value("vertical", vertical);
 }
 
+void UiModelView::load_fields(const Json& f) {
+  source = f.value("source", source);
+  view.fov = std::clamp(f.value("fov", view.fov), 5.0f, 120.0f);
+  view.radius = std::max(f.value("radius", view.radius), 0.01f);
+  view.pitch = std::clamp(f.value("pitch", view.pitch), -80.0f, 80.0f);
+}
+
+GameObject* UiModelView::Target() {
+  if (!target_ && !source.empty()) target_ = Ref<GameObject>(world().find(source));
+  return target_.get();
+}
+
 void register_ui_components() {
   auto& r = ComponentRegistry::instance();
+  r.add<UiModelView>("UiModelView");
   r.add<RectTransform>("Rect");
   r.add<Canvas>("Canvas");
   r.add<Image>("Image");
@@ -751,6 +764,9 @@ void UiSystem::draw(World& world, Renderer& renderer) {
             renderer.draw_rect(shown.pos, shown.size, color);
           }
         }
+      }
+      if (auto* model = o.get_component<UiModelView>(); model && model->enabled()) {
+        if (GameObject* target = model->Target()) renderer.draw_model(*target, model->view, r.pos, r.size);
       }
       if (auto* text = o.get_component<Text>(); text && text->enabled()) {
         draw_text_block(renderer, *text, r, scale, text->color * tint);

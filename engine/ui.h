@@ -181,6 +181,23 @@ class ScrollRect final : public Component {
   glm::vec2 content_size_{0.0f}, view_size_{0.0f};
 };
 
+// A 3D model drawn inside this rectangle (a shop's weapon preview): the
+// object named `source` (one that lives outside the scene's view, such as a
+// long-lived preview rig) is seen through a camera of its own, over this
+// object's image and under its children and later siblings, at any window
+// size. Headless, the null renderer only counts the meshes.
+class UiModelView final : public Component {
+ public:
+  std::string source;  // object name, looked up once and remembered while it lives
+  ModelView view;
+  // JSON: "source", "fov", "radius", "pitch".
+  void load_fields(const Json& f) override;
+  GameObject* Target();
+
+ private:
+  Ref<GameObject> target_;
+};
+
 // Whether a sprite sheet ("8_UI_Img_Prefab/UI") lists a sprite of that name.
 bool sprite_in_sheet(const std::string& sheet, const std::string& name);
 

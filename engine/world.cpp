@@ -24,6 +24,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
   all_objects_.push_back(std::move(object));
   if (parent && !parent->destroyed()) {
     ref.parent_ = parent;
+    ref.active_in_tree_ = parent->active_in_tree_;
     parent->children_.push_back(&ref);
   } else {
     roots_.push_back(&ref);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "combat/gameplay_script.h"
 #include "data/game_const.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -177,7 +178,7 @@ void HP_RECOVER_UI_Script::Coin_Refill() {
     core::Link_Script::i().Upgrade_UI_Panel(kShortageCoinTab, nullptr);
     return;
   }
-  r.User_Coin -= kCoinRefillPrice;
+  r.User_Coin = save::Add_Clamped(r.User_Coin, -kCoinRefillPrice);
   r.User_HP += kCoinRefillPoints;
   const bool full = r.User_HP > kHpMax - 1;
   if (full) r.User_HP = kHpMax;
@@ -203,6 +204,15 @@ HP_RECOVER_UI_Script* Open_HP_Recover_Panel(core::Delegate_Bool on_close) {
   }
   script->UI_Init(std::move(on_close));
   return script;
+}
+
+void Install_Retry_Recharge() {
+  combat::GAMEPLAY_Script::HP_Charge_Open = [](combat::GAMEPLAY_Script& stage) {
+    engine::Ref<combat::GAMEPLAY_Script> ref(&stage);
+    Open_HP_Recover_Panel([ref](bool start) {
+      if (combat::GAMEPLAY_Script* s = ref.get()) s->Retry_Delegate(start);
+    });
+  };
 }
 
 void register_hp_recover_components() {

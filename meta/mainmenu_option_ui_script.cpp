@@ -289,6 +289,7 @@ void MAINMENU_OPTION_UI_Script::Button_Up_Event(const std::string& name) {
     USER_SAVE_DATA_Script::i().Language_Index_Init(n);
     core::Localize::SetLanguage(record().Language_Index);
     Language_Marks();
+    Show(Language_Panel_OJ, false);  // the choice is made: back to the options
     Relabel();
     Option_Save();
   } else if (int q = number("Quality_", "_Button"); q >= 1 && q <= kQualitySteps) {

@@ -8,6 +8,7 @@
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/figure.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -15,8 +16,14 @@
 #include "engine/scenes.h"
 #include "engine/world.h"
 #include "meta/mainmenu_option_ui_script.h"
+#include "meta/attendance_script.h"
+#include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
+#include "meta/goods_shop_ui_script.h"
 #include "meta/scenario_ui_script.h"
+#include "meta/stage_pass_script.h"
+#include "meta/weapon_shop_ui_script.h"
+#include "meta/weapon_slot_ui_script.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
 #include "services/firebase_sdk_script.h"
@@ -34,8 +41,6 @@ using STAGE_DIFFICULTY = data::STAGE_DIFFICULTY;
 save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
 USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
 
-constexpr int kScenarioStagesPerChapter = 7;
-constexpr int kDefenseStagesPerChapter = 5;
 constexpr int kBonusRunsPerDay = 3;
 constexpr int kBonusOpenStage = 5;    // Scenario stage of EASY that opens Bonus mode
 constexpr int kDefenseOpenStage = 7;  // Scenario stage of EASY that opens Defense mode
@@ -44,9 +49,8 @@ constexpr int kReviewStage = 10;
 constexpr const char* kReviewAskedKey = "Review_Popup_Asked";  // preference entry: the review popup was shown
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameMissions = 795, kNameAttendance = 796, kNameStagePass = 797,
-              kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
-constexpr int kNameMoreGames = 1102, kNameAdFree = 1103;
+constexpr int kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
+constexpr int kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
   return store().Stage_Clear_State_Return(stage, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
@@ -161,10 +165,6 @@ void TOP_UI_Script::Button_Down_Event(const std::string& name) {
 }
 
 void TOP_UI_Script::Goods_Shop(GOODS_SHOP_TYPE tab, GOODS_SHOP_MODE_TYPE mode) {
-  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) {
-    Coming_Soon(kNameShop);
-    return;
-  }
   // Inside the shop a currency reopens the shop on its own tab.
   if (Top_UI_Type == TOP_UI_TYPE::SHOP_TYPE) {
     for (const char* name : {"GOODS_SHOP_UI_Panel(Clone)", kGoodsShopClone}) {
@@ -288,7 +288,7 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
     Set_Active(Bonus_Playable_OJ, false);
     Set_Active(Bonus_Timer_OJ, true);
   }
-  Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), kScenarioStagesPerChapter));
+  Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), data::kScenarioStagesPerChapter));
   const int difficulty = std::clamp(static_cast<int>(r.Last_Stage_Difficulty), 0, 3);
   Show_Text_Key(Difficulty_Localizer.get(), 680 + difficulty);
   Set_Active(Stage_Difficulty_OJ, r.Last_Stage_Difficulty > STAGE_DIFFICULTY::EASY && r.Last_Stage_Difficulty != STAGE_DIFFICULTY::NONE);
@@ -299,7 +299,7 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
     Set_Active(Defense_Lock_OJ, true);
     Set_Active(New_Defense_OJ, false);
   }
-  Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), kDefenseStagesPerChapter));
+  Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), data::kDefenseStagesPerChapter));
   // Under a lock cover only the unlock condition reads.
   const bool defense_open = Scenario_Clear(kDefenseOpenStage);
   Set_Active(Defense_Stage_Text, defense_open);
@@ -562,10 +562,6 @@ void MAINMENU_Script::Attendance_Panel_Check() {
   store().Attendance_Day_Check();
   if (!store().Attendance_Unlock_Check()) return;
   hub.Attendance_Panel_First_View_Check = true;
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) {
-    engine::log::info("lobby: a day of attendance is waiting; the attendance panel is not in the game yet");
-    return;
-  }
   Attendance_UI_Panel();
 }
 
@@ -605,7 +601,6 @@ bool MAINMENU_Script::Defense_Mode_UI_Panel() {
 }
 
 void MAINMENU_Script::Weapon_Shop_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel")) return Coming_Soon(kNameWeaponShop);
   auto alive = engine::Ref<engine::Component>(this);
   Link_Script::i().Weapon_Shop_UI_Panel(static_cast<int>(WEAPON_SLOT_KIND::SLOT_1), this, [this, alive] {
     if (alive) Back_To_Chain();
@@ -613,7 +608,6 @@ void MAINMENU_Script::Weapon_Shop_UI_Panel() {
 }
 
 void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
-  if (!Panel_Ready("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel")) return Coming_Soon(kNameShop);
   auto alive = engine::Ref<engine::Component>(this);
   core::Delegate_Void closed;
   if (with_callback) {
@@ -626,7 +620,6 @@ void MAINMENU_Script::Goods_Shop_UI_Panel(bool with_callback) {
 }
 
 void MAINMENU_Script::Mission_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/MISSION_UI_Panel")) return Coming_Soon(kNameMissions);
   auto alive = engine::Ref<engine::Component>(this);
   Link_Script::i().Mission_UI_Panel(static_cast<int>(MISSION_UI_TYPE::REPEAT), [this, alive](int navigation) {
     if (alive) Mission_UI_Panel_Delegate(navigation);
@@ -657,7 +650,6 @@ void MAINMENU_Script::Mission_UI_Panel_Delegate(int navigation) {
 }
 
 void MAINMENU_Script::Attendance_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/ATTENDANCE_UI_Panel")) return Coming_Soon(kNameAttendance);
   auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
   Link_Script::i().Attendance_UI_Panel([ui] {
     if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
@@ -665,13 +657,14 @@ void MAINMENU_Script::Attendance_UI_Panel() {
 }
 
 void MAINMENU_Script::Stage_Pass_UI_Panel() {
-  constexpr const char* kPath = "1_MainMenu_Prefab/STAGE_PASS_UI_Panel";
-  if (!Panel_Ready(kPath)) return Coming_Soon(kNameStagePass);
-  if (engine::GameObject* panel = Link_Script::i().Prefab_Load(kPath)) panel->set_as_last_sibling();
+  // Every claim and the close refresh the lobby's pass badge.
+  auto ui = engine::Ref<MAINMENU_UI_Script>(MainMenu_UI_Script.get());
+  Open_Stage_Pass_UI_Panel(this, [ui] {
+    if (MAINMENU_UI_Script* s = ui.get()) s->Object_UI_Init();
+  });
 }
 
 void MAINMENU_Script::AD_Free_UI_Panel() {
-  if (!Panel_Ready("1_MainMenu_Prefab/AD_FREE_UI_Panel")) return Coming_Soon(kNameAdFree);
   Link_Script::i().AD_Free_UI_Panel(nullptr);
 }
 
@@ -828,6 +821,12 @@ void register_mainmenu_components() {
   MAINMENU_Script::Firebase_Gift_Clear = [] { services::FIREBASE_GIFT_Script::Firebase_Gift_Clear(); };
   register_reward_popup_components();
   register_option_components();
+  register_weapon_shop_components();
+  register_weapon_slot_components();
+  register_goods_shop_components();
+  register_mission_components();
+  register_attendance_components();
+  register_stage_pass_components();
 }
 
 }  // namespace meta

@@ -10,7 +10,7 @@ namespace {
 
 bool playable(STAGE_DIFFICULTY d) { return d >= STAGE_DIFFICULTY::EASY && d <= STAGE_DIFFICULTY::HELL; }
 
-constexpr int kFirstChapterKey = Scenario_Progress::kStagesPerChapter;
+constexpr int kFirstChapterKey = data::kScenarioStagesPerChapter;
 
 void show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.get()) g->set_active(on);
@@ -67,7 +67,7 @@ CHAPTER_CLEAR_STATE Scenario_Progress::Chapter_Clear_Return(const save::SAVE_GAM
 
 bool Scenario_Progress::Chapter_Unlock_Return(const save::SAVE_GAME_DATA& r, int Chapter_Index, STAGE_DIFFICULTY d) {
   if (Chapter_Index < 1 || Chapter_Index > kChapters * 1000) return false;
-  const int key = Chapter_Index * kStagesPerChapter;
+  const int key = Chapter_Index * data::kScenarioStagesPerChapter;
   if (!playable(d)) return false;
   const CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(r, key, d);
   // The store counts its chapter entries after adding the one asked about.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/enums.h"
+#include "data/stage_layout.h"
 #include "engine/objects.h"
 #include "save/save_game_data.h"
 
@@ -26,7 +27,6 @@ using save::STAGE_CLEAR_STATE;
 // --- Progress, read only ---------------------------------------------------------------------
 
 struct Scenario_Progress {
-  static constexpr int kStagesPerChapter = 7;
   static constexpr int kChapters = 5;
 
   // The same answers as the save store's operations of those names.

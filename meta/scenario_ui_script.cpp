@@ -28,12 +28,10 @@ constexpr int kBonusOpenStage = 5;                 // EASY stage that opens Bonu
 constexpr int kBonusRunsPerDay = 3;
 constexpr int kLevelDots = 5;
 constexpr int kTutorialStageSelection = 5;
-// Panels opened from here that other screens bring; until they are in the
+// A panel opened from here that another screen brings; until it is in the
 // game a tap says so instead of doing nothing.
-constexpr const char* kWeaponShopPath = "1_MainMenu_Prefab/WEAPON_SHOP_UI_Panel";
-constexpr const char* kGoodsShopPath = "1_MainMenu_Prefab/GOODS_SHOP_UI_Panel";
 constexpr const char* kBonusPopupPath = "1_MainMenu_Prefab/Bonus_Popup_Panel";
-constexpr int kNameWeaponShop = 793, kNameShop = 794, kNameBonus = 762;
+constexpr int kNameBonus = 762;
 
 // Text keys.
 constexpr int kStageTitleKey = 704;
@@ -241,7 +239,7 @@ void SCENARIO_UI_Script::UI_Init(Scenario_Menu_Link link, core::Delegate_Void on
   Difficulty_Add = data::GameConst::Scenario_Data_Loop_Count * static_cast<int>(Current_Difficulty);
   Difficulty_Text_Coloring_Operation();
   Chapter_Init();
-  Day_UI_Init((last_played - 1) / Scenario_Progress::kStagesPerChapter + 1, true);
+  Day_UI_Init((last_played - 1) / data::kScenarioStagesPerChapter + 1, true);
 
   Weapon_Slot_UI_Init();
   Object_UI_Init();
@@ -265,7 +263,7 @@ void SCENARIO_UI_Script::Chapter_Init() {
 void SCENARIO_UI_Script::Day_UI_Init(int chapter, bool first) {
   chapter = std::clamp(chapter, 1, Scenario_Progress::kChapters);
   const save::SAVE_GAME_DATA& r = record();
-  constexpr int kPer = Scenario_Progress::kStagesPerChapter;
+  constexpr int kPer = data::kScenarioStagesPerChapter;
   show(Chapter_Block_OJ, false);
   show(StageArea_OJ, true);
   const CHAPTER_CLEAR_STATE chapter_state = Scenario_Progress::Chapter_Clear_Return(r, kPer * chapter, Current_Difficulty);
@@ -521,14 +519,12 @@ void SCENARIO_UI_Script::Button_Up_Event(const std::string& name) {
     if (CHAPTER_LIST_Script* tab = Tab(Select_Day)) tab->Select(false);
     Day_UI_Init(std::max(1, chapter), false);
   } else if (name == "Slot_1_Button" || name == "Slot_2_Button") {
-    if (!Panel_Ready(kWeaponShopPath)) return Coming_Soon(kNameWeaponShop);
     hub.Weapon_Shop_UI_Panel(name == "Slot_1_Button" ? kWeaponSlot1 : kWeaponSlot2, MainMenu_Script.MainMenu_Script,
                              [self] {
                                if (auto* p = self.get()) p->Weapon_Slot_UI_Init();
                              },
                              kWeaponModeNormal, 0);
   } else if (name == "Grenade_UI" || name == "Recovery_UI") {
-    if (!Panel_Ready(kGoodsShopPath)) return Coming_Soon(kNameShop);
     hub.Goods_Shop_UI_Panel(kGoodsItemTab, [self] {
       if (auto* p = self.get()) p->Object_UI_Init();
     }, kGoodsModeNormal);
@@ -573,7 +569,7 @@ void SCENARIO_UI_Script::Button_Up_Event(const std::string& name) {
 }
 
 void SCENARIO_UI_Script::Chapter_Reward_Open() {
-  const int key = Scenario_Progress::kStagesPerChapter * Select_Day;
+  const int key = data::kScenarioStagesPerChapter * Select_Day;
   const data::cChapter_Data* row = tables().Find_Chapter(key, Current_Difficulty);
   if (!row) {
     engine::log::error("SCENARIO_UI: no chapter reward row for stage {} at {}", key, data::Enum_Name(Current_Difficulty));

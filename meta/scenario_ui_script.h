@@ -61,7 +61,7 @@ void Show_Heart_Bar(engine::GameObject* bar, float value);
 class SCENARIO_UI_Script : public core::Panel_Script {
  public:
   static constexpr const char* kPath = "1_MainMenu_Prefab/SCENARIO_UI_Panel";
-  static constexpr int List_Count_MAX = Scenario_Progress::kStagesPerChapter;
+  static constexpr int List_Count_MAX = data::kScenarioStagesPerChapter;
   static constexpr int kStarRewardCoins = 100;   // the label on each star row
   static constexpr int kHeadShotStarRate = 10;   // [Units: %] the third star's rate shown
   static constexpr float kChapterStripStart = 0.1f;
@@ -106,7 +106,7 @@ class SCENARIO_UI_Script : public core::Panel_Script {
   void Chapter_Reward_Open();
 
   // The stage the selection points at (1..35) and its board.
-  int Selected_Stage() const { return Scenario_Progress::kStagesPerChapter * (Select_Day - 1) + List_Select_Index + 1; }
+  int Selected_Stage() const { return data::kScenarioStagesPerChapter * (Select_Day - 1) + List_Select_Index + 1; }
   SCENARIO_LIST_Script* Item(int index) const;
   CHAPTER_LIST_Script* Tab(int chapter) const;
 

@@ -19,18 +19,29 @@ int save_dump_command(const std::string& data_dir) {
     return 1;
   }
   engine::Prefs store;
-  if (!store.open(file.string())) {
+  // Read-only: a dump beside a running game, or of a damaged store, changes nothing.
+  if (!store.open_read_only(file.string())) {
     std::cerr << "save dump: the preference store " << file.string() << " cannot be opened\n";
     return 1;
   }
-  const std::string text = store.get_string(USER_SAVE_DATA_Script::kSaveKey);
-  if (text.empty()) {
+  std::string text = store.get_string(USER_SAVE_DATA_Script::kSaveKey);
+  const std::string copy = store.get_string(USER_SAVE_DATA_Script::kLastGoodKey);
+  if (text.empty() && copy.empty()) {
     std::cerr << "save dump: no save record is stored in " << data_dir << "\n";
     return 1;
   }
   std::string error;
   std::vector<std::string> repairs;
   std::optional<SAVE_GAME_DATA> record = EncryptionTools::Try_Decrypt(text, &error, &repairs);
+  if (!record && !copy.empty()) {
+    // What the game would start from: the last good copy.
+    std::string copy_error;
+    record = EncryptionTools::Try_Decrypt(copy, &copy_error, &repairs);
+    if (record) {
+      std::cerr << "save dump: the stored save record cannot be read (" << (text.empty() ? "missing" : error)
+                << "); showing its last good copy\n";
+    }
+  }
   if (!record) {
     std::cerr << "save dump: the stored save record cannot be read: " << error << "\n";
     return 1;

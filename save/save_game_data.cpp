@@ -1,5 +1,6 @@
 #include "save/save_game_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -78,7 +79,14 @@ constexpr uint64_t kLocalFlag = 0x8000'0000'0000'0000ull;
 constexpr int64_t kTicksCeiling = 0x4000'0000'0000'0000ll;
 
 int offset_at(DateTime t) {
-  return engine::platform().utc_offset_seconds(std::chrono::time_point_cast<engine::WallClock::duration>(t));
+  // The wall clock counts finer than a record's ticks and so spans fewer
+  // years (about 1678..2261): a stored date outside that span asks for the
+  // offset at the span's edge instead of overflowing the conversion.
+  using Wall = engine::WallClock::time_point;
+  const DateTime earliest = std::chrono::time_point_cast<Ticks>(Wall::min()) + std::chrono::hours(24);
+  const DateTime latest = std::chrono::time_point_cast<Ticks>(Wall::max()) - std::chrono::hours(24);
+  const DateTime clamped = std::clamp(t, earliest, latest);
+  return engine::platform().utc_offset_seconds(std::chrono::time_point_cast<engine::WallClock::duration>(clamped));
 }
 
 // --- reading with repairs ---------------------------------------------------------------------
@@ -87,10 +95,27 @@ using Json = engine::Json;
 
 class Reader {
  public:
+  static std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+      if (c >= 0x20 && c != 0x7f) {
+        out.push_back(static_cast<char>(c));
+        continue;
+      }
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+    return out;
+  }
+
   explicit Reader(std::vector<std::string>* repairs) : repairs_(repairs) {}
 
   void repair(const std::string& path, const std::string& what) {
-    if (repairs_) repairs_->push_back(path + ": " + what);
+    // Record text reaches the log through here: control characters are
+    // shown escaped, so a stored name cannot forge or hide log lines.
+    if (repairs_) repairs_->push_back(escaped(path + ": " + what));
   }
 
   // Members present in `obj`; missing ones keep their defaults silently.
@@ -216,7 +241,13 @@ class Reader {
       return;
     }
     std::map<K, V> fresh;
-    for (auto it = v.begin(); it != v.end(); ++it) {
+    // No map of the game holds more than a few hundred entries: a record
+    // padded with thousands would make every later save slower.
+    if (v.size() > SAVE_GAME_DATA::kMostMapEntries) {
+      repair(path, std::to_string(v.size()) + " entries, only the first " +
+                       std::to_string(SAVE_GAME_DATA::kMostMapEntries) + " are kept");
+    }
+    for (auto it = v.begin(); it != v.end() && fresh.size() < SAVE_GAME_DATA::kMostMapEntries; ++it) {
       std::optional<K> key = parse_key(it.key());
       std::string at = path + "[" + it.key() + "]";
       if (!key) {
@@ -271,7 +302,7 @@ void with_member(Reader& r, const Json& obj, const std::string& parent, const ch
 
 void read_weapon(Reader& r, const Json& obj, const std::string& path, WEAPON_SAVE_DATA& out) {
   with_member(r, obj, path, "Buy_State", [&](const Json& v, const std::string& p) { r.read_enum(v, p, out.Buy_State); });
-  with_member(r, obj, path, "Level", [&](const Json& v, const std::string& p) { r.read(v, p, out.Level, 1); });
+  with_member(r, obj, path, "Level", [&](const Json& v, const std::string& p) { r.read(v, p, out.Level, 1, SAVE_GAME_DATA::kMostLevel); });
   with_member(r, obj, path, "New_Mark", [&](const Json& v, const std::string& p) { r.read(v, p, out.New_Mark); });
 }
 
@@ -611,7 +642,7 @@ std::optional<SAVE_GAME_DATA> From_Json(const engine::Json& doc, std::string* er
   integer("User_Coin", out.User_Coin, 0);
   integer("User_DCoin", out.User_DCoin, 0);
   integer("User_Gold", out.User_Gold, 0);
-  integer("User_Level", out.User_Level, 0);
+  integer("User_Level", out.User_Level, 0, SAVE_GAME_DATA::kMostLevel);
   real("User_Exp", out.User_Exp, 0.0, kHuge);
   integer("User_Grenade", out.User_Grenade, 0);
   integer("User_Recovery", out.User_Recovery, 0);

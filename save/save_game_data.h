@@ -131,6 +131,8 @@ struct PASS_SAVE_DATA {
 
 struct SAVE_GAME_DATA {
   static constexpr int kHpMax = 8;                 // Scenario and Defense hit points
+  static constexpr int kMostLevel = 9999;          // player and weapon levels a record may hold
+  static constexpr size_t kMostMapEntries = 1000;  // entries a record's map may hold
   static constexpr int kAttendanceDays = 14;
 
   bool Intro = false;

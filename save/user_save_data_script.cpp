@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -52,10 +53,6 @@ bool iequals(std::string_view a, std::string_view b) {
 // --- record helpers ---------------------------------------------------------------------------
 
 constexpr int kStarsPerStage = 3;
-constexpr int kScenarioChapterStages = 7;  // a Scenario chapter closes every seventh stage
-constexpr int kDefenseChapterStages = 5;
-constexpr int kFirstRunScenarioStages = 7;
-constexpr int kFirstRunDefenseStages = 5;
 constexpr int kFirstRunCurrency = 7000;
 constexpr int kFirstRunItems = 5;
 constexpr float kFirstRunVolume = 0.5f;
@@ -79,6 +76,15 @@ std::function<bool()>& gdpr_check() {
   return check;
 }
 
+std::function<void()>& save_failure_notice() {
+  static std::function<void()> notice;
+  return notice;
+}
+
+// A write that failed once (a busy or briefly full disk) is tried once more
+// before the player hears of it.
+constexpr int kSaveAttempts = 2;
+
 bool playable_difficulty(STAGE_DIFFICULTY d, const char* where) {
   bool ok = d >= STAGE_DIFFICULTY::EASY && d <= STAGE_DIFFICULTY::HELL;
   if (!ok) engine::log::warn("{}: difficulty {} has no stage entries", where, static_cast<int>(d));
@@ -97,11 +103,6 @@ bool valid_star(int star, const char* where) {
   return false;
 }
 
-// Adds without leaving 0..INT_MAX: a reward never overflows a purse.
-int add_clamped(int base, int64_t plus) {
-  int64_t sum = static_cast<int64_t>(base) + plus;
-  return static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
-}
 
 STAGE_DETAIL_DATA& stage_detail(std::map<int, STAGE_CLEAR_SAVE_DATA>& map, int stage, STAGE_DIFFICULTY d) {
   STAGE_CLEAR_SAVE_DATA& entry = map[stage];
@@ -267,6 +268,11 @@ void SAVE_Script::SaveData_Delete(std::string_view key) { Store().delete_key(key
 // =====================================================================================
 // Free helpers
 
+int Add_Clamped(int base, int64_t plus) {
+  const int64_t sum = static_cast<int64_t>(base) + std::clamp<int64_t>(plus, -INT64_MAX / 2, INT64_MAX / 2);
+  return static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
+}
+
 std::string User_Name_For(int number) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Player%05d", number);
@@ -311,41 +317,111 @@ bool USER_SAVE_DATA_Script::Weapon_Known_By_Reward_List(int weapon_index) {
 
 void USER_SAVE_DATA_Script::Set_GDPR_Country_Check(std::function<bool()> check) { gdpr_check() = std::move(check); }
 
-bool USER_SAVE_DATA_Script::Data_Init() {
-  Save_Game_Data = SAVE_GAME_DATA{};
-  engine::Prefs& store = SAVE_Script::Store();
-  std::string stored = store.get_string(kSaveKey);
-  bool ok = true;
-  if (SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
-    if (Load_Data()) {
-      SetFps();
-    } else if (stored.empty()) {
-      engine::log::error("the first-run flag is set but no save record is stored; starting from first-run values");
-      ok = Start_From_First_Run(std::nullopt);
-    } else {
-      engine::log::error("the stored save record cannot be read; it is kept aside and the game starts from "
-                         "first-run values");
-      ok = Start_From_First_Run(stored);
-    }
-  } else {
-    // A record without the flag would be overwritten by the first run: keep it.
-    ok = Start_From_First_Run(stored.empty() ? std::nullopt : std::optional<std::string>(stored));
-  }
-  // The sound manager takes Sound_SE_Volume and Sound_BG_Volume from the record here.
-  return ok;
+void USER_SAVE_DATA_Script::Set_Save_Failure_Notice(std::function<void()> notice) {
+  save_failure_notice() = std::move(notice);
 }
 
-bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::optional<std::string>& aside) {
+bool USER_SAVE_DATA_Script::Note_Save_Result(bool stored) {
+  if (stored) {
+    if (progress_unsaved_) engine::log::info("progress is stored again");
+    progress_unsaved_ = false;
+    return true;
+  }
+  ++save_failures_;
+  if (!progress_unsaved_) {
+    progress_unsaved_ = true;
+    engine::log::error("progress cannot be stored; the player is told and the save is retried");
+    if (save_failure_notice()) save_failure_notice()();
+  }
+  return false;
+}
+
+bool USER_SAVE_DATA_Script::Retry_Unsaved_Progress() { return !progress_unsaved_ || Save_Data(); }
+
+bool USER_SAVE_DATA_Script::Data_Init() {
+  Save_Game_Data = SAVE_GAME_DATA{};
+  restored_from_last_good_ = false;
+  verified_text_.clear();
+  bool current_present = false, copy_present = false;
+  std::string current_text, copy_text;
+  std::optional<SAVE_GAME_DATA> current = Read_Stored(kSaveKey, current_present, current_text);
+  engine::Prefs& store = SAVE_Script::Store();
+  if (current) {
+    // A readable record is the player's progress whatever the first-run flag
+    // says: the first-run steps are only for a device without one.
+    Save_Game_Data = std::move(*current);
+    Save_Game_Data.Last_Game_Time = Now();
+    verified_text_ = current_text;
+    if (!SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
+      engine::log::warn("the first-run flag is missing or unreadable beside a readable record; the record is kept");
+      store.set_string(First_Load_Check, "True");
+      store.flush();
+    }
+    SetFps();
+    return true;
+  }
+  std::optional<SAVE_GAME_DATA> copy = Read_Stored(kLastGoodKey, copy_present, copy_text);
+  std::vector<std::string> aside;
+  if (current_present) aside.push_back(current_text);
+  if (copy) {
+    engine::log::error("the stored save record {}; the game goes on from its last good copy",
+                       current_present ? "cannot be read and is kept aside" : "is missing");
+    restored_from_last_good_ = true;
+    Save_Game_Data = std::move(*copy);
+    verified_text_ = copy_text;
+    SetFps();
+    return Note_Save_Result(Commit_Record([&](engine::Prefs& s) {
+      s.set_string(First_Load_Check, "True");
+      Keep_Aside(s, aside);
+    }));
+  }
+  if (copy_present) aside.push_back(copy_text);
+  if (!aside.empty()) {
+    engine::log::error("no stored save record can be read; they are kept aside and the game starts from "
+                       "first-run values");
+  } else if (SAVE_Script::LoadData_Get_Bool(First_Load_Check)) {
+    engine::log::error("the first-run flag is set but no save record is stored; starting from first-run values");
+  }
+  // The sound manager takes Sound_SE_Volume and Sound_BG_Volume from the record here.
+  return Start_From_First_Run(aside);
+}
+
+std::optional<SAVE_GAME_DATA> USER_SAVE_DATA_Script::Read_Stored(std::string_view key, bool& present,
+                                                                 std::string& text) {
+  engine::Prefs& store = SAVE_Script::Store();
+  present = false;
+  text.clear();
+  auto type = store.type_of(key);
+  if (!type) return std::nullopt;
+  if (*type == engine::Prefs::Type::Integer) text = std::to_string(store.get_int(key));
+  if (*type == engine::Prefs::Type::Float) text = std::to_string(store.get_float(key));
+  if (*type != engine::Prefs::Type::Text) {
+    present = true;
+    engine::log::error("the stored entry '{}' is not text", key);
+    return std::nullopt;
+  }
+  text = store.get_string(key);
+  if (text.empty()) return std::nullopt;
+  present = true;
+  return EncryptionTools::Decrypt(text);
+}
+
+void USER_SAVE_DATA_Script::Keep_Aside(engine::Prefs& store, const std::vector<std::string>& texts) {
+  const std::string stamp = std::string(kUnreadablePrefix) + Format_DateTime(Now());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::string key = i == 0 ? stamp : stamp + "_" + std::to_string(i + 1);
+    store.set_string(key, texts[i]);
+    engine::log::warn("the unreadable save record text is kept under '{}'", key);
+  }
+}
+
+bool USER_SAVE_DATA_Script::Start_From_First_Run(const std::vector<std::string>& aside) {
   Save_Game_Data = SAVE_GAME_DATA{};
   First_User_Data_Init();
-  return Commit_Record([&](engine::Prefs& store) {
+  return Note_Save_Result(Commit_Record([&](engine::Prefs& store) {
     store.set_string(First_Load_Check, "True");
-    if (aside) {
-      std::string key = std::string(kUnreadablePrefix) + Format_DateTime(Now());
-      store.set_string(key, *aside);
-      engine::log::warn("the earlier save record text is kept under '{}'", key);
-    }
-  });
+    Keep_Aside(store, aside);
+  }));
 }
 
 bool USER_SAVE_DATA_Script::Load_Data() {
@@ -413,11 +489,11 @@ void USER_SAVE_DATA_Script::First_User_Data_Init() {
     Weapon_Buy_State_Change(weapon, WEAPON_BUY_STATE::BUYOK);
   }
   Stage_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunScenarioStages; ++stage) {
+  for (int stage = 2; stage <= data::kScenarioStagesPerChapter; ++stage) {
     Stage_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   d.New_Bonus_Stage = true;
@@ -427,7 +503,11 @@ void USER_SAVE_DATA_Script::First_User_Data_Init() {
 }
 
 bool USER_SAVE_DATA_Script::Save_Data() {
-  return Commit_Record([](engine::Prefs&) {});
+  bool stored = false;
+  for (int attempt = 0; attempt < kSaveAttempts && !stored; ++attempt) {
+    stored = Commit_Record([](engine::Prefs&) {});
+  }
+  return Note_Save_Result(stored);
 }
 
 bool USER_SAVE_DATA_Script::Commit_Record(const std::function<void(engine::Prefs&)>& extra) {
@@ -475,12 +555,15 @@ bool USER_SAVE_DATA_Script::Commit_Record(const std::function<void(engine::Prefs
     return false;
   }
   engine::Prefs& store = SAVE_Script::Store();
+  // The record being replaced becomes the last good copy, in the same flush.
+  if (!verified_text_.empty() && verified_text_ != text) store.set_string(kLastGoodKey, verified_text_);
   store.set_string(kSaveKey, text);
   extra(store);
   if (!store.flush()) {
     engine::log::error("the save record could not be written; the previous stored record is kept");
     return false;
   }
+  verified_text_ = std::move(text);
   return true;
 }
 
@@ -535,7 +618,7 @@ void USER_SAVE_DATA_Script::DefenseMode_Additional() {
   d.New_Defense_Mode = true;
   d.AD_Defense_Health_Count = GameConst::Defense_AD_FREE_Recover;
   Defense_Clear_State_Chage(1, STAGE_CLEAR_STATE::UNLOCK, STAGE_DIFFICULTY::EASY);
-  for (int stage = 2; stage <= kFirstRunDefenseStages; ++stage) {
+  for (int stage = 2; stage <= data::kDefenseStagesPerChapter; ++stage) {
     Defense_Clear_State_Chage(stage, STAGE_CLEAR_STATE::LOCK, STAGE_DIFFICULTY::EASY);
   }
   // The hub's Defense_Last_Play_Stage_Index goes back to 0 here.
@@ -600,7 +683,7 @@ int USER_SAVE_DATA_Script::Weapon_Level(int Weapon_Index) {
 void USER_SAVE_DATA_Script::Weapon_Level_UP(int Weapon_Index, int Plus_Level) {
   if (!Weapon_Dictionary_Check(Weapon_Index)) return;
   int& level = Save_Game_Data.Weapon_Save_Data[Weapon_Index].Level;
-  level = add_clamped(level, Plus_Level);
+  level = Add_Clamped(level, Plus_Level);
 }
 
 bool USER_SAVE_DATA_Script::Weapon_New_Mark_Change(int Weapon_Index, bool Changes) {
@@ -723,7 +806,7 @@ void USER_SAVE_DATA_Script::Mission_Dictionary_Check(int Mission_Index) {
 void USER_SAVE_DATA_Script::Mission_Count_Plus(int Mission_Index, int Plus_Value) {
   Mission_Dictionary_Check(Mission_Index);
   int& count = Save_Game_Data.Mission_Save_Data[Mission_Index].Clear_Count;
-  count = add_clamped(count, Plus_Value);
+  count = Add_Clamped(count, Plus_Value);
 }
 
 int USER_SAVE_DATA_Script::Mission_Count_Return(int Mission_Index) {
@@ -753,18 +836,18 @@ void USER_SAVE_DATA_Script::Chapter_Dictionary_Check(int Stage_Index) {
 
 void USER_SAVE_DATA_Script::Difficulty_Chapter_Dictionary_Check(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages);
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Chapter_Clear_Return(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
-  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  return chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kScenarioChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * kScenarioChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kScenarioStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Chapter_Clear_Return(Chapter_Index * data::kScenarioStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -772,7 +855,7 @@ bool USER_SAVE_DATA_Script::Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFI
 void USER_SAVE_DATA_Script::Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                 CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, kScenarioChapterStages)
+  chapter_detail(Save_Game_Data.Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kScenarioStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 
@@ -783,20 +866,20 @@ void USER_SAVE_DATA_Script::Defense_Chapter_Dictionary_Check(int Stage_Index) {
 void USER_SAVE_DATA_Script::Defense_Difficulty_Chapter_Dictionary_Check(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Difficulty_Chapter_Dictionary_Check")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages);
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter);
 }
 
 CHAPTER_CLEAR_STATE USER_SAVE_DATA_Script::Defense_Chapter_Clear_Return(int Stage_Index,
                                                                         STAGE_DIFFICULTY Stage_Difficulty) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Return")) return CHAPTER_CLEAR_STATE::LOCK;
   return chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty,
-                        kDefenseChapterStages)
+                        data::kDefenseStagesPerChapter)
       .Chapter_Clear_State;
 }
 
 bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / kDefenseChapterStages) return false;
-  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * kDefenseChapterStages, Stage_Difficulty);
+  if (Chapter_Index < 1 || Chapter_Index > INT_MAX / data::kDefenseStagesPerChapter) return false;
+  CHAPTER_CLEAR_STATE state = Defense_Chapter_Clear_Return(Chapter_Index * data::kDefenseStagesPerChapter, Stage_Difficulty);
   const bool enough_chapters = static_cast<int64_t>(Save_Game_Data.Defense_Chapter_Save_Data.size()) >= Chapter_Index;
   return enough_chapters && chapter_open(state);
 }
@@ -804,7 +887,7 @@ bool USER_SAVE_DATA_Script::Defense_Chapter_Unlock_Return(int Chapter_Index, STA
 void USER_SAVE_DATA_Script::Defense_Chapter_Clear_Chage(int Stage_Index, STAGE_DIFFICULTY Stage_Difficulty,
                                                         CHAPTER_CLEAR_STATE Clear_State) {
   if (!playable_difficulty(Stage_Difficulty, "Defense_Chapter_Clear_Chage")) return;
-  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, kDefenseChapterStages)
+  chapter_detail(Save_Game_Data.Defense_Chapter_Save_Data, Stage_Index, Stage_Difficulty, data::kDefenseStagesPerChapter)
       .Chapter_Clear_State = Clear_State;
 }
 
@@ -891,27 +974,39 @@ bool USER_SAVE_DATA_Script::Attendance_Unlock_Check() const {
 // Rewards
 
 bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Parameter_Value) {
+  Reawrad_Data_Grant(Reward_Type, Parameter_Value);
+  return Save_Data();
+}
+
+bool USER_SAVE_DATA_Script::Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Parameter_Value) {
   SAVE_GAME_DATA& d = Save_Game_Data;
   const int type = static_cast<int>(Reward_Type);
   switch (Reward_Type) {
     case REWARD_TYPE::GOLD:
-      d.User_Gold = add_clamped(d.User_Gold, Parameter_Value);
+      d.User_Gold = Add_Clamped(d.User_Gold, Parameter_Value);
       break;
     case REWARD_TYPE::COIN:
-      d.User_Coin = add_clamped(d.User_Coin, Parameter_Value);
+      d.User_Coin = Add_Clamped(d.User_Coin, Parameter_Value);
       break;
     case REWARD_TYPE::GRENADE:
-      d.User_Grenade = add_clamped(d.User_Grenade, Parameter_Value);
+      d.User_Grenade = Add_Clamped(d.User_Grenade, Parameter_Value);
       break;
     case REWARD_TYPE::RECOVERY:
-      d.User_Recovery = add_clamped(d.User_Recovery, Parameter_Value);
+      d.User_Recovery = Add_Clamped(d.User_Recovery, Parameter_Value);
       break;
     case REWARD_TYPE::COIN2:
-      d.User_DCoin = add_clamped(d.User_DCoin, Parameter_Value);
+      d.User_DCoin = Add_Clamped(d.User_DCoin, Parameter_Value);
       break;
     default:
-      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) break;  // nothing but the save
+      if (!data::Enum_Has_Value<REWARD_TYPE>(type)) {
+        engine::log::error("reward: type {} is not a reward the game knows; nothing paid", type);
+        return false;
+      }
       // For weapon rewards the value is the weapon number.
+      if (!Weapon_Dictionary_Check(Parameter_Value)) {
+        engine::log::error("reward: weapon {} is not in the tables; nothing paid", Parameter_Value);
+        return false;
+      }
       if (data::Reward_Is_Unlock(Reward_Type)) {
         if (Weapon_Buy_State(Parameter_Value) == WEAPON_BUY_STATE::LOCK) {
           Weapon_Buy_State_Change(Parameter_Value, WEAPON_BUY_STATE::UNLOCK);
@@ -923,7 +1018,7 @@ bool USER_SAVE_DATA_Script::Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Param
       }
       break;
   }
-  return Save_Data();
+  return true;
 }
 
 // =====================================================================================

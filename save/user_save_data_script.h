@@ -6,8 +6,11 @@
 //
 // A save never destroys the stored record: the new text is checked to
 // decrypt back to the same record before it replaces the old one, and the
-// replacement is one committed flush. A stored record that cannot be read is
-// kept aside under its own key and the game starts from first-run values.
+// replacement is one committed flush that also keeps the record it replaces
+// (the last one that decoded and verified) under its own key. A stored
+// record that cannot be read is kept aside under its own key and the game
+// goes on from that last good copy; only when neither can be read does it
+// start from first-run values.
 //
 // Index: SAVE_Script, USER_SAVE_DATA_Script (lifecycle, weapons, stages,
 // missions, chapters, passes, attendance, rewards, languages).
@@ -82,6 +85,8 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   static constexpr const char* kUnreadablePrefix = "SAVE_GAME_DATA_Unreadable_";
   // The record a cloud restore replaced.
   static constexpr const char* kBeforeRestoreKey = "SAVE_GAME_DATA_Before_Restore";
+  // The record before the current one, stored with every save.
+  static constexpr const char* kLastGoodKey = "SAVE_GAME_DATA_Last_Good";
 
   SAVE_GAME_DATA Save_Game_Data;
   const std::string Network_Save_File_Name = "Varnel2_SaveFile";
@@ -101,19 +106,34 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   static void Set_GDPR_Country_Check(std::function<bool()> check);
 
   // --- lifecycle ---------------------------------------------------------------
-  // Loads the stored record, or creates the first-run record; false when the
-  // record that the game now runs with could not be stored.
+  // Loads the stored record (or its last good copy when it cannot be read),
+  // or creates the first-run record when there is no readable one; false
+  // when the record that the game now runs with could not be stored.
   bool Data_Init();
+  // The stored record could not be read and the last good copy was loaded.
+  bool Restored_From_Last_Good() const { return restored_from_last_good_; }
   // Reads the stored record into Save_Game_Data; false (record unchanged)
   // when there is none or it cannot be decoded.
   bool Load_Data();
   void First_User_Data_Init();
-  // Encrypts, checks, stores and flushes; false (stored record unchanged)
-  // on any failure.
+  // Encrypts, checks, stores and flushes, trying once more when the write
+  // fails; false (stored record unchanged) when both attempts failed. A
+  // failure leaves the progress marked unsaved and tells the player once per
+  // failing streak (Set_Save_Failure_Notice); the next good save clears it.
   bool Save_Data();
   // Save_Data with more entries written in the same flush (a payout and the
   // emptied gift map): both are stored or neither.
   bool Save_Data_With(const std::function<void(engine::Prefs&)>& also) { return Commit_Record(also); }
+  // Saves again when the last save failed (the hub's timer calls it); true
+  // when nothing is left unsaved.
+  bool Retry_Unsaved_Progress();
+  // The last save failed: what the record holds in memory is not stored.
+  bool Progress_Unsaved() const { return progress_unsaved_; }
+  // Saves that failed, retry included, since the game started.
+  int Save_Failure_Count() const { return save_failures_; }
+  // What tells the player that progress cannot be stored (the hub opens a
+  // popup); called when a failing streak begins.
+  static void Set_Save_Failure_Notice(std::function<void()> notice);
   std::string Save_Data_String_Return();
   bool Last_Backup_Date_Init();
   // Restores a downloaded record; false (nothing changed) when the text is
@@ -189,6 +209,10 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // --- rewards -------------------------------------------------------------------------------------------
   // Grants the reward and saves; false when the save failed (the grant stays in memory).
   bool Reawrad_Data_Save(REWARD_TYPE Reward_Type, int Parameter_Value);
+  // Grants the reward in memory only, so a claim can mark itself claimed and
+  // pay in the one save that follows. False (nothing changed, logged) for a
+  // reward type the game does not know or a weapon the tables do not have.
+  bool Reawrad_Data_Grant(REWARD_TYPE Reward_Type, int Parameter_Value);
 
   // --- languages --------------------------------------------------------------------------------------------
   int Get_Language_To_ListIndex() const;
@@ -199,10 +223,28 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // Stores the record (and whatever `extra` adds) in one flush, after checking
   // that the text decrypts back to the record.
   bool Commit_Record(const std::function<void(engine::Prefs&)>& extra);
-  // The first-run record stored with the first-run flag; `aside` is a stored
-  // text that is kept under its own key in the same flush.
-  bool Start_From_First_Run(const std::optional<std::string>& aside);
+  // The first-run record stored with the first-run flag; `aside` are stored
+  // texts kept under their own keys in the same flush.
+  bool Start_From_First_Run(const std::vector<std::string>& aside);
+  // The text under `key` decoded into a record; nullopt when absent, not
+  // text or unreadable (`present` tells absent from unreadable, `text` gets
+  // whatever is there in text form).
+  static std::optional<SAVE_GAME_DATA> Read_Stored(std::string_view key, bool& present, std::string& text);
+  static void Keep_Aside(engine::Prefs& store, const std::vector<std::string>& texts);
+  // Counts a save's outcome and starts the player's notice on a new failure.
+  bool Note_Save_Result(bool stored);
+
+  bool progress_unsaved_ = false;
+  int save_failures_ = 0;
+  bool restored_from_last_good_ = false;
+  // The text of the record now stored, once it decoded or was written: the
+  // next save keeps it as the last good copy.
+  std::string verified_text_;
 };
+
+// Adds without leaving 0..INT_MAX: every currency, count and level change
+// goes through it, so no reward or price overflows a purse.
+int Add_Clamped(int base, int64_t plus);
 
 // "Player" and the number with at least five digits: 42 -> "Player00042".
 std::string User_Name_For(int number);

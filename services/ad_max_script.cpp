@@ -13,6 +13,7 @@
 #include "engine/platform.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "services/ad_free_script.h"
 #include "save/user_save_data_script.h"
 #include "services/ads_preview_script.h"
 #include "services/analytics.h"
@@ -485,6 +486,7 @@ void register_ad_components() {
   r.add<ADS_RESULT_UI_Script>("ADS_RESULT_UI_Script");
   r.add<SIMULATED_AD_Script>("SIMULATED_AD_Script");
   r.add<ADS_PREVIEW_Script>("ADS_PREVIEW_Script");
+  register_ad_free_components();
   core::Link_Script::Register_Panel(
       "1_MainMenu_Prefab/ADS_RESULT_UI_Panel", [](engine::GameObject& panel, const engine::Json& args, auto close) {
         auto* script = panel.get_component<ADS_RESULT_UI_Script>();

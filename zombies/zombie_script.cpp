@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "combat/player_types.h"
@@ -26,6 +27,13 @@
 namespace zombies {
 
 namespace {
+
+// Hit points grown by a stage's extra share, in a range an int holds however
+// large the table's value: a huge row makes a tough zombie, not an overflow.
+int Grown_HP(int base, float extra) {
+  const double total = static_cast<double>(base) + std::trunc(static_cast<double>(extra));
+  return static_cast<int>(std::clamp(total, 0.0, static_cast<double>(INT_MAX)));
+}
 
 using core::GAME_MODE;
 using data::GameConst;
@@ -181,7 +189,7 @@ void ZOMBIE_Script::Zombie_Init(const ZOMBIE_INIT_DATA& init_data) {
   const bool boss = Zombie_Type == ZOMBIE_TYPE::BOSS_1 || Zombie_Type == ZOMBIE_TYPE::BOSS_2;
   if (mode == GAME_MODE::DEFENSE || mode == GAME_MODE::TEST) {
     const float steps = static_cast<float>(hub.Now_Defense_Index + Difficulty_Add - 1);
-    Zombie_HP_MAX = row->HP + static_cast<int>(steps * 0.144f * static_cast<float>(row->HP));
+    Zombie_HP_MAX = Grown_HP(row->HP, steps * 0.144f * static_cast<float>(row->HP));
     Ani_Walk_Index = Rand_Int(101, 105);
   } else {
     if (mode == GAME_MODE::BONUS) {
@@ -190,7 +198,7 @@ void ZOMBIE_Script::Zombie_Init(const ZOMBIE_INIT_DATA& init_data) {
       Zombie_HP_MAX = row->HP;
       if (!boss) {
         const float steps = static_cast<float>(hub.Now_Stage_Index + Difficulty_Add - 1);
-        Zombie_HP_MAX += static_cast<int>(steps * 0.15f * static_cast<float>(row->HP));
+        Zombie_HP_MAX = Grown_HP(Zombie_HP_MAX, steps * 0.15f * static_cast<float>(row->HP));
       }
     }
     switch (row->Move_Ani_Index) {

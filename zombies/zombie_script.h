@@ -59,6 +59,8 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   void HP_Bar_View_Set() override { HP_Bar_View_Check = true; }
   void Grenade_Area_Set(bool inside) override { Grenade_Area = inside; }
   void Barrel_Area_Set(bool inside) override { Barrel_Area = inside; }
+  bool Grenade_Area_Return() const override { return Grenade_Area; }
+  bool Barrel_Area_Return() const override { return Barrel_Area; }
   engine::GameObject* Atk_Target_OJ_Return() override;
   // Delivers one attack (the attack routine calls it when the swing lands).
   void Zombie_Atk_Start();

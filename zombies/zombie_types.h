@@ -225,6 +225,10 @@ class ZOMBIE_Calls {
   // The air-strike and barrel volumes mark zombies inside them.
   virtual void Grenade_Area_Set(bool inside) = 0;
   virtual void Barrel_Area_Set(bool inside) = 0;
+  // Inside the air-strike or the barrel zone now; a zombie that keeps no
+  // flags is never inside.
+  virtual bool Grenade_Area_Return() const { return false; }
+  virtual bool Barrel_Area_Return() const { return false; }
   virtual engine::GameObject* Atk_Target_OJ_Return() = 0;
 };
 

@@ -84,3 +84,27 @@ TEST(Script, ButtonNamesMayHoldSpaces) {
 }
 
 }  // namespace
+
+// A script is over when its last command is, a trailing wait included.
+TEST(Script, FinishesWhenItsLastWaitEnds) {
+  struct Case {
+    const char* text;
+    double ends_at;
+  };
+  for (const Case& c : {Case{"wait 2\nwait 3\n", 5.0}, Case{"key r\nwait 1.5\n", 1.5}, Case{"wait 1\nkey r\n", 1.0},
+                        Case{"drag 0 0 10 0 2\n", 2.0}}) {
+    std::string error;
+    auto script = app::Script::parse(c.text, "s", error);
+    ASSERT_TRUE(script) << error;
+    app::ScriptTarget target;
+    target.key = [](const std::string&) { return true; };
+    target.touch = [](int, float, float) {};
+    double now = 0.0;
+    const double step = 1.0 / 60.0;
+    while (!script->finished() && now < 10.0) {
+      ASSERT_TRUE(script->step(now, target));
+      if (!script->finished()) now += step;
+    }
+    EXPECT_NEAR(now, c.ends_at, step + 1e-9) << c.text;
+  }
+}

@@ -1,5 +1,6 @@
 // The HUD's boss bar on a boss stage: its fill and number follow the boss's
 // hit points, and read 0 once no boss is live.
+#include "game/game_components.h"
 #include "tests/combat/stage_fixture.h"
 
 #include "combat/gameplay_ui_script.h"
@@ -17,10 +18,7 @@ class BossBarTest : public StageTest {
   void SetUp() override {
     StageTest::SetUp();
     if (HasFatalFailure()) return;
-    engine::ui::register_ui_components();
-    engine::register_render_components();
-    engine::register_animation_components();
-    combat::register_player_components();
+    game::register_game_components();
   }
 };
 

@@ -5,6 +5,7 @@
 #include "combat/player_components.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "tests/combat/player_fixture.h"
 
 namespace player_test {
@@ -15,11 +16,7 @@ class PlayerStage : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    engine::ui::register_ui_components();
-    engine::register_render_components();
-    engine::register_animation_components();
-    engine::register_physics_components();
-    combat::register_player_components();
+    game::register_game_components();
     hub().Now_Stage_Index = 1;
     hub().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
   }

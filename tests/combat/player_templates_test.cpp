@@ -6,6 +6,7 @@
 #include "engine/figure.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "tests/combat/player_fixture.h"
 
 namespace player_test {
@@ -15,11 +16,7 @@ class PlayerTemplates : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    engine::ui::register_ui_components();
-    engine::register_render_components();
-    engine::register_animation_components();
-    engine::register_physics_components();
-    combat::register_player_components();
+    game::register_game_components();
   }
   engine::GameObject* Load(const char* path) {
     auto& r = engine::Resources::instance();

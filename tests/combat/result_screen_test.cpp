@@ -8,6 +8,7 @@
 #include "core/popups.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "meta/hp_recover_ui_script.h"
 #include "meta/reward_popup_script.h"
 #include "services/ad_max_script.h"
 #include "stage_fixture.h"
@@ -385,3 +386,48 @@ TEST_F(ResultTest, GameOverStoresZeroHitPointsAndItsScreenWorksWithTimeStopped) 
 }
 
 }  // namespace
+
+// --- retry short of hit points ------------------------------------------------------------------------
+
+TEST_F(ResultTest, RetryWithSevenHitPointsOffersTheRefillOverTheGameOverScreen) {
+  meta::register_hp_recover_components();
+  meta::Install_Retry_Recharge();
+  struct Case {
+    const char* answer;
+    bool restarts;
+  };
+  for (const Case& c : {Case{"CancelButton", false}, Case{"Btn_Start", true}}) {
+    SCOPED_TRACE(c.answer);
+    TestGamePlay& g = Make_Stage(1, STAGE_DIFFICULTY::EASY, nullptr);
+    Run_To_Play(g);
+    record().User_HP = 7;
+    g.GameOver_Init();
+    Steps_Until([&] { return g.GameOver_Ani_Step == 2; }, 600);
+    engine::GameObject* panel = world_.find("GAMEOVER_UI_Panel");
+    ASSERT_NE(panel, nullptr);
+    panel->get_component<combat::GAMEOVER_UI_Script>()->Button_Up_Event("Retry_Button");
+    world_.step_frame();
+    engine::GameObject* refill = world_.find("HPCharge_UI_Panel");
+    ASSERT_NE(refill, nullptr) << "the recharge panel opens";
+    EXPECT_NE(world_.find("GAMEOVER_UI_Panel"), nullptr) << "over the game-over screen";
+    refill->get_component<meta::HP_RECOVER_UI_Script>()->Button_Up_Event(c.answer);
+    world_.step_frame();
+    world_.flush_destroyed();
+    EXPECT_EQ(world_.find("HPCharge_UI_Panel"), nullptr);
+    EXPECT_EQ(!g.Reloaded_Scene.empty(), c.restarts);
+    EXPECT_EQ(g.GamePlay_State_Return(), c.restarts ? GAMEPLAY_STATE::RETRY : GAMEPLAY_STATE::GAME_OVER);
+    ASSERT_NE(world_.find("GAMEOVER_UI_Panel"), nullptr) << "the screen stays until the stage reloads";
+    if (!c.restarts) {
+      // Still in charge: its own buttons answer.
+      world_.find("GAMEOVER_UI_Panel")->get_component<combat::GAMEOVER_UI_Script>()->Button_Up_Event("MainMenu_Button");
+      world_.step_frame();
+      EXPECT_EQ(g.GamePlay_State_Return(), GAMEPLAY_STATE::MAINMENU_MOVE);
+    } else {
+      world_.find("GAMEOVER_UI_Panel")->destroy();
+    }
+    g.object().destroy();
+    world_.step_frame();
+    world_.flush_destroyed();
+  }
+  combat::GAMEPLAY_Script::HP_Charge_Open = nullptr;
+}

@@ -124,6 +124,38 @@ TEST_F(StageTest, IdleThroughTheThreeSecondCountDownToPlay) {
   EXPECT_EQ(hud_->count_max, 2);
 }
 
+// The stage's kind is chosen once, at creation, from the hub; the mode then
+// decides what differs, such as whether the ready banner shows.
+TEST_F(StageTest, TheControllerChoosesItsModeOnceFromTheHub) {
+  struct Case {
+    core::GAME_MODE mode;
+    bool ready_banner;
+  };
+  const Case cases[] = {{core::GAME_MODE::SCENARIO, true},
+                        {core::GAME_MODE::DEFENSE, true},
+                        {core::GAME_MODE::BONUS, false},
+                        {core::GAME_MODE::TEST, false}};
+  const data::cData_CSVTable t = One_Wave_Tables();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TestGamePlay& g = Make_Stage(1, STAGE_DIFFICULTY::EASY, &t);
+    hub().Game_Mode = c.mode;
+    world_.step_frame();  // creation, then IDLE's set-up
+    world_.step_frame();  // GAME_READY_INIT
+    ASSERT_NE(g.Mode, nullptr);
+    EXPECT_EQ(g.Mode->Game_Mode(), c.mode);
+    EXPECT_EQ(g.Game_Mode_Return(), static_cast<int>(c.mode));
+    EXPECT_EQ(g.Scenario_Mode() != nullptr, c.mode == core::GAME_MODE::SCENARIO);
+    EXPECT_EQ(hud_->ready, c.ready_banner);
+    hub().Game_Mode = c.mode == core::GAME_MODE::SCENARIO ? core::GAME_MODE::BONUS : core::GAME_MODE::SCENARIO;
+    world_.step_frame();
+    EXPECT_EQ(g.Mode->Game_Mode(), c.mode) << "chosen once, not followed";
+    g.object().destroy();
+    if (engine::GameObject* hud = world_.find(combat::kGamePlayUIObjectName)) hud->destroy();
+    world_.step_frame();
+  }
+}
+
 TEST_F(StageTest, TutorialStageWaitsForTheTutorial) {
   record().Tutorial_Index = 3;
   const data::cData_CSVTable t = One_Wave_Tables();

@@ -9,7 +9,9 @@
 #include "engine/physics.h"
 #include "engine/render_components.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "stage_fixture.h"
 #include "zombies/zombie_points.h"
 
@@ -26,11 +28,7 @@ class StageMapTest : public StageTest, public ::testing::WithParamInterface<Map_
 
 TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
   const Map_Case& c = GetParam();
-  combat::register_stage_components();
-  zombies::register_zombie_components();
-  engine::register_render_components();
-  engine::register_navigation_components();
-  engine::ui::register_ui_components();
+  game::register_game_components();
   engine::SceneManager scenes(world_);
   ASSERT_TRUE(scenes.load(c.scene));
   engine::GameObject* controller = world_.find(combat::kGamePlayObjectName);
@@ -87,6 +85,31 @@ TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
   }
 }
 
+// The map's walkable mesh is baked (tools/navmesh/navmesh_bake.cpp) and the
+// baked file is exactly what Recast builds from the map today.
+TEST_P(StageMapTest, BakedWalkableMeshIsWhatAFreshBuildMakes) {
+  const Map_Case& c = GetParam();
+  combat::register_stage_components();
+  zombies::register_zombie_components();
+  engine::register_render_components();
+  engine::register_navigation_components();
+  engine::ui::register_ui_components();
+  engine::SceneManager scenes(world_);
+  ASSERT_TRUE(scenes.load(c.scene));
+  engine::Navigation navigation(world_);
+  ASSERT_TRUE(navigation.build());
+  EXPECT_TRUE(navigation.loaded_baked()) << c.scene << " has no baked mesh: run build/release/navmesh_bake";
+  const std::string baked = navigation.mesh_data();
+  const uint64_t key = navigation.mesh_key();
+  const int polygons = navigation.polygon_count();
+  ASSERT_TRUE(navigation.build_fresh());
+  EXPECT_FALSE(navigation.loaded_baked());
+  EXPECT_EQ(navigation.mesh_key(), key);
+  EXPECT_EQ(navigation.polygon_count(), polygons);
+  EXPECT_EQ(navigation.mesh_data().size(), baked.size());
+  EXPECT_TRUE(navigation.mesh_data() == baked) << c.scene << ": the baked mesh is stale; run build/release/navmesh_bake";
+}
+
 // Every map a stage row names is one of these; boss stages play in the arena.
 TEST(StageMapRows, EveryStageRowNamesAMapOfItsKind) {
   for (const auto& row : data::DataTables::instance().Data_CSVTable().Scenario_Data) {
@@ -113,29 +136,18 @@ namespace {
 // The first stage in its real map with the real zombies: the first zombies
 // stand at their points, waiting, and the stage link reaches the controller.
 TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
-  combat::register_stage_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
-  engine::register_render_components();
-  engine::register_navigation_components();
-  engine::register_physics_components();
-  engine::ui::register_ui_components();
-  engine::PhysicsWorld physics(world_);
-  engine::Navigation navigation(world_);
+  game::register_game_components();
+  engine::Simulation sim(world_);
   hub().Game_Mode = core::GAME_MODE::SCENARIO;
   hub().Now_Stage_Index = 1;
   hub().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
-  engine::SceneManager scenes(world_);
+  engine::SceneManager& scenes = sim.scenes();
   const data::cScenario_Data* row = data::DataTables::instance().Data_CSVTable().Find_Scenario_Data(1);
   ASSERT_NE(row, nullptr);
   ASSERT_TRUE(scenes.load(row->Scene_Name));
   auto* g = world_.find(combat::kGamePlayObjectName)->get_component<combat::GAMEPLAY_Script>();
   ASSERT_NE(g, nullptr);
-  for (int i = 0; i < 200 && g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) {
-    world_.step_frame();
-    physics.step();
-    navigation.step();
-  }
+  for (int i = 0; i < 200 && g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) sim.step_frame(true);
   ASSERT_EQ(g->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
   const data::cScenario_Wave_Data* wave = data::DataTables::instance().Data_CSVTable().Find_Scenario_Wave(1);
   ASSERT_NE(wave, nullptr);
@@ -158,7 +170,7 @@ TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
         z->Zombie_Damage_Operation(hit);
       }
     }
-    world_.step_frame();
+    sim.step_frame(true);
   }
   EXPECT_EQ(g->Wave_Kill_Now, wave->First_Zombie_Count);
   EXPECT_EQ(g->Head_Shot_Total_Count, wave->First_Zombie_Count);

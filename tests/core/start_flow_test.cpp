@@ -17,6 +17,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/game_components.h"
 #include "save/user_save_data_script.h"
 #include "tests/support/ui_driver.h"
 
@@ -28,18 +29,7 @@ class StartFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::log::set_quiet(true);
-    engine::register_render_components();
-    engine::ui::register_ui_components();
-    register_hub_components();
-    register_localize_components();
-    register_first_scene_components();
-    Localizer::Set_Label_Binder([](engine::GameObject& o) -> Localizer::TextSink {
-      engine::Ref<engine::ui::Text> t(o.get_component<engine::ui::Text>());
-      if (!t) return nullptr;
-      return [t](const std::string& v) {
-        if (auto* live = t.get()) live->text = v;
-      };
-    });
+    game::register_game_components();
     engine::set_platform(&platform_);
     ASSERT_TRUE(prefs_.open_memory());
     save::SAVE_Script::Set_Store(&prefs_);

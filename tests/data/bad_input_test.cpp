@@ -1,6 +1,7 @@
 // Whatever a file holds, the reader and loader finish, and every rejected row names its line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -48,7 +49,10 @@ void load_everywhere(const std::string& text, const std::string& what) {
 TEST(BadInput, RandomBytesWithFixedSeeds) {
   // Bytes drawn mostly from the characters that matter to the reader.
   const std::string alphabet = ",,,\"\"@@\r\n\n\t 0123456789.-+abcTrueFalse\\nN\xE2\x84\x96\xFF\xC3";
-  for (unsigned seed = 1; seed <= 200; ++seed) {
+  // The long reliability run (tools/reliability.sh) asks for many more.
+  const char* wanted = std::getenv("HOLDOUT_FUZZ_SEEDS");
+  const unsigned seeds = wanted && std::atoi(wanted) > 0 ? static_cast<unsigned>(std::atoi(wanted)) : 200u;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> length(0, 600);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);

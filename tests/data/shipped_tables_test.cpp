@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "data/data_tables.h"
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "data/tables_check.h"
 #include "engine/resources.h"
 
@@ -136,6 +138,36 @@ TEST(ShippedTables, CompletenessCheckFindsAMissingRow) {
   EXPECT_TRUE(mentions("names zombie 8, which has no Zombie_Attribute row"));
   EXPECT_TRUE(mentions("weapon number 1999 is no weapon"));
   EXPECT_TRUE(mentions("Weapon_Upgrade repeats key 1000/1"));
+}
+
+// Tables whose values cannot be played with: every cell 0, -1 or the
+// largest int, an empty upgrade table, damaged boss rows.
+TEST(ShippedTables, CompletenessCheckRejectsUnplayableValues) {
+  auto gaps_of = [](const cData_CSVTable& t) {
+    std::vector<std::string> gaps;
+    Check_Completeness(t, gaps);
+    return gaps;
+  };
+  auto mentions = [](const std::vector<std::string>& gaps, const std::string& part) {
+    return std::any_of(gaps.begin(), gaps.end(), [&](const std::string& g) { return g.find(part) != std::string::npos; });
+  };
+  for (int value : {0, -1, INT_MAX}) {
+    SCOPED_TRACE(value);
+    cData_CSVTable t = shipped();
+    for (auto& z : t.Zombie_Attribute) z.HP = z.Power = value;
+    for (auto& u : t.Weapon_Upgrade) u.Power = u.Magazine_MAX = value;
+    for (auto& b : t.Scenario_Boss_Data) b.Make_Time_3 = static_cast<float>(value);
+    auto gaps = gaps_of(t);
+    EXPECT_TRUE(mentions(gaps, "Zombie_Attribute zombie 1 HP")) << gaps.size();
+    EXPECT_TRUE(mentions(gaps, "Weapon_Upgrade weapon 1000 level 1 Power"));
+    EXPECT_TRUE(mentions(gaps, "Scenario stage key 7 boss escort interval 3"));
+  }
+  cData_CSVTable empty = shipped();
+  empty.Weapon_Upgrade.clear();
+  EXPECT_TRUE(mentions(gaps_of(empty), "Weapon_Upgrade has no row for weapon 1000 level 1"));
+  cData_CSVTable no_boss = shipped();
+  std::erase_if(no_boss.Scenario_Boss_Data, [](const auto& r) { return r.Stage_Index == 7; });
+  EXPECT_TRUE(mentions(gaps_of(no_boss), "Scenario stage key 7 is a boss stage without"));
 }
 
 TEST(ShippedTables, CheckCommandPassesOnTheShippedFiles) {

@@ -6,6 +6,7 @@
 #include "data/data_tables.h"
 #include "data/enums.h"
 #include "data/game_const.h"
+#include "data/stage_layout.h"
 #include "data/table_loader.h"
 
 namespace {

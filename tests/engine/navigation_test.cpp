@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -253,6 +256,72 @@ TEST_F(Nav, TemplateFieldsAndNoMesh) {
   EXPECT_FLOAT_EQ(la.remaining_distance(), 0.0f);
   std::vector<glm::vec3> corners;
   EXPECT_EQ(nav.find_path({0, 0, 0}, {1, 0, 1}, corners), PathStatus::none);
+}
+
+// A baked mesh loads in place of a build when its key matches the inputs, and
+// a damaged or stale file is passed over for a fresh build.
+TEST_F(Nav, BakedMeshLoadsForItsInputsAndDamagedFilesAreBuiltInstead) {
+  ASSERT_TRUE(nav_.build_fresh());
+  EXPECT_FALSE(nav_.loaded_baked());
+  const std::string fresh = nav_.mesh_data();
+  const std::string file = nav_.baked_file();
+  const uint64_t key = nav_.mesh_key();
+  ASSERT_FALSE(fresh.empty());
+  ASSERT_GT(file.size(), fresh.size());
+  std::vector<glm::vec3> fresh_corners;
+  ASSERT_EQ(nav_.find_path({-6, 0, -5}, {-6, 0, 5}, fresh_corners), PathStatus::complete);
+
+  const std::string old_root = assets::root();
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("holdout_nav_bake_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Navigation");
+  assets::set_root(root.string());
+  const std::filesystem::path baked = root / "Navigation" / baked_navmesh_name(key);
+  auto write = [&](const std::string& bytes) {
+    std::ofstream(baked, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+
+  write(file);
+  ASSERT_TRUE(nav_.build());
+  EXPECT_TRUE(nav_.loaded_baked());
+  EXPECT_EQ(nav_.mesh_key(), key);
+  EXPECT_TRUE(nav_.mesh_data() == fresh);
+  std::vector<glm::vec3> corners;
+  ASSERT_EQ(nav_.find_path({-6, 0, -5}, {-6, 0, 5}, corners), PathStatus::complete);
+  EXPECT_EQ(corners, fresh_corners);
+
+  struct Damage {
+    const char* what;
+    std::string bytes;
+  };
+  std::string bad_magic = file, bad_key = file, bad_body = file;
+  bad_magic[0] = 'X';
+  bad_key[8] ^= 1;
+  bad_body[file.size() - 1] ^= 0x40;
+  const Damage damages[] = {
+      {"empty", ""},
+      {"header only", file.substr(0, 28)},
+      {"cut short", file.substr(0, file.size() - 5)},
+      {"wrong magic", bad_magic},
+      {"another key", bad_key},
+      {"a flipped bit in the mesh", bad_body},
+  };
+  for (const Damage& d : damages) {
+    write(d.bytes);
+    ASSERT_TRUE(nav_.build()) << d.what;
+    EXPECT_FALSE(nav_.loaded_baked()) << d.what;
+    EXPECT_TRUE(nav_.mesh_data() == fresh) << d.what;
+  }
+
+  // Other inputs (the wall moved) have another key: no baked file, a build.
+  write(file);
+  wall_->transform().position.x += 1.0f;
+  ASSERT_TRUE(nav_.build());
+  EXPECT_FALSE(nav_.loaded_baked());
+  EXPECT_NE(nav_.mesh_key(), key);
+
+  assets::set_root(old_root);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

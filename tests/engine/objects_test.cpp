@@ -148,4 +148,108 @@ TEST(Objects, DestroyOfAComponentAloneKeepsTheObject) {
   EXPECT_TRUE(o.components().empty());
 }
 
+// What the hierarchy says, walked from scratch: every object up to the root is active.
+bool walked_active(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent()) {
+    if (!p->active_self()) return false;
+  }
+  return true;
+}
+
+TEST(Objects, ActiveInHierarchyFollowsEveryActivationAndParentChange) {
+  ManualClock clock;
+  World world(&clock);
+  std::vector<std::string> log;
+  GameObject& root = world.create("Root");
+  GameObject& mid = world.create("Mid", &root);
+  GameObject& leaf = world.create("Leaf", &mid);
+  GameObject& other = world.create("Other");
+  add_journal(leaf, log, "leaf");
+  std::vector<GameObject*> all = {&root, &mid, &leaf, &other};
+  auto agree = [&](const char* step) {
+    for (GameObject* o : all) EXPECT_EQ(o->active_in_hierarchy(), walked_active(*o)) << step << " " << o->name();
+  };
+  agree("made");
+  mid.set_active(false);
+  agree("mid off");
+  GameObject& late = world.create("Late", &mid);  // made under an inactive parent
+  all.push_back(&late);
+  agree("child of an inactive parent");
+  EXPECT_FALSE(late.active_in_hierarchy());
+  leaf.set_parent(&other);
+  agree("leaf moved out");
+  other.set_active(false);
+  root.set_active(false);
+  mid.set_active(true);
+  agree("other and root off, mid on");
+  other.set_parent(&late);  // an inactive subtree under an inactive one
+  agree("other under late");
+  root.set_active(true);
+  other.set_active(true);
+  agree("root and other on");
+  EXPECT_TRUE(leaf.active_in_hierarchy());
+  late.set_active(false);
+  agree("late off");
+  EXPECT_FALSE(leaf.active_in_hierarchy());
+  other.set_parent(nullptr);
+  agree("other a root again");
+  EXPECT_TRUE(leaf.active_in_hierarchy());
+  // The leaf's component heard each change of its own state, in order.
+  std::vector<std::string> changes;
+  for (const std::string& e : log) {
+    if (e == "leaf:enable" || e == "leaf:disable") changes.push_back(e);
+  }
+  EXPECT_EQ(changes, (std::vector<std::string>{"leaf:enable", "leaf:disable", "leaf:enable", "leaf:disable",
+                                                "leaf:enable", "leaf:disable", "leaf:enable"}));
+}
+
+// The world matrix from scratch: the parents' local matrices multiplied down.
+glm::mat4 walked_matrix(const GameObject& o) {
+  return o.parent() ? walked_matrix(*o.parent()) * o.local_matrix() : o.local_matrix();
+}
+glm::quat walked_rotation(const GameObject& o) {
+  return o.parent() ? walked_rotation(*o.parent()) * o.transform().rotation : o.transform().rotation;
+}
+
+TEST(Objects, WorldMatricesFollowDirectWritesAndReparenting) {
+  ManualClock clock;
+  World world(&clock);
+  GameObject& root = world.create("Root");
+  GameObject& arm = world.create("Arm", &root);
+  GameObject& hand = world.create("Hand", &arm);
+  GameObject& other = world.create("Other");
+  arm.transform().position = {0, 1, 0};
+  hand.transform().position = {0.5f, 0, 0.25f};
+  other.transform().position = {-3, 0, 7};
+  other.transform().rotation = glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 0)));
+  engine::Transform& held = root.transform();  // written later through the reference
+  auto agree = [&](const char* step) {
+    for (GameObject* o : {&root, &arm, &hand, &other}) {
+      // Bit for bit: a cached value must be the very number a fresh product gives.
+      EXPECT_EQ(o->world_matrix(), walked_matrix(*o)) << step << " " << o->name();
+      EXPECT_EQ(o->world_rotation(), walked_rotation(*o)) << step << " " << o->name();
+      glm::vec3 p = o->parent() ? glm::vec3(walked_matrix(*o->parent()) * glm::vec4(o->transform().position, 1.0f))
+                                : o->transform().position;
+      EXPECT_EQ(o->world_position(), p) << step << " " << o->name();
+    }
+  };
+  agree("made");
+  held.position = {4, 0, -2};
+  agree("root moved through a held reference");
+  held.rotation = glm::angleAxis(1.1f, glm::vec3(0, 1, 0));
+  arm.transform().scale = {2, 2, 2};
+  agree("root turned, arm scaled");
+  hand.set_world_position({1, 2, 3});
+  agree("hand placed in the world");
+  EXPECT_NEAR(glm::length(hand.world_position() - glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
+  arm.set_parent(&other);
+  agree("arm moved under other");
+  other.transform().position.y += 5.0f;
+  agree("other raised");
+  arm.set_parent(nullptr);
+  agree("arm a root");
+  hand.look_at({0, 0, 0});
+  agree("hand looks at the origin");
+}
+
 }  // namespace

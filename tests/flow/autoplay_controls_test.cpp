@@ -10,6 +10,7 @@
 #include "engine/figure.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "tests/combat/player_fixture.h"
 
 namespace player_test {
@@ -64,11 +65,7 @@ class Controls : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     if (HasFatalFailure()) return;
-    engine::ui::register_ui_components();
-    engine::register_render_components();
-    engine::register_animation_components();
-    engine::register_physics_components();
-    combat::register_player_components();
+    game::register_game_components();
     record().User_Coin = 1000000;  // reloads are always affordable
     auto& r = engine::Resources::instance();
     hud_object_ = r.instantiate(world_, r.load_template("2_GamePlay_Prefab/GAMEPLAY_UI_Panel"));

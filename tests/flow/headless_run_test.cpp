@@ -51,6 +51,17 @@ TEST(HeadlessRun, EndsWithTheJsonSummary) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/holdout.log"));
 }
 
+TEST(HeadlessRun, AScriptRunsToTheEndOfItsLastWait) {
+  std::string dir = temp_dir("last_wait");
+  std::string script = dir + "/waits.txt";
+  std::ofstream(script) << "wait 2\nwait 3\n";
+  RunResult r = run_holdout("--headless --fast --script " + script + " --data-dir " + dir + "/data");
+  ASSERT_EQ(r.exit_code, 0);
+  auto summary = engine::Json::parse(r.last_line, nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << r.last_line;
+  EXPECT_NEAR(summary["sim_seconds"].get<double>(), 5.0, 0.02) << r.last_line;
+}
+
 TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
   std::string dir = temp_dir("replay");
   std::string script = dir + "/walk.txt";

@@ -23,7 +23,9 @@
 #include "engine/physics.h"
 #include "engine/render_components.h"
 #include "engine/scenes.h"
+#include "engine/simulation.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "tests/support/game_test.h"
 #include "zombies/zombie_script.h"
 
@@ -36,18 +38,7 @@ class StageBooks : public test_support::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
-    engine::register_render_components();
-    engine::register_physics_components();
-    engine::register_navigation_components();
-    engine::register_animation_components();
-    engine::ui::register_ui_components();
-    core::register_hub_components();
-    core::register_localize_components();
-    core::register_popup_components();
-    combat::register_stage_components();
-    combat::register_player_components();
-    zombies::register_zombie_components();
-    combat::register_result_components();
+    game::register_game_components();
     record().Tutorial_Index = 10;  // past the tutorial
   }
 
@@ -65,9 +56,8 @@ class StageBooks : public test_support::GameTest {
     hub.Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
     hub.Now_Stage_Index = stage;
     record().User_HP = 8;  // full hearts, whatever the last stage cost
-    engine::SceneManager scenes(world_);
-    engine::Navigation navigation(world_);
-    engine::PhysicsWorld physics(world_);
+    engine::Simulation sim(world_);
+    engine::SceneManager& scenes = sim.scenes();
     const data::cScenario_Data* row = data::DataTables::instance().Data_CSVTable().Find_Scenario_Data(stage);
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(scenes.load(row->Scene_Name)) << "stage " << stage;
@@ -78,16 +68,7 @@ class StageBooks : public test_support::GameTest {
     std::vector<zombies::ZOMBIE_Script*> zombies_alive;
     const int frames = static_cast<int>(seconds * 60.0f);
     for (int f = 0; f < frames; ++f) {
-      const int steps = world_.time().begin_frame(true);
-      for (int s = 0; s < steps; ++s) {
-        world_.fixed_update();
-        navigation.step();
-        physics.step();
-      }
-      scenes.update();
-      world_.late_update();
-      world_.flush_destroyed();
-      world_.time().end_frame();
+      sim.step_frame(true);
       clock_.advance(engine::Time::kFixedStep);
       ++b.frames;
 

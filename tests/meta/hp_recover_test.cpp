@@ -53,6 +53,15 @@ TEST_F(HpRecover, CoinRefillAddsTwoPointsUpToEightWithTheFullNotice) {
     if (c.coins_after != c.coins) {
       EXPECT_EQ(stored().User_HP, c.hp_after) << "saved at once";
     }
+    const bool short_of_coins = c.coins < HP_RECOVER_UI_Script::kCoinRefillPrice;
+    ASSERT_EQ(live("Upgrade_UI_Panel"), short_of_coins ? 1 : 0) << "too few coins open the shortage popup";
+    if (short_of_coins) {
+      EXPECT_TRUE(shown("Coin_Scroll_View_OJ")) << "on its coin view";
+      EXPECT_FALSE(shown("Gold_Scroll_View_OJ"));
+      tap("CancelButton");
+      ASSERT_EQ(live("Upgrade_UI_Panel"), 0);
+      ASSERT_EQ(live("HPCharge_UI_Panel"), 1) << "the refill popup stays under it";
+    }
     close_notices();
     tap("CancelButton");
     ASSERT_EQ(live("HPCharge_UI_Panel"), 0);

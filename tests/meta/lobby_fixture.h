@@ -20,6 +20,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/game_components.h"
 #include "meta/mainmenu_script.h"
 #include "meta/reward_popup_script.h"
 #include "meta/scenario_ui_script.h"
@@ -33,22 +34,7 @@ class LobbyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::log::set_quiet(true);
-    engine::register_render_components();
-    engine::register_animation_components();
-    engine::ui::register_ui_components();
-    core::register_hub_components();
-    core::register_localize_components();
-    core::register_first_scene_components();
-    services::register_ad_components();
-    meta::register_mainmenu_components();
-    meta::register_scenario_ui_components();
-    core::Localizer::Set_Label_Binder([](engine::GameObject& o) -> core::Localizer::TextSink {
-      engine::Ref<engine::ui::Text> t(o.get_component<engine::ui::Text>());
-      if (!t) return nullptr;
-      return [t](const std::string& v) {
-        if (auto* live = t.get()) live->text = v;
-      };
-    });
+    game::register_game_components();
     meta::MAINMENU_Script::Mission_Complete_Next = nullptr;
     meta::MAINMENU_Script::Firebase_Gift_Count = nullptr;
     meta::MAINMENU_Script::Firebase_Gift_Clear = nullptr;

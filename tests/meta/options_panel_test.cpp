@@ -30,6 +30,7 @@ class OptionsTest : public lobby_test::LobbyTest {
     services::SOCIAL_PLATFORMS_Script::Reset();
     core::Desktop_Settings::Current() = core::Desktop_Settings{};
     record().Tutorial_Index = 100;
+    hub().Attendance_Panel_First_View_Check = true;  // no attendance popup over the lobby
     menu_ = enter_lobby();
     ASSERT_NE(menu_, nullptr);
     frame(3);
@@ -110,6 +111,9 @@ TEST_F(OptionsTest, ALanguageRelabelsThePanelAndTheLobbyAtOnceAndIsStored) {
   EXPECT_NE(after, before);
   EXPECT_EQ(after, core::Localize::Format("TEXT", 803));
   EXPECT_EQ(stored().Language_Index, save::SystemLanguage::Japanese);
+  EXPECT_FALSE(shown("Language_Panel")) << "the choice closes the list";
+  EXPECT_EQ(world_.find("Language_Change_Button_Text")->get_component<engine::ui::Text>()->text, "日本語");
+  touch("Language_Change_Button");
   EXPECT_TRUE(shown("Language_Check_Img_2"));
   EXPECT_FALSE(shown("Language_Check_Img_0"));
 }

@@ -15,6 +15,7 @@
 #include "engine/render_components.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "meta/mainmenu_script.h"
 #include "meta/reward_popup_script.h"
 #include "meta/scenario_ui_script.h"
@@ -33,22 +34,7 @@ class StageSelectTest : public test_support::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::register_render_components();
-    engine::ui::register_ui_components();
-    core::register_hub_components();
-    core::register_localize_components();
-    core::register_first_scene_components();
-    core::register_popup_components();
-    services::register_ad_components();
-    meta::register_mainmenu_components();
-    meta::register_scenario_ui_components();
-    core::Localizer::Set_Label_Binder([](engine::GameObject& o) -> core::Localizer::TextSink {
-      engine::Ref<engine::ui::Text> t(o.get_component<engine::ui::Text>());
-      if (!t) return nullptr;
-      return [t](const std::string& v) {
-        if (auto* live = t.get()) live->text = v;
-      };
-    });
+    game::register_game_components();
     engine::input().begin_frame();
     for (const char* name : {"Canvas_Camera_Type", "Canvas_Overlay_Type"}) {
       auto& c = world_.create(name);

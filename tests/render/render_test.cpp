@@ -10,11 +10,13 @@
 #include <vector>
 
 
+#include "engine/figure.h"
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/render_components.h"
 #include "engine/resources.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "engine/window.h"
 #include "engine/world.h"
 #include "image_stats.h"
@@ -294,6 +296,58 @@ TEST(PostProfileFields, ReadFromDataWithLimits) {
   PostProfile q = PostProfile::from_json(Json::parse("[1, 2]"), PostProfile::night_vision());
   EXPECT_TRUE(q.enabled);
   EXPECT_FLOAT_EQ(q.saturation, PostProfile::night_vision().saturation);
+}
+
+
+// Sum of per-pixel colour differences inside a rectangle (fractions of the image).
+float difference(const Image& a, const Image& b, float x0, float y0, float x1, float y1) {
+  float sum = 0.0f;
+  for (int y = int(y0 * a.h); y < int(y1 * a.h); ++y) {
+    for (int x = int(x0 * a.w); x < int(x1 * a.w); ++x) sum += glm::length(a.at(x, y) - b.at(x, y));
+  }
+  return sum;
+}
+
+TEST_F(RenderTest, AModelPreviewDrawsInsideItsRectangleAndTurns) {
+  ui::register_ui_components();
+  // The model lives far below the world the camera sees, as the shop's rig does.
+  GameObject& rig = world_->create("Rig");
+  rig.transform().position = {0, -1000, 0};
+  GameObject& holder = world_->create("Holder", &rig);
+  GameObject& gun = world_->create("Gun_Model", &holder);
+  gun.transform().rotation = glm::quat(glm::radians(glm::vec3(0, 90, 0)));
+  gun.transform().position = {-0.15f, 0, 0};
+  build_gun(gun, GunKind::rifle, false);
+
+  GameObject& canvas = world_->create("Canvas");
+  canvas.add_component<ui::RectTransform>().stretch();
+  canvas.add_component<ui::Canvas>();
+  GameObject& box = world_->create("Preview", &canvas);
+  auto& rt = box.add_component<ui::RectTransform>();
+  rt.size_delta = {640.0f, 400.0f};  // the middle half of the 1280 x 720 canvas
+  auto& back = box.add_component<ui::Image>();
+  back.color = {0.3f, 0.3f, 0.3f, 1.0f};
+  box.add_component<ui::UiModelView>().source = "Rig";
+
+  auto frame = [&](const std::string& name) {
+    return shoot(name, [&](Renderer& r) { ui::system().draw(*world_, r); });
+  };
+  Image a = frame("preview_a");
+  ASSERT_FALSE(a.rgb.empty());
+  // Inside: the gun over the grey backdrop; outside: nothing but the clear colour.
+  const glm::vec3 grey(0.3f);
+  int gun_pixels = 0;
+  for (int y = int(0.25f * a.h); y < int(0.75f * a.h); ++y) {
+    for (int x = int(0.3f * a.w); x < int(0.7f * a.w); ++x) gun_pixels += glm::length(a.at(x, y) - grey) > 0.08f;
+  }
+  EXPECT_GT(gun_pixels, 300) << "the preview is not blank";
+  EXPECT_NEAR(distance(a.mean(0.0f, 0.0f, 0.12f, 1.0f), kClear), 0.0f, 0.02f) << "nothing outside the rectangle";
+
+  holder.transform().rotation = glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 1, 0));  // half a second at 20 deg/s
+  Image b = frame("preview_b");
+  ASSERT_FALSE(b.rgb.empty());
+  EXPECT_GT(difference(a, b, 0.25f, 0.2f, 0.75f, 0.8f), 20.0f) << "the model turned";
+  EXPECT_NEAR(difference(a, b, 0.0f, 0.0f, 0.12f, 1.0f), 0.0f, 1.0f);
 }
 
 }  // namespace

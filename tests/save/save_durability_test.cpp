@@ -96,7 +96,11 @@ TEST_F(SaveDurabilityTest, SigkillDuringSavesNeverLosesTheRecord) {
   engine::Prefs disk;
   ASSERT_TRUE(disk.open_in_folder(dir()));
   EXPECT_FALSE(disk.has_key(std::string(USER_SAVE_DATA_Script::kUnreadablePrefix) + Format_DateTime(Now())));
-  EXPECT_LE(disk.size(), 2u);
+  // The flag, the record and its last good copy, which reads too.
+  EXPECT_LE(disk.size(), 3u);
+  auto copy = EncryptionTools::Decrypt(disk.get_string(USER_SAVE_DATA_Script::kLastGoodKey));
+  ASSERT_TRUE(copy);
+  EXPECT_LE(copy->User_Gold, last_generation);
 }
 
 }  // namespace

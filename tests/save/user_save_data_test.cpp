@@ -1,8 +1,11 @@
 #include "save/user_save_data_script.h"
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
+#include <climits>
+#include <fstream>
 #include <functional>
 
 #include "engine/random.h"
@@ -337,6 +340,93 @@ TEST_F(UserSaveTest, FailedSavesKeepTheStoredRecord) {
   EXPECT_EQ(stored->User_Coin, 600);
 }
 
+// A disk that fills during play: every failed save is retried, counted and
+// told to the player once per failing streak; the first good save clears it.
+TEST_F(UserSaveTest, FailingSavesAreRetriedAndTold) {
+  int notices = 0;
+  USER_SAVE_DATA_Script::Set_Save_Failure_Notice([&] { ++notices; });
+  ASSERT_TRUE(store().Data_Init());
+  record().User_Coin = 500;
+  ASSERT_TRUE(store().Save_Data());
+  const std::string good = stored_text(dir());
+
+  ASSERT_TRUE(prefs_.set_size_limit(1));  // no room beyond what the file holds
+  for (int m = 0; m < 400; ++m) store().Mission_Count_Plus(m, m);  // a record that needs more room
+  record().User_Coin = 900;
+  EXPECT_FALSE(store().Save_Data());
+  EXPECT_FALSE(store().Save_Data());
+  EXPECT_FALSE(store().Retry_Unsaved_Progress());
+  EXPECT_TRUE(store().Progress_Unsaved());
+  EXPECT_EQ(store().Save_Failure_Count(), 3);
+  EXPECT_EQ(notices, 1) << "one notice per failing streak";
+  EXPECT_EQ(stored_text(dir()), good);
+
+  ASSERT_TRUE(prefs_.set_size_limit(0));  // space again
+  EXPECT_TRUE(store().Retry_Unsaved_Progress());
+  EXPECT_FALSE(store().Progress_Unsaved());
+  EXPECT_EQ(EncryptionTools::Decrypt(stored_text(dir()))->User_Coin, 900);
+
+  ASSERT_TRUE(prefs_.set_size_limit(1));
+  record().Mission_Save_Data[9999].Clear_Count = 1;
+  for (int m = 400; m < 800; ++m) store().Mission_Count_Plus(m, m);
+  EXPECT_FALSE(store().Save_Data());
+  EXPECT_EQ(notices, 2) << "a new streak is told again";
+  USER_SAVE_DATA_Script::Set_Save_Failure_Notice(nullptr);
+}
+
+TEST_F(UserSaveTest, CurrenciesCountsAndLevelsSaturate) {
+  struct Case {
+    int base;
+    int64_t plus;
+    int sum;
+  } cases[] = {{100, 23, 123},       {INT_MAX, 1, INT_MAX},  {INT_MAX, INT64_MAX, INT_MAX},
+               {5, -10, 0},          {0, INT64_MIN, 0},      {INT_MAX, -INT_MAX, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Add_Clamped(c.base, c.plus), c.sum) << c.base << " + " << c.plus;
+
+  ASSERT_TRUE(store().Data_Init());
+  record().User_Coin = INT_MAX;
+  record().User_Gold = INT_MAX;
+  ASSERT_TRUE(store().Reawrad_Data_Save(REWARD_TYPE::COIN, 500));
+  ASSERT_TRUE(store().Reawrad_Data_Save(REWARD_TYPE::GOLD, INT_MAX));
+  EXPECT_EQ(record().User_Coin, INT_MAX);
+  EXPECT_EQ(record().User_Gold, INT_MAX);
+  store().Mission_Count_Plus(3, INT_MAX);
+  store().Mission_Count_Plus(3, INT_MAX);
+  EXPECT_EQ(store().Mission_Count_Return(3), INT_MAX);
+  restart();
+  ASSERT_TRUE(store().Data_Init());
+  EXPECT_EQ(record().User_Coin, INT_MAX) << "stored as it was, not repaired to 0";
+}
+
+// The reader bounds what a record may hold: levels, and map sizes, so a
+// padded record cannot make every later save slower.
+TEST_F(UserSaveTest, TheRecordReaderBoundsLevelsAndMaps) {
+  ASSERT_TRUE(store().Data_Init());
+  engine::Json j = engine::Json::parse(To_Json_Text(record()));
+  j["User_Level"] = INT_MAX;
+  j["Weapon_Save_Data"]["1000"]["Level"] = INT_MAX;
+  for (int m = 0; m < 20000; ++m) j["Mission_Save_Data"][std::to_string(100000 + m)] = {{"Clear_Count", 1}};
+  std::string error;
+  std::vector<std::string> repairs;
+  auto read = From_Json_Text(j.dump(), &error, &repairs);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->User_Level, SAVE_GAME_DATA::kMostLevel);
+  EXPECT_EQ(read->Weapon_Save_Data.at(1000).Level, SAVE_GAME_DATA::kMostLevel);
+  EXPECT_EQ(read->Mission_Save_Data.size(), SAVE_GAME_DATA::kMostMapEntries);
+  EXPECT_FALSE(repairs.empty());
+  // Control characters of stored text are escaped before they reach a log line.
+  j["Language_Index"] = "Eng\nlish\x1b[2J";
+  repairs.clear();
+  ASSERT_TRUE(From_Json_Text(j.dump(), &error, &repairs));
+  bool escaped = false;
+  for (const std::string& r : repairs) {
+    EXPECT_EQ(r.find('\n'), std::string::npos) << r;
+    EXPECT_EQ(r.find('\x1b'), std::string::npos) << r;
+    escaped = escaped || r.find("\\x0a") != std::string::npos;
+  }
+  EXPECT_TRUE(escaped);
+}
+
 TEST_F(UserSaveTest, OutOfShapeValuesAreRepairedBeforeStoring) {
   ASSERT_TRUE(store().Data_Init());
   record().User_Coin = -40;
@@ -418,17 +508,80 @@ TEST_F(UserSaveTest, RecordsWithWrongTypesLoadRepaired) {
   EXPECT_EQ(store().Target_Frame_Rate, 30);
 }
 
-TEST_F(UserSaveTest, FlagMissingButRecordPresentKeepsTheRecordAside) {
+// Every save keeps the record it replaces as the last good copy, in the
+// same flush.
+TEST_F(UserSaveTest, EverySaveKeepsTheRecordBeforeIt) {
   ASSERT_TRUE(store().Data_Init());
-  record().User_Coin = 9999;
+  record().User_Coin = 1111;
   ASSERT_TRUE(store().Save_Data());
-  const std::string kept = stored_text(dir());
-  prefs_.delete_key("First_Load_Check");
-  ASSERT_TRUE(prefs_.flush());
-  restart();
+  record().User_Coin = 2222;
+  ASSERT_TRUE(store().Save_Data());
+  engine::Prefs disk;
+  ASSERT_TRUE(disk.open_read_only(dir() + "/prefs.sqlite"));
+  EXPECT_EQ(EncryptionTools::Decrypt(disk.get_string("SAVE_GAME_DATA"))->User_Coin, 2222);
+  EXPECT_EQ(EncryptionTools::Decrypt(disk.get_string(USER_SAVE_DATA_Script::kLastGoodKey))->User_Coin, 1111);
+}
+
+// Damaged stores: what could be kept is kept, the rest is set aside, and
+// first-run values come only when no record can be read.
+TEST_F(UserSaveTest, DamagedStoresKeepWhatCanBeKept) {
   ASSERT_TRUE(store().Data_Init());
-  EXPECT_EQ(record().User_Coin, 7000);
-  EXPECT_EQ(prefs_.get_string(std::string(USER_SAVE_DATA_Script::kUnreadablePrefix) + Format_DateTime(Now())), kept);
+  record().User_Coin = 1111;
+  ASSERT_TRUE(store().Save_Data());
+  const std::string older = stored_text(dir());
+  record().User_Coin = 2222;
+  ASSERT_TRUE(store().Save_Data());
+  const std::string newer = stored_text(dir());
+  std::string flipped = newer;
+  flipped[newer.size() / 2] = flipped[newer.size() / 2] == 'A' ? 'B' : 'A';
+
+  enum class Entry { Absent, Text, Integer };
+  struct Case {
+    const char* what;
+    std::optional<std::string> flag;  // nullopt: no entry
+    Entry current_kind;
+    std::string current;
+    std::string copy;
+    int coins;             // what the game then runs with
+    bool restored;         // from the last good copy
+    std::vector<std::string> aside;  // texts kept under the unreadable prefix
+  } cases[] = {
+      {"all good", "True", Entry::Text, newer, older, 2222, false, {}},
+      {"one byte of the record damaged", "True", Entry::Text, flipped, older, 1111, true, {flipped}},
+      {"record truncated", "True", Entry::Text, newer.substr(0, 40), older, 1111, true, {newer.substr(0, 40)}},
+      {"record stored as an integer", "True", Entry::Integer, "", older, 1111, true, {"12345"}},
+      {"record missing, copy there", "True", Entry::Absent, "", older, 1111, true, {}},
+      {"record and copy damaged", "True", Entry::Text, flipped, "garbage", 7000, false, {flipped, "garbage"}},
+      {"first-run flag missing", std::nullopt, Entry::Text, newer, older, 2222, false, {}},
+      {"first-run flag garbled", "maybe", Entry::Text, newer, older, 2222, false, {}},
+      {"first-run flag False", "False", Entry::Text, newer, "", 2222, false, {}},
+      {"nothing stored", std::nullopt, Entry::Absent, "", "", 7000, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs_.delete_all();
+    if (c.flag) prefs_.set_string("First_Load_Check", *c.flag);
+    if (c.current_kind == Entry::Text) prefs_.set_string("SAVE_GAME_DATA", c.current);
+    if (c.current_kind == Entry::Integer) prefs_.set_int("SAVE_GAME_DATA", 12345);
+    if (!c.copy.empty()) prefs_.set_string(USER_SAVE_DATA_Script::kLastGoodKey, c.copy);
+    ASSERT_TRUE(prefs_.flush());
+    restart();
+    ASSERT_TRUE(store().Data_Init());
+    EXPECT_EQ(record().User_Coin, c.coins);
+    EXPECT_EQ(store().Restored_From_Last_Good(), c.restored);
+
+    engine::Prefs disk;
+    ASSERT_TRUE(disk.open_read_only(dir() + "/prefs.sqlite"));
+    EXPECT_EQ(disk.get_string("First_Load_Check"), "True");
+    auto stored = EncryptionTools::Decrypt(disk.get_string("SAVE_GAME_DATA"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->User_Coin, c.coins);
+    const std::string stamp = std::string(USER_SAVE_DATA_Script::kUnreadablePrefix) + Format_DateTime(Now());
+    for (size_t i = 0; i < c.aside.size(); ++i) {
+      EXPECT_EQ(disk.get_string(i == 0 ? stamp : stamp + "_" + std::to_string(i + 1)), c.aside[i]);
+    }
+    EXPECT_FALSE(disk.has_key(c.aside.empty() ? stamp : stamp + "_" + std::to_string(c.aside.size() + 1)));
+  }
 }
 
 TEST_F(UserSaveTest, CloudRestore) {
@@ -518,14 +671,39 @@ TEST_F(UserSaveTest, SaveDumpPrintsTheRecord) {
   EXPECT_EQ(j["User_Weapon_Slot"], engine::Json::parse("[1000, 3000]"));
   EXPECT_NE(out.find("\n  \"Intro\""), std::string::npos);  // pretty
 
+  // A damaged record: the dump shows the last good copy the game would start from.
+  record().User_Coin = 4242;
+  ASSERT_TRUE(store().Save_Data());
   prefs_.set_string("SAVE_GAME_DATA", "broken");
+  ASSERT_TRUE(prefs_.flush());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(save_dump_command(dir()), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(engine::Json::parse(testing::internal::GetCapturedStdout())["User_Coin"], 31337);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+  prefs_.set_string(USER_SAVE_DATA_Script::kLastGoodKey, "broken too");
   ASSERT_TRUE(prefs_.flush());
   testing::internal::CaptureStderr();
   EXPECT_EQ(save_dump_command(dir()), 1);
-  std::string err = testing::internal::GetCapturedStderr();
+  err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(save_dump_command(dir() + "/nowhere"), 1);
   EXPECT_FALSE(std::filesystem::exists(dir() + "/nowhere"));
+
+  // A file that is not a store at all: the dump says so and leaves it as it is.
+  prefs_.close();
+  const std::filesystem::path file = dir() + "/prefs.sqlite";
+  for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(file.string() + side);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, 'x');
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(save_dump_command(dir()), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::filesystem::file_size(file), 5000u);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir())) ++files;
+  EXPECT_EQ(files, 1) << "nothing renamed, nothing made";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/localize.h"
 #include "core/popups.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "services/ad_max_script.h"
 #include "services/analytics.h"
 #include "services/simulated_ad_service.h"
@@ -61,11 +62,7 @@ class AdsTest : public test_support::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
-    engine::ui::register_ui_components();
-    core::register_hub_components();
-    core::register_localize_components();
-    core::register_popup_components();
-    services::register_ad_components();
+    game::register_game_components();
     services::Simulated_Ad_Service::Set_Script(std::nullopt);
     services::Set_Analytics_Folder({});
     log_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);

@@ -108,8 +108,6 @@ namespace {
 // The screamer's scream shows the HUD's overlay: it throbs, then is gone;
 // making the screamer shows nothing.
 TEST_F(ZombieTest, AScreamThrobsTheScreenOverlayThenItGoes) {
-  engine::ui::register_ui_components();
-  combat::register_player_components();
   auto& res = engine::Resources::instance();
   engine::GameObject* hud_object = res.instantiate(world_, res.load_template("2_GamePlay_Prefab/GAMEPLAY_UI_Panel"));
   ASSERT_NE(hud_object, nullptr);

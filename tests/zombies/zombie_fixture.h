@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_components.h"
 #include "tests/support/game_test.h"
 #include "combat/player_types.h"
 #include "core/link_script.h"
@@ -104,8 +105,7 @@ class ZombieTest : public test_support::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
-    core::register_hub_components();
-    zombies::register_zombie_components();
+    game::register_game_components();
     engine::random().reseed(7);
     core::Link_Script& hub = core::Link_Script::i();
     hub.Game_Mode = core::GAME_MODE::SCENARIO;

@@ -21,7 +21,10 @@ from balance import BALANCE as B  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Data_CSV")
 DIFFS = ["EASY", "NORMAL", "HARD", "HELL"]
+# The stage ladders, as the game's data/stage_layout.h has them (a test keeps
+# the two the same): stages per difficulty, stages per chapter.
 SCEN_STAGES, DEF_STAGES = 35, 25
+SCEN_CHAPTER, DEF_CHAPTER = 7, 5
 HP_VIRTUAL = [0, 60, 130, 200]          # ScenarioMode_difficulty_*_value
 PELLETS = 5                              # ShotGun_Bullet_Count
 ICON = {"GOLD": "Icon_Gold", "COIN": "Icon_Coin", "GRENADE": "Icon_Grenade", "RECOVERY": "Icon_Recovery",
@@ -154,10 +157,10 @@ def scenario_tables(t):
     maps = B["scenario_maps"]
     for d in range(4):
         for s in range(1, SCEN_STAGES + 1):
-            key = s + 35 * d
-            c, i = (s - 1) // 7 + 1, (s - 1) % 7 + 1
+            key = s + SCEN_STAGES * d
+            c, i = (s - 1) // SCEN_CHAPTER + 1, (s - 1) % SCEN_CHAPTER + 1
             tier = tier_of(c, d)
-            if i == 7:
+            if i == SCEN_CHAPTER:
                 stage_rows.append([key, B["scenario_boss_map"], False, 0])
                 kind = B["boss_chapter_kind"][c - 1]
                 name, factor, power, speed, delay = B["boss_kinds"][kind]
@@ -350,11 +353,11 @@ def defense_tables(t):
         groups += [(20 + tier, z, "RunNew") for z in roster[-2:] + [101]]
     for d in range(4):
         for s in range(1, DEF_STAGES + 1):
-            key = s + 25 * d
-            c = (s - 1) // 5 + 1
+            key = s + DEF_STAGES * d
+            c = (s - 1) // DEF_CHAPTER + 1
             tier = tier_of(c, d)
             maps = B["defense_maps"]
-            stage_rows.append([key, maps[min(c - 1, len(maps) - 1)], s % 5 == 4 and d >= 1, 0])
+            stage_rows.append([key, maps[min(c - 1, len(maps) - 1)], s % DEF_CHAPTER == 4 and d >= 1, 0])
             limit = B["defense_time_base"] + B["defense_time_per_stage"] * (s - 1)
             slack = B["defense_slack_start"] + (B["defense_slack_end"] - B["defense_slack_start"]) * (key - 1) / 99.0
             goal = round_to(B["car_speed"] * limit * slack, 100)
@@ -417,15 +420,15 @@ def meta_tables(t):
     pass_rows, dpass_rows = [], []
     for d in range(4):
         for s in range(1, SCEN_STAGES + 1):
-            key = s + 35 * d
-            if s % 7 == 0:
+            key = s + SCEN_STAGES * d
+            if s % SCEN_CHAPTER == 0:
                 pass_rows.append([s, "GOLD", ICON["GOLD"], B["pass_boss_gold"] * (d + 1), DIFFS[d]])
             else:
                 pass_rows.append([s, "COIN", ICON["COIN"], max(200, round_to(B["pass_coin_per_key"] * key, 100)),
                                   DIFFS[d]])
         for s in range(1, DEF_STAGES + 1):
-            key = s + 25 * d
-            if s % 5 == 0:
+            key = s + DEF_STAGES * d
+            if s % DEF_CHAPTER == 0:
                 dpass_rows.append([s, "GOLD", ICON["GOLD"], B["defense_pass_gold"] * (d + 1), DIFFS[d]])
             else:
                 dpass_rows.append([s, "COIN2", ICON["COIN2"],
@@ -514,7 +517,7 @@ def balance_report(tables_rows, boss_attrs):
                 DIFFS[d], c, coins, "%s (%d)" % (weapons[p][2], owned[p]), hp, body, head, boss, seconds))
             # Play the chapter: first clears with 2 new stars, then replays and daily income.
             for s in range(7 * c - 6, 7 * c + 1):
-                key = s + 35 * d
+                key = s + SCEN_STAGES * d
                 coins += 100 * key + 200
             avg_key = 7 * c - 3 + 35 * d
             coins += B["sim_replays_per_chapter"] * 50 * avg_key
@@ -576,7 +579,7 @@ def defense_report():
                 car[n] += 1
             best = max(owned, key=lambda n: weapon_dps(ups[(n, owned[n])], weapons[n][1], types, 0.6))
             row = ups[(best, owned[best])]
-            key = 5 * (c - 1) + 4 + 25 * d
+            key = DEF_CHAPTER * (c - 1) + 4 + DEF_STAGES * d
             hp = int(chaser_hp * def_hp_factor(key))
             per_shot = row[4] * (PELLETS * 0.6 if weapons[best][1] == "SHOTGUN" else 1)
             limit = B["defense_time_base"] + B["defense_time_per_stage"] * (5 * (c - 1) + 3)
@@ -585,7 +588,7 @@ def defense_report():
                 DIFFS[d], c, coin2, "%s (%d)" % (weapons[best][2], owned[best]), hp, math.ceil(hp / per_shot),
                 "/".join(str(car[n]) for n in sorted(car)), 100 * slack))
             for s in range(5 * c - 4, 5 * c + 1):
-                k = s + 25 * d
+                k = s + DEF_STAGES * d
                 coin2 += 120 * k + 700 + 200 + 2 * (60 * k + 350)
             coin2 += 4000  # daily missions, attendance and passes paid in second coins
             unlock = B["defense_chapter_unlocks"].get((DIFFS[d], c))

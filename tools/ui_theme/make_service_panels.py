@@ -34,7 +34,7 @@ def choice(name, key=None, value="", x=0, y=0, w=110, mark_name=None):
                        {"type": "Button_Script"}], kids)
 
 
-def row_label(key, y, x=40, w=230):
+def row_label(key, y, x=36, w=204):
     return label(f"Row_{key}_Text", key, anchor=(0, 0), pos=(x, y), size=(w, 52), font=26, align="middle_left", pivot=(0, 0.5))
 
 
@@ -67,52 +67,52 @@ def sub_panel(name, key, buttons):
 
 
 def options_panel():
-    W, H = 1180, 680
-    x2 = 640  # the right column
+    W, H = 1120, 600
+    x2 = 600  # the right column
     first = [
-        row_label(803, 100), slider("Sound_SE_Slider", 280, 100),
-        row_label(804, 160), slider("Sound_BG_Slider", 280, 160),
-        row_label(805, 220), slider("Sensitivity_Slider", 280, 220),
-        row_label(806, 280)] + [
-        choice(f"Quality_{n}_Button", value=str(n), x=280 + (n - 1) * 62, y=280, w=56, mark_name=f"Quality_Select_Img_{n - 1}")
+        row_label(803, 80), slider("Sound_SE_Slider", 248, 80),
+        row_label(804, 136), slider("Sound_BG_Slider", 248, 136),
+        row_label(805, 192), slider("Sensitivity_Slider", 248, 192),
+        row_label(806, 248)] + [
+        choice(f"Quality_{n}_Button", value=str(n), x=248 + (n - 1) * 62, y=248, w=56, mark_name=f"Quality_Select_Img_{n - 1}")
         for n in range(1, 6)] + [
-        row_label(807, 340)] + [
-        choice(f"Blood_{n}_Button", key=825 + n, x=280 + n * 104, y=340, w=98, mark_name=f"Blood_Select_Img_{n}") for n in range(3)] + [
-        row_label(808, 400),
-        choice("FPS_0_Button", value="30", x=280, y=400, w=98, mark_name="FPS_Select_Img_0"),
-        choice("FPS_1_Button", value="60", x=384, y=400, w=98, mark_name="FPS_Select_Img_1"),
-        node("Vib_OJ_Root", [rect((0, 0), (0, 0), (600, 60), pivot=(0, 0))], [row_label(809, 460), toggle("Vibration_Toggle", "Vibration_ON_Img", 280, 460)]),
-        row_label(810, 520), toggle("Push_Toggle", "Push_ON_Img", 280, 520),
+        row_label(807, 304)] + [
+        choice(f"Blood_{n}_Button", key=825 + n, x=248 + n * 104, y=304, w=98, mark_name=f"Blood_Select_Img_{n}") for n in range(3)] + [
+        row_label(808, 360),
+        choice("FPS_0_Button", value="30", x=248, y=360, w=98, mark_name="FPS_Select_Img_0"),
+        choice("FPS_1_Button", value="60", x=352, y=360, w=98, mark_name="FPS_Select_Img_1"),
+        node("Vib_OJ_Root", [rect((0, 0), (0, 0), (600, 60), pivot=(0, 0))], [row_label(809, 416), toggle("Vibration_Toggle", "Vibration_ON_Img", 248, 416)]),
+        row_label(810, 472), toggle("Push_Toggle", "Push_ON_Img", 248, 472),
         # The right column: language, cloud, links.
-        row_label(811, 100, x=x2, w=200),
-        link_button("Language_Change_Button", None, x2 + 210, 100, "Orange", 290),
-        label("Language_Note_Text", K_LANGUAGE_NOTE, anchor=(0, 0), pos=(x2, 148), size=(500, 36), font=20, color=MUTED,
+        row_label(811, 80, x=x2, w=200),
+        link_button("Language_Change_Button", None, x2 + 210, 80, "Orange", 270),
+        label("Language_Note_Text", K_LANGUAGE_NOTE, anchor=(0, 0), pos=(x2, 124), size=(500, 36), font=20, color=MUTED,
               align="middle_left", pivot=(0, 0.5)),
-        link_button("Data_Save_Button", 812, x2, 200, "Green", 245),
-        link_button("Data_Load_Button", 813, x2 + 255, 200, "Green", 245),
-        label("Save_Data_Time_Text", value="----.--.--", anchor=(0, 0), pos=(x2, 250), size=(500, 36), font=22, color=MUTED,
+        link_button("Data_Save_Button", 812, x2, 176, "Green", 245),
+        link_button("Data_Load_Button", 813, x2 + 255, 176, "Green", 245),
+        label("Save_Data_Time_Text", value="----.--.--", anchor=(0, 0), pos=(x2, 222), size=(500, 36), font=22, color=MUTED,
               align="middle_left", pivot=(0, 0.5)),
-        link_button("CustomerSupport_Button", 814, x2, 310),
-        link_button("PrivacyPolicy_Button", 815, x2 + 255, 310, w=245),
-        link_button("TermsofService_Button", 816, x2, 376),
-        node("GDPR_Button", [rect((0, 0), (x2 + 255 + 122.5, 376), (245, 56)), image(UI + "Button_Blue", 22), {"type": "Button"},
+        link_button("CustomerSupport_Button", 814, x2, 280),
+        link_button("PrivacyPolicy_Button", 815, x2 + 255, 280, w=245),
+        link_button("TermsofService_Button", 816, x2, 340),
+        node("GDPR_Button", [rect((0, 0), (x2 + 255 + 122.5, 340), (245, 56)), image(UI + "Button_Blue", 22), {"type": "Button"},
                              {"type": "Button_Script"}], [label("GDPR_Button_Text", K_CONSENT, stretch=True, font=24)]),
-        label("Version_Text", 765, anchor=(0, 0), pos=(x2, 450), size=(500, 36), font=22, color=MUTED, align="middle_left", pivot=(0, 0.5)),
-        label("User_ID_Text", value="", anchor=(0, 0), pos=(x2, 490), size=(500, 36), font=22, color=MUTED, align="middle_left",
+        label("Version_Text", 765, anchor=(0, 0), pos=(x2, 404), size=(500, 36), font=22, color=MUTED, align="middle_left", pivot=(0, 0.5)),
+        label("User_ID_Text", value="", anchor=(0, 0), pos=(x2, 440), size=(500, 36), font=22, color=MUTED, align="middle_left",
               pivot=(0, 0.5)),
-        link_button("Page_2_Button", K_PAGE_MORE, x2 + 230, 560, "Orange", 270),
+        link_button("Page_2_Button", K_PAGE_MORE, x2 + 210, 530, "Orange", 270),
     ]
     page1 = node("Option_Page_1", [rect(stretch=True)], first)
     page2 = node("Option_Page_2", [rect(stretch=True)], [
-        row_label(K_FULL_SCREEN, 100, w=300), toggle("Full_Screen_Toggle", "Full_Screen_ON_Img", 360, 100),
-        row_label(K_MOUSE, 160, w=300), slider("Mouse_Sensitivity_Slider", 360, 160, 220),
-        row_label(K_INVERT, 220, w=300), toggle("Invert_Y_Toggle", "Invert_Y_ON_Img", 360, 220),
-        row_label(K_PAD, 280, w=300), slider("Pad_Sensitivity_Slider", 360, 280, 220),
-        label("Controls_Title", K_CONTROLS, anchor=(0, 0), pos=(x2, 100), size=(500, 52), font=28, color=GOLD,
+        row_label(K_FULL_SCREEN, 80, w=300), toggle("Full_Screen_Toggle", "Full_Screen_ON_Img", 360, 80),
+        row_label(K_MOUSE, 136, w=300), slider("Mouse_Sensitivity_Slider", 360, 136, 192),
+        row_label(K_INVERT, 192, w=300), toggle("Invert_Y_Toggle", "Invert_Y_ON_Img", 360, 192),
+        row_label(K_PAD, 248, w=300), slider("Pad_Sensitivity_Slider", 360, 248, 192),
+        label("Controls_Title", K_CONTROLS, anchor=(0, 0), pos=(x2, 80), size=(500, 52), font=28, color=GOLD,
               align="middle_left", pivot=(0, 0.5)),
-        label("Controls_Text", K_CONTROLS_LIST, anchor=(0, 0), pos=(x2, 140), size=(520, 400), font=20,
+        label("Controls_Text", K_CONTROLS_LIST, anchor=(0, 0), pos=(x2, 140), size=(472, 360), font=20,
               align="upper_left", pivot=(0, 0)),
-        link_button("Page_1_Button", K_PAGE_BACK, 40, 560, "Orange", 270),
+        link_button("Page_1_Button", K_PAGE_BACK, 40, 530, "Orange", 270),
     ], active=False)
     languages = node("Language_Panel", [rect(stretch=True)], [
         node("Language_Dim", [rect(stretch=True), image(color=[0.02, 0.03, 0.05, 0.55])]),

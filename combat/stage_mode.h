@@ -1,0 +1,63 @@
+// A stage mode: what one kind of stage (Scenario, Defense, Bonus, the test
+// yard) does at the few points where the stage controller's frame differs
+// between kinds. GAMEPLAY_Script chooses its mode once, when the stage is
+// made, from the hub's choice, and calls these hooks from its state machine;
+// everything common (the ready count-down, pause, the clear's slow motion,
+// the game-over fade, the live-zombie map) stays in the controller.
+//
+// Each hook runs on the game thread inside the controller's own update, with
+// the controller passed in; a hook never outlives the controller.
+#pragma once
+
+#include <memory>
+
+#include "core/link_script.h"
+#include "data/enums.h"
+
+namespace combat {
+
+class GAMEPLAY_Script;
+
+class STAGE_Mode {
+ public:
+  virtual ~STAGE_Mode() = default;
+  virtual core::GAME_MODE Game_Mode() const = 0;
+
+  // --- set-up -------------------------------------------------------------------------
+  // At creation: difficulty, stage number and row, and the stage's look.
+  virtual void Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub) = 0;
+  // The first frame after the tutorial check: first zombies, boss, music.
+  virtual void Mode_Init(GAMEPLAY_Script& g) = 0;
+  // The ready count-down: whether its banner shows, which stars the stage
+  // already holds, and work on each frame of it.
+  virtual bool Ready_Banner() const = 0;
+  virtual void Clear_Star_Init(GAMEPLAY_Script& g) = 0;
+  virtual void Ready_Step(GAMEPLAY_Script& g) {}
+
+  // --- play ---------------------------------------------------------------------------
+  // Every fixed step of GAME_PLAY: spawning and the mode's clocks.
+  virtual void Play_Step(GAMEPLAY_Script& g) = 0;
+  // After every object's work of a GAME_PLAY frame: waves and the clear.
+  virtual void Clear_Check(GAMEPLAY_Script& g) {}
+  // A kill, counted once per zombie.
+  virtual void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) = 0;
+
+  // --- the end ------------------------------------------------------------------------
+  // Bookkeeping of a clear (stars, unlocks, pay), as the clear begins.
+  virtual void Clear_Init(GAMEPLAY_Script& g) {}
+  // The clear animation is over: open the result.
+  virtual void Result_Open(GAMEPLAY_Script& g) = 0;
+  // GAME_RESULT_INIT, after the win sound.
+  virtual void Result_Init(GAMEPLAY_Script& g) {}
+  // The game-over fade is over, before its screen opens.
+  virtual void Game_Over_Shown(GAMEPLAY_Script& g) {}
+  // RETRY_INIT: reload the stage, or ask for hit points, or go to the lobby.
+  virtual void Retry(GAMEPLAY_Script& g) = 0;
+  // The way back: the lobby page it opens on.
+  virtual void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) = 0;
+};
+
+// The mode of a kind of stage.
+std::unique_ptr<STAGE_Mode> Make_Stage_Mode(core::GAME_MODE mode);
+
+}  // namespace combat

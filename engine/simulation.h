@@ -1,0 +1,67 @@
+// The simulation: the world with its scenes, navigation and physics, and the
+// one place the frame's order is written down.
+//
+//   Simulation sim(&clock);            // owns its world
+//   Simulation sim(fixture_world);     // or steps a test fixture's world
+//   sim.set_after_step([&] { ... });   // optional, after every fixed step
+//   sim.set_render([&] { ... });       // optional, once per frame
+//   while (running) { poll input; sim.step_frame(exact); }
+//
+// One frame: each fixed step lets the interface see the touches (on the
+// layout of the frame the player last saw), runs the world's updates and
+// routines, the navigation crowd (agents walk) and the physics step (bodies
+// move and triggers see where everything is), then the after-step hook, and
+// spends the input's edges (engine/input.h, latching); once per frame the scene manager advances a background load, the
+// after-frame updates and the deferred destroys run, then the render hook.
+// The app, the tests and the benchmarks all step through here, so every run
+// of the game sees the same order.
+//
+// Rules: the hooks are set once, not per frame. Objects leave the physics and
+// the crowd as they die, so the destructor takes an owned world down before
+// them; a borrowed world outlives the simulation, whose scenes, crowd and
+// physics go first (its objects find no physics or crowd from then on).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+class Clock;
+class World;
+class SceneManager;
+class Navigation;
+class PhysicsWorld;
+
+class Simulation {
+ public:
+  explicit Simulation(const Clock* clock);
+  explicit Simulation(World& world);
+  ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  World& world() { return *world_; }
+  SceneManager& scenes() { return *scenes_; }
+  Navigation& navigation() { return *navigation_; }
+  PhysicsWorld& physics() { return *physics_; }
+
+  void set_after_step(std::function<void()> hook) { after_step_ = std::move(hook); }
+  void set_render(std::function<void()> hook) { render_ = std::move(hook); }
+
+  // One whole frame. `exact` runs exactly one fixed step (headless and test
+  // runs, whose clock the caller advances); otherwise the clock's elapsed
+  // time decides, clamped against long frames. Returns the steps run.
+  int step_frame(bool exact);
+
+ private:
+  std::unique_ptr<World> owned_world_;
+  World* world_ = nullptr;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Navigation> navigation_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::function<void()> after_step_;
+  std::function<void()> render_;
+};
+
+}  // namespace engine

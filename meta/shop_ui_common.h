@@ -1,0 +1,87 @@
+// Small pieces the shop panels share: finding their objects, switching
+// them, writing texts and colours, and the prices every shop shows.
+//
+// Index: object helpers; prices; the ad-views count; the ad-free hook.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "core/link_script.h"
+#include "core/popups.h"
+#include "data/game_const.h"
+#include "engine/objects.h"
+#include "engine/ui.h"
+#include "save/user_save_data_script.h"
+
+namespace meta::shop {
+
+inline save::SAVE_GAME_DATA& record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
+inline save::USER_SAVE_DATA_Script& store() { return save::USER_SAVE_DATA_Script::i(); }
+
+inline engine::Ref<engine::GameObject> child(engine::GameObject& root, std::string_view name) {
+  return engine::Ref<engine::GameObject>(core::Panel_Child(root, name));
+}
+inline void show(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (engine::GameObject* g = o.get()) g->set_active(on);
+}
+inline bool shown(const engine::Ref<engine::GameObject>& o) {
+  engine::GameObject* g = o.get();
+  return g && g->active_self();
+}
+inline void set_text(const engine::Ref<engine::GameObject>& o, const std::string& s) { core::Show_Plain_Text(o.get(), s); }
+inline void set_text_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
+  if (engine::GameObject* g = o.get()) {
+    if (auto* t = g->get_component<engine::ui::Text>()) t->color = c;
+  }
+}
+inline void set_sprite(const engine::Ref<engine::GameObject>& o, const core::Sprite& sprite) {
+  if (engine::GameObject* g = o.get()) {
+    if (auto* image = g->get_component<engine::ui::Image>()) image->set_sprite(sprite.path);
+  }
+}
+inline engine::ui::Image* image_of(const engine::Ref<engine::GameObject>& o) {
+  engine::GameObject* g = o.get();
+  return g ? g->get_component<engine::ui::Image>() : nullptr;
+}
+
+inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline const glm::vec4 kShortRed{1.0f, 0.3f, 0.28f, 1.0f};
+// The label of a tab that is not the chosen one: RGB 122, 229, 160.
+inline const glm::vec4 kInactiveTab{122.0f / 255.0f, 229.0f / 255.0f, 160.0f / 255.0f, 1.0f};
+
+// "12,000" in white, or in red when the player holds less than the price.
+inline void Show_Price(const engine::Ref<engine::GameObject>& label, int price, int held) {
+  set_text(label, core::Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, price));
+  set_text_color(label, held < price ? kShortRed : kWhite);
+}
+
+// Ad views for currency left today, 0 to AD_FREE_Coin whatever the stored
+// count says (a count from an older build, or one edited by hand, never
+// shows "-3 / 5" or "9 / 5").
+inline int AD_Views_Left(int AD_Shop_Count) {
+  return std::clamp(data::GameConst::AD_FREE_Coin - AD_Shop_Count, 0, data::GameConst::AD_FREE_Coin);
+}
+inline std::string AD_Views_Text(int left) {
+  return std::to_string(left) + " / " + std::to_string(data::GameConst::AD_FREE_Coin);
+}
+
+// Where the ad-free time plugs into the shops' ad blocks. While no views
+// are left a block shows a count-down: Remain_Seconds answers how long
+// until the ad-free timer completes (nullopt once it has). Left empty, the
+// blocks count down to local midnight, when the day's views come back.
+struct AD_Free_Time_Link {
+  static inline std::function<std::optional<int64_t>()> Remain_Seconds;
+};
+// The count-down a block shows now; nullopt when the timer has completed.
+std::optional<std::string> AD_Free_Timer_Text();
+
+// Opens the ad-free panel the way the lobby does, with the hub's AD_Tap set
+// to where it was asked from.
+void Open_AD_Free_Panel(core::AD_MAINMENU_OPEN_TAP tap);
+
+}  // namespace meta::shop

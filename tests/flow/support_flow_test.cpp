@@ -1,0 +1,81 @@
+// The stage's support tools and pause panel through the real binary: the
+// pause button and the pause key open the options panel and the key closes
+// it, the settings changed there are stored, the stage is never left frozen;
+// the built-in player calls in an air strike, which costs one grenade.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/json.h"
+
+namespace {
+
+std::string Run_Holdout(const std::string& args) {
+  std::string cmd = std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
+  std::string last, all;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::array<char, 4096> buf{};
+  while (fgets(buf.data(), buf.size(), p)) {
+    std::string line = buf.data();
+    all += line;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) last = line;
+  }
+  pclose(p);
+  return args.rfind("save dump", 0) == 0 ? all : last;
+}
+
+std::string Fresh_Dir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("holdout_support_" + name + "_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+int Count_In_Log(const std::string& dir, const std::string& what) {
+  std::ifstream log(dir + "/holdout.log");
+  std::string line;
+  int n = 0;
+  while (std::getline(log, line)) n += line.find(what) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+TEST(SupportRun, PauseButtonAndKeyOpenTheOptionsTheKeyResumesAndTheChoicesAreStored) {
+  const std::string dir = Fresh_Dir("pause");
+  const std::string script = dir + "/pause.txt";
+  std::ofstream(script) << "wait 5\ntap Option_Button\nwait 0.5\ntap Quality_2_Button\nwait 0.3\n"
+                           "tap Blood_1_Button\nwait 0.3\nkey escape\nwait 1\n"
+                           "key escape\nwait 0.5\nkey escape\nwait 1\n";
+  const engine::Json summary = engine::Json::parse(
+      Run_Holdout("--headless --fast --seed 1 --stage scenario:1:EASY --script " + script + " --data-dir " + dir), nullptr,
+      false);
+  ASSERT_TRUE(summary.is_object());
+  EXPECT_EQ(summary["state"], "GAME_PLAY") << "back in the battle, not frozen";
+  EXPECT_EQ(Count_In_Log(dir, "options stored"), 2) << "two pauses, each left once";
+  const engine::Json record = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir), nullptr, false);
+  ASSERT_TRUE(record.is_object());
+  EXPECT_EQ(record["Screen_Resolution"], 2);
+  EXPECT_EQ(record["Blood_Type"], "GREEN");
+}
+
+TEST(SupportRun, TheBuiltInPlayerCallsAnAirStrikeThatCostsAGrenade) {
+  const std::string dir = Fresh_Dir("strike");
+  Run_Holdout("--headless --fast --frames 10 --data-dir " + dir);  // the first start makes the record
+  const engine::Json before = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir), nullptr, false);
+  const engine::Json summary = engine::Json::parse(
+      Run_Holdout("--headless --fast --seed 1 --autoplay --stage scenario:3:EASY --data-dir " + dir), nullptr, false);
+  ASSERT_TRUE(summary.is_object());
+  const int strikes = Count_In_Log(dir, "air strike:");
+  EXPECT_GE(strikes, 1);
+  const engine::Json record = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir), nullptr, false);
+  ASSERT_TRUE(record.is_object() && before.is_object());
+  EXPECT_EQ(record["User_Grenade"].get<int>(), before["User_Grenade"].get<int>() - strikes);
+}
+
+}  // namespace
