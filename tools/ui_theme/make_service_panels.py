@@ -48,13 +48,15 @@ def slider(name, x, y, w=300, value=0.5):
 def toggle(name, on_name, x, y):
     return node(name, [rect((0, 0), (x, y), (110, 52), pivot=(0, 0.5)), image(UI + "Button_Gray", 18), {"type": "Button"},
                        {"type": "Button_Script"}, {"type": "Toggle"}], [
+        # The ON plate is drawn over the OFF label, which it hides.
+        label(name + "_Off_Text", value="OFF", stretch=True, font=24, color=MUTED),
         node(on_name, [rect(stretch=True), image(UI + "Button_Green", 18, raycast=False)], [
-            label(on_name + "_Text", value="ON", stretch=True, font=24)], active=False),
-        label(name + "_Off_Text", value="OFF", stretch=True, font=24, color=MUTED)])
+            label(on_name + "_Text", value="ON", stretch=True, font=24)], active=False)])
 
 
 def link_button(name, key, x, y, colour="Blue", w=250):
     b = button(name, key, colour, anchor=(0, 0), pos=(x + w / 2, y), size=(w, 56), font=24)
+    b["children"][0]["components"][1]["font_size"] = 22
     return b
 
 
@@ -63,54 +65,54 @@ def sub_panel(name, key, buttons):
     return node(name, [rect(stretch=True)], [
         node(name + "_Dim", [rect(stretch=True), image(color=[0.02, 0.03, 0.05, 0.55])]),
         node(name + "_Window", [rect((0.5, 0.5), (0, 0), (640, 330)), image(UI + "Panel", 30)],
-             [label(name + "_Text", key, anchor=(0.5, 0), pos=(0, 110), size=(560, 150), font=30)] + buttons)], active=False)
+             [label(name + "_Text", key, anchor=(0.5, 0), pos=(0, 110), size=(580, 150), font=26)] + buttons)], active=False)
 
 
 def options_panel():
-    W, H = 1120, 600
-    x2 = 600  # the right column
+    W, H = 940, 600  # fits the narrowest (4:3) canvas, 960 wide
+    x2 = 510  # the right column
     first = [
-        row_label(803, 80), slider("Sound_SE_Slider", 248, 80),
-        row_label(804, 136), slider("Sound_BG_Slider", 248, 136),
-        row_label(805, 192), slider("Sensitivity_Slider", 248, 192),
+        row_label(803, 80), slider("Sound_SE_Slider", 248, 80, 240),
+        row_label(804, 136), slider("Sound_BG_Slider", 248, 136, 240),
+        row_label(805, 192), slider("Sensitivity_Slider", 248, 192, 240),
         row_label(806, 248)] + [
-        choice(f"Quality_{n}_Button", value=str(n), x=248 + (n - 1) * 62, y=248, w=56, mark_name=f"Quality_Select_Img_{n - 1}")
+        choice(f"Quality_{n}_Button", value=str(n), x=248 + (n - 1) * 49, y=248, w=44, mark_name=f"Quality_Select_Img_{n - 1}")
         for n in range(1, 6)] + [
         row_label(807, 304)] + [
-        choice(f"Blood_{n}_Button", key=825 + n, x=248 + n * 104, y=304, w=98, mark_name=f"Blood_Select_Img_{n}") for n in range(3)] + [
+        choice(f"Blood_{n}_Button", key=825 + n, x=248 + n * 82, y=304, w=78, mark_name=f"Blood_Select_Img_{n}") for n in range(3)] + [
         row_label(808, 360),
-        choice("FPS_0_Button", value="30", x=248, y=360, w=98, mark_name="FPS_Select_Img_0"),
-        choice("FPS_1_Button", value="60", x=352, y=360, w=98, mark_name="FPS_Select_Img_1"),
+        choice("FPS_0_Button", value="30", x=248, y=360, w=78, mark_name="FPS_Select_Img_0"),
+        choice("FPS_1_Button", value="60", x=330, y=360, w=78, mark_name="FPS_Select_Img_1"),
         node("Vib_OJ_Root", [rect((0, 0), (0, 0), (600, 60), pivot=(0, 0))], [row_label(809, 416), toggle("Vibration_Toggle", "Vibration_ON_Img", 248, 416)]),
         row_label(810, 472), toggle("Push_Toggle", "Push_ON_Img", 248, 472),
         # The right column: language, cloud, links.
-        row_label(811, 80, x=x2, w=200),
-        link_button("Language_Change_Button", None, x2 + 210, 80, "Orange", 270),
-        label("Language_Note_Text", K_LANGUAGE_NOTE, anchor=(0, 0), pos=(x2, 124), size=(500, 36), font=20, color=MUTED,
+        row_label(811, 80, x=x2, w=150),
+        link_button("Language_Change_Button", None, x2 + 160, 80, "Orange", 240),
+        label("Language_Note_Text", K_LANGUAGE_NOTE, anchor=(0, 0), pos=(x2, 124), size=(400, 36), font=20, color=MUTED,
               align="middle_left", pivot=(0, 0.5)),
-        link_button("Data_Save_Button", 812, x2, 176, "Green", 245),
-        link_button("Data_Load_Button", 813, x2 + 255, 176, "Green", 245),
+        link_button("Data_Save_Button", 812, x2, 176, "Green", 195),
+        link_button("Data_Load_Button", 813, x2 + 205, 176, "Green", 195),
         label("Save_Data_Time_Text", value="----.--.--", anchor=(0, 0), pos=(x2, 222), size=(500, 36), font=22, color=MUTED,
               align="middle_left", pivot=(0, 0.5)),
-        link_button("CustomerSupport_Button", 814, x2, 280),
-        link_button("PrivacyPolicy_Button", 815, x2 + 255, 280, w=245),
-        link_button("TermsofService_Button", 816, x2, 340),
-        node("GDPR_Button", [rect((0, 0), (x2 + 255 + 122.5, 340), (245, 56)), image(UI + "Button_Blue", 22), {"type": "Button"},
+        link_button("CustomerSupport_Button", 814, x2, 280, w=195),
+        link_button("PrivacyPolicy_Button", 815, x2 + 205, 280, w=195),
+        link_button("TermsofService_Button", 816, x2, 340, w=195),
+        node("GDPR_Button", [rect((0, 0), (x2 + 205 + 97.5, 340), (195, 56)), image(UI + "Button_Blue", 22), {"type": "Button"},
                              {"type": "Button_Script"}], [label("GDPR_Button_Text", K_CONSENT, stretch=True, font=24)]),
         label("Version_Text", 765, anchor=(0, 0), pos=(x2, 404), size=(500, 36), font=22, color=MUTED, align="middle_left", pivot=(0, 0.5)),
         label("User_ID_Text", value="", anchor=(0, 0), pos=(x2, 440), size=(500, 36), font=22, color=MUTED, align="middle_left",
               pivot=(0, 0.5)),
-        link_button("Page_2_Button", K_PAGE_MORE, x2 + 210, 530, "Orange", 270),
+        link_button("Page_2_Button", K_PAGE_MORE, x2 + 130, 530, "Orange", 270),
     ]
     page1 = node("Option_Page_1", [rect(stretch=True)], first)
     page2 = node("Option_Page_2", [rect(stretch=True)], [
-        row_label(K_FULL_SCREEN, 80, w=300), toggle("Full_Screen_Toggle", "Full_Screen_ON_Img", 360, 80),
-        row_label(K_MOUSE, 136, w=300), slider("Mouse_Sensitivity_Slider", 360, 136, 192),
-        row_label(K_INVERT, 192, w=300), toggle("Invert_Y_Toggle", "Invert_Y_ON_Img", 360, 192),
-        row_label(K_PAD, 248, w=300), slider("Pad_Sensitivity_Slider", 360, 248, 192),
-        label("Controls_Title", K_CONTROLS, anchor=(0, 0), pos=(x2, 80), size=(500, 52), font=28, color=GOLD,
+        row_label(K_FULL_SCREEN, 80, w=250), toggle("Full_Screen_Toggle", "Full_Screen_ON_Img", 300, 80),
+        row_label(K_MOUSE, 136, w=250), slider("Mouse_Sensitivity_Slider", 300, 136, 180),
+        row_label(K_INVERT, 192, w=250), toggle("Invert_Y_Toggle", "Invert_Y_ON_Img", 300, 192),
+        row_label(K_PAD, 248, w=250), slider("Pad_Sensitivity_Slider", 300, 248, 180),
+        label("Controls_Title", K_CONTROLS, anchor=(0, 0), pos=(x2, 80), size=(400, 52), font=28, color=GOLD,
               align="middle_left", pivot=(0, 0.5)),
-        label("Controls_Text", K_CONTROLS_LIST, anchor=(0, 0), pos=(x2, 140), size=(472, 360), font=20,
+        label("Controls_Text", K_CONTROLS_LIST, anchor=(0, 0), pos=(x2, 120), size=(410, 380), font=18,
               align="upper_left", pivot=(0, 0)),
         link_button("Page_1_Button", K_PAGE_BACK, 40, 530, "Orange", 270),
     ], active=False)
