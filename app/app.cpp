@@ -33,25 +33,25 @@ constexpr int kExitProgressUnsaved = 3;
 constexpr int kExitDataFolderBusy = 4;
 
 // Folds every object's name and transform into a running hash, once per
-// frame, so two runs can be compared frame for frame by one number.
-uint64_t fold_world(uint64_t h, const engine::World& world) {
-  auto mix = [&h](uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  };
-  auto mix_float = [&](float f) {
+// frame, so two runs can be compared frame for frame by one number. Names are
+// hashed once, when they are set.
+void fold_object(uint64_t& h, const engine::GameObject& o) {
+  auto mix = [&h](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  auto mix_float = [&mix](float f) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     mix(bits);
   };
-  std::function<void(const engine::GameObject&)> visit = [&](const engine::GameObject& o) {
-    mix(std::hash<std::string>{}(o.name()));
-    mix(o.active_self());
-    const auto& t = o.transform();
-    for (int i = 0; i < 3; ++i) mix_float(t.position[i]);
-    for (int i = 0; i < 4; ++i) mix_float(t.rotation[i]);
-    for (const auto* c : o.children()) visit(*c);
-  };
-  for (const auto* root : world.roots()) visit(*root);
+  mix(o.name_hash());
+  mix(o.active_self());
+  const auto& t = o.transform();
+  for (int i = 0; i < 3; ++i) mix_float(t.position[i]);
+  for (int i = 0; i < 4; ++i) mix_float(t.rotation[i]);
+  for (const auto* c : o.children()) fold_object(h, *c);
+}
+
+uint64_t fold_world(uint64_t h, const engine::World& world) {
+  for (const auto* root : world.roots()) fold_object(h, *root);
   return h;
 }
 
@@ -98,7 +98,22 @@ bool Runner::limits_reached() const {
 
 void Runner::wire_script_target() {
   target_.scene = [this] { return scenes_->active_scene(); };
-  target_.screenshot = [this](const std::string& path) { frontend_->request_screenshot(path); };
+  // A script's shots stay under its own folder or the data folder (a path
+  // given on the command line is the player's own choice and goes anywhere).
+  target_.screenshot = [this](const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path script_dir = fs::absolute(fs::path(options_.script).parent_path()).lexically_normal();
+    const fs::path data_dir = fs::absolute(options_.data_dir).lexically_normal();
+    fs::path target = fs::path(path).is_absolute() ? fs::path(path) : script_dir / path;
+    target = target.lexically_normal();
+    auto inside = [&](const fs::path& folder) {
+      const fs::path rel = target.lexically_relative(folder);
+      return !rel.empty() && *rel.begin() != ".." && rel != ".";
+    };
+    if (!inside(script_dir) && !inside(data_dir)) return false;
+    frontend_->request_screenshot(target.string());
+    return true;
+  };
   // Scripts play through the same input a player's fingers and keys fill.
   target_.touch = [](int phase, float x, float y) {
     engine::input().inject_touch(kDragTouch, static_cast<engine::TouchPhase>(phase), x, y);

@@ -123,6 +123,7 @@ bool GameHooks::start(GameContext& context) {
   s.platform = std::make_unique<engine::DesktopPlatform>(o.data_dir);
   glm::ivec2 size = context.frontend.size();
   s.platform->set_screen(size.x, size.y, 96.0f);
+  s.platform->set_clock_shift(std::chrono::milliseconds(o.time_passes_ms), std::chrono::milliseconds(o.wall_clock_moved_ms));
   engine::set_platform(s.platform.get());
   if (!s.prefs.open_in_folder(o.data_dir)) {
     std::fprintf(stderr, "holdout: cannot open the preference store in %s\n", o.data_dir.c_str());

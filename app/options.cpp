@@ -63,6 +63,24 @@ std::string default_data_dir() {
   return ".holdout";
 }
 
+std::optional<int64_t> parse_duration_ms(const std::string& text) {
+  if (text.size() < 2 || text.size() > 12) return std::nullopt;
+  int64_t unit = 0;
+  switch (text.back()) {
+    case 's': unit = 1000; break;
+    case 'm': unit = 60 * 1000; break;
+    case 'h': unit = 3600 * 1000; break;
+    case 'd': unit = 24 * 3600 * 1000; break;
+    default: return std::nullopt;
+  }
+  int64_t n = 0;
+  // At most about ten years either way.
+  if (!parse_integer(text.substr(0, text.size() - 1), n) || n > 3650LL * 24 * 3600 || n < -3650LL * 24 * 3600) return std::nullopt;
+  const int64_t ms = n * unit;
+  if (ms > 3650LL * 24 * 3600 * 1000 || ms < -3650LL * 24 * 3600 * 1000) return std::nullopt;
+  return ms;
+}
+
 const char* usage() {
   return "usage: holdout [options]\n"
          "       holdout save dump [--data-dir DIR]\n"
@@ -78,6 +96,8 @@ const char* usage() {
          "  --fast                     headless only: do not wait for the clock\n"
          "  --screenshot PATH          write the last frame as PNG before exiting\n"
          "  --size WxH                 window size (default 1280x720)\n"
+         "  --time-passes D            play that much later (D = 90s, 45m, 25h, 3d): both device clocks move\n"
+         "  --wall-clock-moved D       the device's date set that far ahead (or back, -D); the since-boot clock does not move\n"
          "  --scene NAME               start in that scene (development)\n";
 }
 
@@ -185,6 +205,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       auto v = value(a);
       if (!v) return std::nullopt;
       o.scene = *v;
+    } else if (a == "--time-passes" || a == "--wall-clock-moved") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      std::optional<int64_t> ms = parse_duration_ms(*v);
+      if (!ms || (a == "--time-passes" && *ms < 0)) {
+        error = a + " needs a duration such as 90s, 45m, 25h or 3d" + (a == "--time-passes" ? "" : " (or -3d)") + ", not '" + *v + "'";
+        return std::nullopt;
+      }
+      (a == "--time-passes" ? o.time_passes_ms : o.wall_clock_moved_ms) = *ms;
     } else if (a == "--size") {
       auto v = value(a);
       if (!v) return std::nullopt;

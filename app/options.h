@@ -31,7 +31,15 @@ struct Options {
   std::string screenshot;
   std::string scene;  // developer: start in this scene instead of the first one
   int width = 1280, height = 720;
+  // Playing "later" on the desktop: the clocks the game reads are moved by
+  // these amounts. Time passing moves the wall and since-boot clocks
+  // together; a moved wall clock is a player changing the device's date.
+  int64_t time_passes_ms = 0;       // [Units: ms]
+  int64_t wall_clock_moved_ms = 0;  // [Units: ms]
 };
+
+// "90s", "45m", "25h", "3d" (a sign allowed) in milliseconds; nullopt for anything else.
+std::optional<int64_t> parse_duration_ms(const std::string& text);
 
 // Parses argv. On bad input returns nullopt and sets `error` to one line.
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);

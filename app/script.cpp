@@ -166,7 +166,9 @@ bool Script::run(const ScriptCommand& c, double now, ScriptTarget& target) {
     std::string scene = target.scene ? target.scene() : std::string();
     if (scene != a) return fail(c, "expected scene " + a + ", the scene is " + (scene.empty() ? "(none)" : scene));
   } else if (c.verb == "screenshot") {
-    if (target.screenshot) target.screenshot(a);
+    if (target.screenshot && !target.screenshot(a)) {
+      return fail(c, "screenshot " + a + " refused: a script writes only under its own folder or the data folder");
+    }
   } else if (c.verb == "autoplay") {
     if (!target.autoplay) return fail(c, "autoplay is not available yet");
     target.autoplay(a == "on");

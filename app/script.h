@@ -28,7 +28,8 @@ struct ScriptTarget {
   std::function<bool(const std::string& key)> key;       // press and release; false: unknown key
   std::function<bool(const std::string& button)> pad;   // press and release; false: unknown button
   std::function<std::string()> scene;
-  std::function<void(const std::string& path)> screenshot;
+  // False when the path is refused (the script fails with that line).
+  std::function<bool(const std::string& path)> screenshot;
   std::function<void(bool on)> autoplay;
   // Interface commands; empty until the interface is there.
   std::function<bool(const std::string& name)> tap, press, release;

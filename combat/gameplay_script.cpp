@@ -149,10 +149,17 @@ void GAMEPLAY_Script::First_Awake_Init() {
 
 void GAMEPLAY_Script::Night_Vision_Apply(bool on) {
   Camera_Look_Set(world(), on ? CAMERA_LOOK::NIGHT_VISION : CAMERA_LOOK::OFF);
+  night_sound_routine_.cancel();
+  if (on) night_sound_routine_ = world().routines().start(object(), Night_Vision_Sound());
   if (GamePlay_UI_Script) {
     GamePlay_UI_Script->Night_Vision_Set(on);
     GamePlay_UI_Script->Night_Vision_UI_Set();
   }
+}
+
+engine::Routine GAMEPLAY_Script::Night_Vision_Sound() {
+  co_await engine::wait_seconds(kNight_Vision_Sound_Delay);
+  core::SoundManager::i().Sound_SE_Play("Sound_Night_ON");
 }
 
 // --- mode set-up ------------------------------------------------------------------------------
@@ -243,6 +250,7 @@ void GAMEPLAY_Script::GamePlay_Operation() {
 
     case GAMEPLAY_STATE::GAME_CLEAR_INIT:
       core::SoundManager::i().Sound_BG_ALL_Stop();
+      core::SoundManager::i().Sound_SE_Play("Stage_Clear");
       GameClear_Init();
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_CLEAR;
       break;
@@ -259,6 +267,7 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       break;
 
     case GAMEPLAY_STATE::GAME_OVER_INIT:
+      core::SoundManager::i().Sound_BG_Play(0, "BGM_Lose");
       GameOver_Ani_Step = 0;
       GameOver_Ani_Time = 0.0f;
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_OVER;

@@ -156,6 +156,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void GameOver_Init() override;
   void Option_Button_Event() override;
   void Zombie_Wander_State_Change() override;
+  bool Waves_Wait_For_First_Hit() const override {
+    return Game_Mode == core::GAME_MODE::SCENARIO && !Boss_Stage_Check && Zombie_Wander_After_Time == kWander_Hold;
+  }
   void Option_UI_Panel_Delegate(int exit_value) override;
   void GameOver_UI_Panel_Delegate(int exit_value) override;
   void Scenario_Result_UI_Delegate(int exit_value) override;
@@ -282,6 +285,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Mode_Data_Init();
   void Scenario_Mode_Init();
   void Night_Vision_Apply(bool on);
+  engine::Routine Night_Vision_Sound();
+  static constexpr float kNight_Vision_Sound_Delay = 3.0f;  // [Units: s] after the view turns green
+  engine::RoutineHandle night_sound_routine_;
   void Mission_Clear_Init();
   void Additional_Motion_Prepare();
   void Additional_Motion_Check();

@@ -86,6 +86,9 @@ class GAMEPLAY_Calls {
   // The first hit on a zombie, a barrel or an air strike: the wandering
   // first zombies wake and the first wave starts 5 s later.
   virtual void Zombie_Wander_State_Change() = 0;
+  // The waves are held until that first hit (a normal Scenario stage with
+  // wandering first zombies): the HUD tells the player to shoot.
+  virtual bool Waves_Wait_For_First_Hit() const { return false; }
   // Exit values of the options, game-over and result panels (enums above).
   virtual void Option_UI_Panel_Delegate(int exit_value) = 0;
   virtual void GameOver_UI_Panel_Delegate(int exit_value) = 0;

@@ -7,6 +7,7 @@
 
 #include "combat/player_script.h"
 #include "core/link_script.h"
+#include "core/localize.h"
 #include "core/service.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
@@ -19,6 +20,8 @@ namespace combat {
 
 namespace {
 constexpr int kHearts = 4;
+// Text keys of the HUD's own counters and banners.
+constexpr int kText_Chapter_Stage = 36, kText_Wave_Banner = 2610, kText_Wave_Counter = 2611, kText_Stage_Counter = 2612;
 std::string Comma(int v) { return core::Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, v); }
 save::SAVE_GAME_DATA* Record() {
   return core::has_world() ? &save::USER_SAVE_DATA_Script::i().Save_Game_Data : nullptr;
@@ -34,7 +37,7 @@ Heart_Values Hearts_For(int hp) {
 std::string Ready_Stage_Text_For(int stage_index) {
   int c = (stage_index - 1) / 7 + 1;
   int s = stage_index - (c - 1) * 7;
-  return "Chapter " + std::to_string(c) + " - " + std::to_string(s);
+  return core::Localize::Format("TEXT", kText_Chapter_Stage, c, s);
 }
 
 void GAMEPLAY_UI_Script::awake() {
@@ -65,6 +68,7 @@ void GAMEPLAY_UI_Script::awake() {
   obj(Clear_UI_OJ, "Clear_UI_OJ");
   obj(Wave_UI_OJ, "Wave_UI_OJ");
   obj(Screamer_UI_OJ, "Screamer_UI_OJ");
+  obj(Shoot_Hint_OJ, "Shoot_Hint_OJ");
   obj(Boss_HP_UI_OJ, "Boss_HP_UI_OJ");
   obj(Boss_Atk_UI_OJ, "Boss_Atk_UI_OJ");
   obj(Night_Vision_UI_OJ, "Night_Vision_UI_OJ");
@@ -124,7 +128,8 @@ void GAMEPLAY_UI_Script::Show(const engine::Ref<engine::GameObject>& o, bool on)
 // --- Set-up ------------------------------------------------------------------------------
 
 void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
-  Show(Black_OJ, true);
+  // The stage opens from black: the cover fades out under the ready banner.
+  Black_OJ_View(true);
   for (auto* g : {&PLAYER_UI_OJ, &WEAPON_UI_OJ, &GOODS_UI_OJ, &Minus_Coin_UI_OJ, &Reload_Gauge_UI_OJ,
                   &Zombie_Count_OJ, &Head_Shot_UI_OJ, &Ready_UI_OJ, &Clear_UI_OJ, &Wave_UI_OJ, &Screamer_UI_OJ,
                   &Boss_HP_UI_OJ, &Boss_Atk_UI_OJ, &Night_Vision_UI_OJ, &Player_Damage_Effect_Img_OJ}) {
@@ -138,7 +143,7 @@ void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
   }
   if (Ready_Stage_Text) Ready_Stage_Text->set_text(Ready_Stage_Text_For(std::max(1, stage)));
   if (Player_Coin_Text) Player_Coin_Text->set_text(Comma(record ? record->User_Coin : 0));
-  if (Stage_Count_Text) Stage_Count_Text->set_text("STAGE : " + std::to_string(stage));
+  if (Stage_Count_Text) Stage_Count_Text->set_text(core::Localize::Format("TEXT", kText_Stage_Counter, stage));
   if (PLAYER_Script* p = Player()) {
     // The HUD may be set up before the rig's first frame: the weapon in use decides the aim.
     if (!p->Initialised()) p->Player_Init();
@@ -190,6 +195,9 @@ void GAMEPLAY_UI_Script::update() {
     Button_Up_Event("Option_Button");
   }
   playing_last_frame_ = playing;
+  // Until the first hit the waves wait: say so, or a new player stands and waits too.
+  const bool hint = Operation_Check && playing && g && g->Waves_Wait_For_First_Hit();
+  if (Shoot_Hint_OJ && Shoot_Hint_OJ->active_self() != hint) Shoot_Hint_OJ->set_active(hint);
 }
 
 // --- Buttons ------------------------------------------------------------------------------
@@ -368,8 +376,8 @@ void GAMEPLAY_UI_Script::Damage_Effect_View(data::ZOMBIE_TYPE) {
 }
 
 void GAMEPLAY_UI_Script::Wave_Banner_Start(int wave_now_value) {
-  if (Wave_Text) Wave_Text->set_text("WAVE " + std::to_string(wave_now_value + 1));
-  if (Wave_Count_Text) Wave_Count_Text->set_text("WAVE : " + std::to_string(wave_now_value + 1));
+  if (Wave_Text) Wave_Text->set_text(core::Localize::Format("TEXT", kText_Wave_Banner, wave_now_value + 1));
+  if (Wave_Count_Text) Wave_Count_Text->set_text(core::Localize::Format("TEXT", kText_Wave_Counter, wave_now_value + 1));
   wave_routine_.cancel();
   wave_routine_ = world().routines().start(object(), Banner(Wave_UI_OJ, kWave_Banner_Time));
 }
@@ -450,7 +458,25 @@ void GAMEPLAY_UI_Script::Boss_HP_Bar_View(bool on) {
 }
 
 void GAMEPLAY_UI_Script::Ready_UI_View(bool on) { Show(Ready_UI_OJ, on); }
-void GAMEPLAY_UI_Script::Black_OJ_View(bool on) { Show(Black_OJ, on); }
+void GAMEPLAY_UI_Script::Black_OJ_View(bool on) {
+  black_routine_.cancel();
+  Show(Black_OJ, on);
+  if (on && Black_OJ) black_routine_ = world().routines().start(object(), Black_Fade());
+}
+
+engine::Routine GAMEPLAY_UI_Script::Black_Fade() {
+  auto* image = Black_OJ ? Black_OJ->get_component<engine::ui::Image>() : nullptr;
+  if (!image) co_return;
+  float t = 0.0f;
+  while (t < kBlack_Fade_Time) {
+    image->color.a = 1.0f - t / kBlack_Fade_Time;
+    co_await engine::next_frame();
+    t += world().time().delta_time();
+  }
+  image->color.a = 0.0f;
+  Show(Black_OJ, false);
+  image->color.a = 1.0f;
+}
 void GAMEPLAY_UI_Script::Clear_UI_View(bool on) { Show(Clear_UI_OJ, on); }
 
 void GAMEPLAY_UI_Script::Night_Vision_Set(bool on) {

@@ -35,6 +35,7 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   engine::Ref<engine::GameObject> Zombie_Count_OJ, Head_Shot_UI_OJ, Ready_UI_OJ, Clear_UI_OJ, Wave_UI_OJ;
   engine::Ref<engine::GameObject> Screamer_UI_OJ, Boss_HP_UI_OJ, Boss_Atk_UI_OJ, Night_Vision_UI_OJ;
   engine::Ref<engine::GameObject> Player_Damage_Effect_Img_OJ, Black_OJ;
+  engine::Ref<engine::GameObject> Shoot_Hint_OJ;  // "Shoot to start" while the waves wait for the first hit
   engine::Ref<engine::GameObject> Weapon_Change_Button_OJ, Reload_Button_OJ, Broken_Arrow_Button_OJ, Recovery_Button_OJ;
   engine::Ref<engine::ui::Slider> HP_Half_Slider, HP_Full_Slider;
   engine::Ref<engine::ui::Text> Player_Coin_Text, Minus_Coin_Value_Text, Weapon_Bullet_Text, Zombie_Count_Text;
@@ -113,8 +114,10 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   void Show(const engine::Ref<engine::GameObject>& o, bool on) const;
   engine::Routine Banner(engine::Ref<engine::GameObject> banner, float seconds);
   engine::Routine Payment_Banner(int price);
+  engine::Routine Black_Fade();
+  static constexpr float kBlack_Fade_Time = 1.0f;  // [Units: s] the opening black clears within the count-down
   engine::RoutineHandle head_shot_routine_, flash_routine_, payment_routine_, wave_routine_, screamer_routine_,
-      boss_atk_routine_;
+      boss_atk_routine_, black_routine_;
   void Scream_Overlay_Make();
   void Scream_Overlay_Operation(float dt);
   float scream_time_ = 0.0f;  // [Units: s] left of the running overlay

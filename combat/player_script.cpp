@@ -660,6 +660,7 @@ void PLAYER_Script::Fire_One_Shot(WEAPON_Script& weapon) {
     effects->Shell_Drop(weapon);
   }
   Sound(Weapon_Shot_Sound(weapon.Weapon_Type, static_cast<bool>(weapon.MiniGun_Barrels)));
+  if (weapon.Weapon_Type == data::WEAPON_TYPE::SHOTGUN) Sound("Sound_Shotgun_Pump");  // racks the next shell
   if (mode == kBonus) {
     // The stage controller counts Bonus shots; no round is taken.
   } else {
@@ -702,6 +703,7 @@ void PLAYER_Script::Hit_Check_Operation(const engine::RaycastHit& hit, glm::vec2
   const std::string& tag = hit.collider ? hit.collider->tag() : (hit.object ? hit.object->tag() : std::string());
   const int mode = Mode();
   if (tag == "Map_OJ") {
+    Sound("Sound_Bullet_Impact_Wall");
     if (mode == kScenario) Effect_At("6_Effect_Prefab/BulletHole", hit.point, hit.normal);
     else if (mode == kBonus) Effect_At("6_Effect_Prefab/MachineGunBulletHole", hit.point, hit.normal);
     return;
@@ -741,6 +743,7 @@ void PLAYER_Script::Zombie_Hit_Operation(const engine::RaycastHit& hit, glm::vec
   data.Tag_Name = tag;
   data.Hit_Player_Script = this;
   zombie->Zombie_Damage_Operation(data);
+  Sound("Sound_Bullet_Impact_Body");
   save::SAVE_GAME_DATA* record = Record();
   if (record && record->Blood_Type != save::BLOOD_TYPE::OFF && !bonus) {
     Effect_At("6_Effect_Prefab/HIT_BLOOD_ZOMBIE_EFFECT", hit.point, hit.normal);

@@ -199,6 +199,7 @@ void GAMERESULT_UI_Script::Count_Up(engine::GameObject* label, int to) {
     return;
   }
   engine::Ref<engine::GameObject> target(label);
+  core::SoundManager::i().Sound_SE_Play("Sound_Coin");  // coins ring as they count up
   count_ = tweener_->count(1.0f, static_cast<float>(to), Count_Up_Time, [target](float v) {
     core::Show_Plain_Text(target.get(), Coins_Text(static_cast<int>(v + 0.5f)));
   });

@@ -132,7 +132,7 @@ void GAMEPLAY_Script::Broken_Arrow_Button_Event() {
   const bool spends = Game_Mode == core::GAME_MODE::SCENARIO || Game_Mode == core::GAME_MODE::DEFENSE;
   if (spends) {
     if (store.Save_Game_Data.User_Grenade <= 0) return;
-    store.Save_Game_Data.User_Grenade -= 1;
+    store.Save_Game_Data.User_Grenade = save::Add_Clamped(store.Save_Game_Data.User_Grenade, -1);
     store.Save_Data();  // a spent item is saved at once, like every payment
   }
   player->Broken_Arrow_Cool_Time_NOW = Game_Mode == core::GAME_MODE::DEFENSE
@@ -157,7 +157,7 @@ void GAMEPLAY_Script::Recover_Button_Event() {
   auto& store = save::USER_SAVE_DATA_Script::i();
   save::SAVE_GAME_DATA& record = store.Save_Game_Data;
   if (record.User_Recovery <= 0 || player->Player_HP_Now >= kPlayer_HP_Max) return;
-  record.User_Recovery -= 1;
+  record.User_Recovery = save::Add_Clamped(record.User_Recovery, -1);
   const int hp = Recover_HP_After(player->Player_HP_Now);
   const bool defense = Game_Mode == core::GAME_MODE::DEFENSE;
   (defense ? record.Defense_HP : record.User_HP) = hp;

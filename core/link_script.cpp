@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/localize.h"
 #include "core/popups.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
@@ -388,12 +389,34 @@ void Link_Script::Screen_Resolution_Original() {
 
 void Link_Script::Register_Panel(const std::string& path, PanelInit init) { panel_inits()[path] = std::move(init); }
 
+namespace {
+// What a player hears as a panel opens: a fanfare for a level, a chime for
+// a reward, the pop of any other popup; toasts come and go silently.
+const char* Panel_Open_Sound(std::string_view path) {
+  static constexpr std::pair<std::string_view, const char*> kSounds[] = {
+      {"1_MainMenu_Prefab/PLAYER_LEVELUP_UI_Panel", "Sound_Player_LevelUp"},
+      {"1_MainMenu_Prefab/GOODS_Received_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/MISSION_REWARD_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/CHAPTER_REWARD_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/ADS_RESULT_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/DEFENSE_ADS_RESULT_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/FIREBASE_GIFT_UI_Panel", "Sound_Reward"},
+      {"1_MainMenu_Prefab/WEAPON_RECEIVED_UI_Panel", "Sound_Reward"},
+      {"8_UI_Img_Prefab/ToastPopup", nullptr},
+  };
+  for (const auto& [panel, sound] : kSounds)
+    if (panel == path) return sound;
+  return "Sound_Popup_Open";
+}
+}  // namespace
+
 engine::GameObject* Link_Script::Open_Panel(std::string_view path, const engine::Json& args, std::function<void(int)> on_close) {
   engine::GameObject* panel = Prefab_Load(path);
   if (!panel) return nullptr;
   auto it = panel_inits().find(std::string(path));
   if (it != panel_inits().end()) it->second(*panel, args, std::move(on_close));
   panel->set_as_last_sibling();
+  if (const char* sound = Panel_Open_Sound(path)) SoundManager::i().Sound_SE_Play(sound);
   return panel;
 }
 
@@ -480,7 +503,18 @@ void Link_Script::Weapon_Receive_Panel(int weapon, Delegate_Void on_close, int b
              as_int(std::move(on_close)));
 }
 void Link_Script::Toast_Message_Panel(int toast) { Open_Panel("8_UI_Img_Prefab/ToastPopup", {{"Toast", toast}}, nullptr); }
-void Link_Script::Full_HP_Panel() { Open_Panel("1_MainMenu_Prefab/HPFull_UI_Panel", engine::Json::object(), nullptr); }
+void Link_Script::Full_HP_Panel(bool refilled) {
+  engine::GameObject* panel = Open_Panel("1_MainMenu_Prefab/HPFull_UI_Panel", engine::Json::object(), nullptr);
+  if (!panel || !refilled) return;
+  constexpr int kAlreadyFullKey = 874, kRefilledKey = 2623;
+  std::vector<engine::GameObject*> open{panel};
+  while (!open.empty()) {
+    engine::GameObject* o = open.back();
+    open.pop_back();
+    if (auto* l = o->get_component<Localizer>(); l && l->StringKey == kAlreadyFullKey) l->SetLocalizeKey(kRefilledKey);
+    for (engine::GameObject* c : o->children()) open.push_back(c);
+  }
+}
 void Link_Script::Turret_Receive_Panel() {
   Open_Panel("1_MainMenu_Prefab/DEFENSE_CHAPTER_REWARD_UI_Panel", engine::Json::object(), nullptr);
 }

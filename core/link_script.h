@@ -181,7 +181,9 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   void Firebase_Gift_UI_Panel(Delegate_Void on_close);
   void Weapon_Receive_Panel(int Weapon_Index, Delegate_Void on_close, int button, int mode);
   void Toast_Message_Panel(int Toast);
-  void Full_HP_Panel();
+  // The hearts notice: "already full", or with `refilled` that a refill
+  // (coins or an ad) has just filled them.
+  void Full_HP_Panel(bool refilled = false);
   void Turret_Receive_Panel();
   void New_Difficulty_Panel();
   void Review_Panel();

@@ -26,7 +26,11 @@ void Component::set_enabled(bool enabled) {
 }
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), id_(0), name_(std::move(name)), life_(std::make_shared<char>(0)) {}
+    : world_(&world),
+      id_(0),
+      name_(std::move(name)),
+      name_hash_(std::hash<std::string>{}(name_)),
+      life_(std::make_shared<char>(0)) {}
 
 GameObject::~GameObject() = default;
 
@@ -48,9 +52,12 @@ void GameObject::set_active(bool active) {
 
 void GameObject::deliver_enable(bool now_active) {
   if (destroyed_) return;
-  // Copy: callbacks may add components.
-  auto comps = components_;
-  for (auto& c : comps) {
+  // By index over the components there were when it began: callbacks may add
+  // components (they wake on their own), and showing an effect must not cost
+  // an allocation. Destroyed ones leave the list only at the end of the frame.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count && i < components_.size(); ++i) {
+    std::shared_ptr<Component> c = components_[i];
     if (c->destroyed_) continue;
     if (now_active) {
       if (!c->awoken_) {
@@ -64,8 +71,9 @@ void GameObject::deliver_enable(bool now_active) {
       c->on_disable();
     }
   }
-  auto kids = children_;
-  for (GameObject* child : kids) {
+  const size_t kid_count = children_.size();
+  for (size_t i = 0; i < kid_count && i < children_.size(); ++i) {
+    GameObject* child = children_[i];
     if (child->active_) child->deliver_enable(now_active);
   }
 }

@@ -92,7 +92,18 @@ class Component {
   bool started_ = false;
   bool destroyed_ = false;
   bool enable_sent_ = false;  // on_enable was delivered and on_disable is owed
+  // Whether the type has its own update / late_update; the world's per-frame
+  // lists hold only those that do. Unknown types (add_component_ptr) do.
+  bool has_update_ = true;
+  bool has_late_update_ = true;
 };
+
+// Whether T (or a base between it and Component) overrides the phase: taking
+// the member's address names the class that declares it.
+template <typename T>
+inline constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+template <typename T>
+inline constexpr bool kOverridesLateUpdate = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
 
 struct Transform {
   glm::vec3 position{0.0f};                   // local, relative to the parent
@@ -110,7 +121,12 @@ class GameObject {
   World& world() const { return *world_; }
   uint64_t id() const { return id_; }
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name) {
+    name_ = std::move(name);
+    name_hash_ = std::hash<std::string>{}(name_);
+  }
+  // std::hash of the name, kept with it.
+  size_t name_hash() const { return name_hash_; }
   const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }
@@ -179,6 +195,7 @@ class GameObject {
   World* world_;
   uint64_t id_;
   std::string name_;
+  size_t name_hash_ = 0;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
@@ -226,6 +243,8 @@ template <typename T, typename... Args>
 T& GameObject::add_component(Args&&... args) {
   auto component = std::make_shared<T>(std::forward<Args>(args)...);
   T& ref = *component;
+  static_cast<Component&>(ref).has_update_ = kOverridesUpdate<T>;
+  static_cast<Component&>(ref).has_late_update_ = kOverridesLateUpdate<T>;
   add_component_ptr(std::move(component));
   return ref;
 }

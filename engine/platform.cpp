@@ -226,7 +226,7 @@ std::string DesktopPlatform::app_version() const {
 #endif
 }
 
-WallTime DesktopPlatform::wall_now() const { return WallClock::now(); }
+WallTime DesktopPlatform::wall_now() const { return WallClock::now() + passed_ + wall_only_; }
 
 int DesktopPlatform::utc_offset_seconds(WallTime at) const {
   time_t t = WallClock::to_time_t(at);
@@ -238,7 +238,7 @@ int DesktopPlatform::utc_offset_seconds(WallTime at) const {
 int64_t DesktopPlatform::since_boot_ms() const {
   struct timespec ts {};
   if (::clock_gettime(CLOCK_BOOTTIME, &ts) != 0) ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000 + passed_.count();
 }
 
 std::string DesktopPlatform::boot_id() const {

@@ -132,6 +132,12 @@ class DesktopPlatform final : public Platform {
   int utc_offset_seconds(WallTime at) const override;
   int64_t since_boot_ms() const override;
   std::string boot_id() const override;
+  // Desktop settings for playing "later": `passed` moves both clocks (time
+  // went by), `wall_only` moves only the wall clock (the date was changed).
+  void set_clock_shift(std::chrono::milliseconds passed, std::chrono::milliseconds wall_only) {
+    passed_ = passed;
+    wall_only_ = wall_only;
+  }
 
   // The desktop has no reachability signal; it is a setting, on by default.
   bool network_reachable() const override { return network_reachable_; }
@@ -143,6 +149,7 @@ class DesktopPlatform final : public Platform {
   std::string device_id_;  // read or made on first use
   std::string country_setting_;
   bool network_reachable_ = true;
+  std::chrono::milliseconds passed_{0}, wall_only_{0};
 };
 
 // Every answer set by the test; the clocks move only through advance(),

@@ -1,8 +1,13 @@
 // Shared renderer parts and the null renderer for headless runs.
 #include "engine/render.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
@@ -69,8 +74,32 @@ bool write_png(const std::string& path, int width, int height, const uint8_t* rg
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (!stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3)) {
+  // Always a new file: an old shot (or a link planted in its place) is
+  // removed, never written through.
+  if (std::filesystem::is_symlink(path, ec) || std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log::error("screenshot '{}' could not be written: {}", path, std::strerror(errno));
+    return false;
+  }
+  struct Sink {
+    int fd;
+    bool ok = true;
+  } sink{fd};
+  auto put = [](void* context, void* data, int size) {
+    auto* s = static_cast<Sink*>(context);
+    const char* bytes = static_cast<const char*>(data);
+    for (int done = 0; s->ok && done < size;) {
+      const ssize_t n = ::write(s->fd, bytes + done, static_cast<size_t>(size - done));
+      if (n <= 0) s->ok = false;
+      else done += static_cast<int>(n);
+    }
+  };
+  const bool encoded = stbi_write_png_to_func(put, &sink, width, height, 3, rgb, width * 3) != 0;
+  const bool closed = ::close(fd) == 0;
+  if (!encoded || !sink.ok || !closed) {
     log::error("screenshot '{}' could not be written", path);
+    std::filesystem::remove(path, ec);
     return false;
   }
   return true;

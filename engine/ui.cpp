@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/fields.h"
@@ -230,6 +232,110 @@ void ScrollRect::set_normalized(bool along_x, float t) {
 void ScrollRect::load_fields(const Json& f) {
   horizontal = f.value("horizontal", horizontal);
   vertical = f.value("vertical", vertical);
+}
+
+namespace {
+
+std::optional<glm::vec4> Hex_Colour(std::string_view hex) {
+  if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
+  glm::vec4 c(1.0f);
+  for (size_t k = 0; k < hex.size() / 2; ++k) {
+    int v = 0;
+    for (size_t d = 0; d < 2; ++d) {
+      const char ch = hex[2 * k + d];
+      const int n = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+      if (n < 0) return std::nullopt;
+      v = v * 16 + n;
+    }
+    c[static_cast<int>(k)] = static_cast<float>(v) / 255.0f;
+  }
+  return c;
+}
+
+// The tag starting at `s[i]` ('<'): its length and what it does, or 0 when it is not one of ours.
+struct Tag {
+  size_t length = 0;
+  enum Kind { COLOR, SIZE, BOLD } kind = BOLD;
+  bool closing = false;
+  glm::vec4 color{1.0f};
+  float size = 0.0f;
+};
+
+Tag Read_Tag(std::string_view s, size_t i) {
+  Tag t;
+  const size_t close = s.find('>', i);
+  if (close == std::string_view::npos) return t;
+  std::string_view body = s.substr(i + 1, close - i - 1);
+  t.closing = !body.empty() && body[0] == '/';
+  if (t.closing) body.remove_prefix(1);
+  if (body == "b") {
+    t.kind = Tag::BOLD;
+  } else if (t.closing && (body == "color" || body == "size")) {
+    t.kind = body == "color" ? Tag::COLOR : Tag::SIZE;
+  } else if (!t.closing && body.rfind("color=#", 0) == 0) {
+    auto c = Hex_Colour(body.substr(7));
+    if (!c) return t;
+    t.kind = Tag::COLOR;
+    t.color = *c;
+  } else if (!t.closing && body.rfind("size=", 0) == 0) {
+    const std::string n(body.substr(5));
+    char* end = nullptr;
+    const float v = std::strtof(n.c_str(), &end);
+    if (n.empty() || end != n.c_str() + n.size() || !(v > 0.0f) || v > 512.0f) return t;
+    t.kind = Tag::SIZE;
+    t.size = v;
+  } else {
+    return t;
+  }
+  t.length = close - i + 1;
+  return t;
+}
+
+}  // namespace
+
+bool Has_Rich_Text(std::string_view text) {
+  for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1))
+    if (Read_Tag(text, i).length) return true;
+  return false;
+}
+
+std::vector<TextRun> Rich_Text_Runs(std::string_view text, glm::vec4 color, float font_size) {
+  std::vector<TextRun> runs;
+  std::vector<glm::vec4> colors{color};
+  std::vector<float> sizes{font_size};
+  int bold = 0;
+  std::string pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    TextRun run{pending, colors.back(), sizes.back(), bold > 0};
+    if (!runs.empty() && runs.back().color == run.color && runs.back().font_size == run.font_size && runs.back().bold == run.bold)
+      runs.back().text += pending;
+    else
+      runs.push_back(std::move(run));
+    pending.clear();
+  };
+  for (size_t i = 0; i < text.size();) {
+    const Tag tag = text[i] == '<' ? Read_Tag(text, i) : Tag{};
+    if (!tag.length) {
+      pending += text[i++];
+      continue;
+    }
+    flush();
+    switch (tag.kind) {
+      case Tag::COLOR:
+        if (!tag.closing) colors.push_back(tag.color);
+        else if (colors.size() > 1) colors.pop_back();
+        break;
+      case Tag::SIZE:
+        if (!tag.closing) sizes.push_back(tag.size);
+        else if (sizes.size() > 1) sizes.pop_back();
+        break;
+      case Tag::BOLD: bold = std::max(0, bold + (tag.closing ? -1 : 1)); break;
+    }
+    i += tag.length;
+  }
+  flush();
+  return runs;
 }
 
 void UiModelView::load_fields(const Json& f) {
@@ -662,8 +768,73 @@ void UiSystem::navigate(World& world, const Input& input) {
 
 namespace {
 
+// One word (with its trailing space) of a styled run, measured.
+struct Piece {
+  size_t run;
+  std::string text;
+  float width, height;
+};
+
+// Rich text: runs broken into words, laid out greedily on lines as wide as
+// the box, each line as tall as its tallest piece, aligned like plain text.
+void draw_rich_block(Renderer& r, const Text& t, const Rect& box, float scale, glm::vec4 tint) {
+  const std::vector<TextRun> runs = Rich_Text_Runs(t.text, t.color, t.font_size);
+  std::vector<std::vector<Piece>> lines(1);
+  std::vector<float> widths(1, 0.0f), heights(1, 0.0f);
+  auto new_line = [&] {
+    lines.emplace_back();
+    widths.push_back(0.0f);
+    heights.push_back(0.0f);
+  };
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const float size = runs[k].font_size * scale;
+    const std::string& s = runs[k].text;
+    size_t i = 0;
+    while (i < s.size()) {
+      if (s[i] == '\n') {
+        if (heights.back() == 0.0f) heights.back() = r.measure_text("Ag", size).y;
+        new_line();
+        ++i;
+        continue;
+      }
+      size_t end = s.find_first_of(" \n", i);
+      if (end != std::string::npos && s[end] == ' ') ++end;
+      if (end == std::string::npos) end = s.size();
+      Piece p{k, s.substr(i, end - i), 0.0f, 0.0f};
+      const glm::vec2 m = r.measure_text(p.text, size);
+      p.width = m.x;
+      p.height = r.measure_text("Ag", size).y;
+      if (t.wrap && !lines.back().empty() && widths.back() + p.width > box.size.x) new_line();
+      widths.back() += p.width;
+      heights.back() = std::max(heights.back(), p.height);
+      lines.back().push_back(std::move(p));
+      i = end;
+    }
+  }
+  float total = 0.0f;
+  for (float h : heights) total += h;
+  const int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
+  float y = box.pos.y + (row == 0 ? 0.0f : row == 1 ? (box.size.y - total) * 0.5f : box.size.y - total);
+  const glm::vec4 label_tint = t.color.a > 0.0f ? tint / glm::max(t.color, glm::vec4(1e-4f)) : glm::vec4(1.0f);
+  for (size_t l = 0; l < lines.size(); ++l) {
+    float x = box.pos.x + (col == 0 ? 0.0f : col == 1 ? (box.size.x - widths[l]) * 0.5f : box.size.x - widths[l]);
+    for (const Piece& p : lines[l]) {
+      const TextRun& run = runs[p.run];
+      const float size = run.font_size * scale;
+      // Smaller pieces sit on the line's baseline, not its top.
+      const glm::vec2 at{std::round(x), std::round(y + heights[l] - p.height)};
+      const glm::vec4 c = run.color * label_tint;
+      r.draw_text(p.text, at, size, c);
+      if (run.bold) r.draw_text(p.text, at + glm::vec2(std::max(1.0f, std::round(size / 24.0f)), 0.0f), size, c);
+      x += p.width;
+    }
+    y += heights[l];
+  }
+}
+
 void draw_text_block(Renderer& r, const Text& t, const Rect& box, float scale, glm::vec4 color) {
   if (t.text.empty()) return;
+  if (Has_Rich_Text(t.text)) return draw_rich_block(r, t, box, scale, color);
   float size = t.font_size * scale;
   // Break into lines: explicit newlines, then words past the width.
   std::vector<std::string> lines;

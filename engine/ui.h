@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/objects.h"
@@ -197,6 +198,23 @@ class UiModelView final : public Component {
  private:
   Ref<GameObject> target_;
 };
+
+// Rich text in a label: "<color=#rrggbb>" (or #rrggbbaa), "<size=n>" (n in
+// canvas units) and "<b>" each open a style that the matching closing tag
+// ("</color>", "</size>", "</b>") ends; styles nest. A tag that is not one of
+// these, or is malformed, stays in the text as written. The label draws its
+// runs side by side on shared lines, wrapping between words as plain text does.
+struct TextRun {
+  std::string text;
+  glm::vec4 color{1.0f};
+  float font_size = 28.0f;  // [Units: canvas units]
+  bool bold = false;
+};
+// The runs of `text` for a label of that colour and size; consecutive runs
+// differ in style. Text without tags is one run.
+std::vector<TextRun> Rich_Text_Runs(std::string_view text, glm::vec4 color, float font_size);
+// Whether the text holds any of the tags above.
+bool Has_Rich_Text(std::string_view text);
 
 // Whether a sprite sheet ("8_UI_Img_Prefab/UI") lists a sprite of that name.
 bool sprite_in_sheet(const std::string& sheet, const std::string& name);

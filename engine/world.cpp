@@ -13,6 +13,9 @@ World::~World() {
   // then objects in reverse creation order.
   routines_.clear();
   components_.clear();
+  unstarted_.clear();
+  updaters_.clear();
+  late_updaters_.clear();
   roots_.clear();
   while (!all_objects_.empty()) all_objects_.pop_back();
 }
@@ -49,6 +52,9 @@ GameObject* World::find_with_tag(std::string_view tag) const {
 void World::register_component(Component& component) {
   component.order_ = next_component_order_++;
   components_.push_back(&component);
+  unstarted_.push_back(&component);
+  if (component.has_update_) updaters_.push_back(&component);
+  if (component.has_late_update_) late_updaters_.push_back(&component);
   if (component.object().active_in_hierarchy()) {
     if (awake_holds_ > 0) {
       pending_awake_.push_back(&component);
@@ -129,26 +135,33 @@ void World::destroy_scene_objects() {
 
 void World::fixed_update() {
   time_.fixed_step();
-  size_t count = components_.size();
+  // Components made by a start() wait for the next step, as do their updates.
+  size_t count = unstarted_.size();
+  bool any_started = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = unstarted_[i];
     if (!c->started_ && c->awoken_ && c->active_and_enabled()) {
       c->started_ = true;
       c->start();
+      any_started = true;
     }
   }
-  count = components_.size();
+  if (any_started) {
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Component* c) { return c->started_; }),
+                     unstarted_.end());
+  }
+  count = updaters_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = updaters_[i];
     if (c->started_ && c->active_and_enabled()) c->update();
   }
   routines_.tick();
 }
 
 void World::late_update() {
-  size_t count = components_.size();
+  size_t count = late_updaters_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = late_updaters_[i];
     if (c->started_ && c->active_and_enabled()) c->late_update();
   }
 }
@@ -183,9 +196,11 @@ void World::flush_destroyed() {
       routines_.stop_owned_by(*o);
     }
     // Unlink and free. Components first, so no list holds a dangling pointer.
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return c->destroyed_; }),
-                      components_.end());
+    auto gone = [](Component* c) { return c->destroyed_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), gone), unstarted_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
+    late_updaters_.erase(std::remove_if(late_updaters_.begin(), late_updaters_.end(), gone), late_updaters_.end());
     pending_awake_.erase(std::remove_if(pending_awake_.begin(), pending_awake_.end(),
                                         [](Component* c) { return c->destroyed_; }),
                          pending_awake_.end());

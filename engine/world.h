@@ -83,6 +83,12 @@ class World {
   std::vector<std::shared_ptr<GameObject>> all_objects_;  // owning, creation order
   std::vector<GameObject*> roots_;                        // sibling order of the roots
   std::vector<Component*> components_;                    // creation order
+  // Subsequences of components_, in the same order: those not started yet,
+  // and those whose type has an update / a late_update. The frame walks
+  // these instead of every component.
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> late_updaters_;
   std::vector<GameObject*> pending_destroy_;
   std::vector<Component*> pending_component_destroy_;
   std::vector<Component*> pending_awake_;

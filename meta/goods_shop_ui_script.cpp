@@ -5,6 +5,7 @@
 #include "data/data_tables.h"
 #include "engine/log.h"
 #include "meta/shop_ui_common.h"
+#include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
 namespace meta {
@@ -86,7 +87,7 @@ void GOODS_SHOP_UI_Script::UI_Init(GOODS_SHOP_TYPE tab, core::Delegate_Void on_c
   if (TOP_UI_Script* top = Top_UI_Script.get()) top->UI_Init(TOP_UI_TYPE::SHOP_TYPE, this);
 
   // 2. Ad blocks.
-  AD_Count = AD_Views_Left(record().AD_Shop_Count);
+  AD_Count = AD_Views_Left();
   for (int k = 0; k < 2; ++k) {
     set_text(AD_Info[k], AD_Views_Text(AD_Count));
     show(AD_Button_OJ[k], AD_Count >= 1);
@@ -180,7 +181,7 @@ void GOODS_SHOP_UI_Script::update() {
 }
 
 void GOODS_SHOP_UI_Script::AD_Operation() {
-  AD_Count = AD_Views_Left(record().AD_Shop_Count);
+  AD_Count = AD_Views_Left();
   const std::optional<std::string> timer = AD_Count > 0 ? std::nullopt : AD_Free_Timer_Text();
   for (int k = 0; k < 2; ++k) {
     set_text(AD_Info[k], AD_Views_Text(AD_Count));
@@ -223,12 +224,12 @@ void GOODS_SHOP_UI_Script::Buy() {
   const int64_t frame = world().time().frame_count();
   if (frame == paid_frame_) return;
   paid_frame_ = frame;
-  r.User_Gold -= offer_.price;
+  r.User_Gold = save::Add_Clamped(r.User_Gold, -static_cast<int64_t>(offer_.price));
   switch (offer_.goods) {
-    case Goods::COIN: r.User_Coin += offer_.amount; break;
-    case Goods::COIN2: r.User_DCoin += offer_.amount; break;
-    case Goods::GRENADE: r.User_Grenade += offer_.amount; break;
-    case Goods::RECOVERY: r.User_Recovery += offer_.amount; break;
+    case Goods::COIN: r.User_Coin = save::Add_Clamped(r.User_Coin, offer_.amount); break;
+    case Goods::COIN2: r.User_DCoin = save::Add_Clamped(r.User_DCoin, offer_.amount); break;
+    case Goods::GRENADE: r.User_Grenade = save::Add_Clamped(r.User_Grenade, offer_.amount); break;
+    case Goods::RECOVERY: r.User_Recovery = save::Add_Clamped(r.User_Recovery, offer_.amount); break;
   }
   if (offer_.entry < 0) {
     services::Analytics_Event(offer_.goods == Goods::COIN ? "Buy_01_00_Exchange" : "Buy_Exchange_Coin_20000");

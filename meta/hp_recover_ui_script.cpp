@@ -105,7 +105,7 @@ void HP_RECOVER_UI_Script::Realtime_HP() {
 void HP_RECOVER_UI_Script::Reward_Operation() {
   if (!ad_.Update()) return;
   Refill_Full();
-  core::Link_Script::i().Full_HP_Panel();
+  core::Link_Script::i().Full_HP_Panel(true);
 }
 
 void HP_RECOVER_UI_Script::AD_Load_Check_Operation() {
@@ -183,7 +183,7 @@ void HP_RECOVER_UI_Script::Coin_Refill() {
   const bool full = r.User_HP > kHpMax - 1;
   if (full) r.User_HP = kHpMax;
   USER_SAVE_DATA_Script::i().Save_Data();
-  if (full) core::Link_Script::i().Full_HP_Panel();
+  if (full) core::Link_Script::i().Full_HP_Panel(true);
 }
 
 void HP_RECOVER_UI_Script::Close(bool start) {

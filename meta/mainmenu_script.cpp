@@ -737,7 +737,7 @@ void MAINMENU_Script::Bonus_Mode_Button_Event() {
 void MAINMENU_Script::Bonus_Game_Start() {
   auto& r = record();
   Link_Script::i().Game_Mode = core::GAME_MODE::BONUS;
-  r.Bonus_Count -= 1;
+  r.Bonus_Count = save::Add_Clamped(r.Bonus_Count, -1);
   store().Save_Data();
   Scene_Name = kBonusScene;
   MainMenu_State = MAINMENU_STATE::IN_GAME_MOVE_INIT;

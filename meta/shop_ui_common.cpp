@@ -1,10 +1,16 @@
 #include "meta/shop_ui_common.h"
 
-#include "engine/platform.h"
-#include "meta/hp_recover_ui_script.h"
 #include "meta/mainmenu_script.h"
+#include "services/ad_free_script.h"
 
 namespace meta::shop {
+
+int AD_Views_Left() {
+  const bool cooling_down = AD_Free_Time_Link::Remain_Seconds ? AD_Free_Time_Link::Remain_Seconds().has_value()
+                                                              : !services::AD_FREE_TIME_Script::i().AD_Free_Time_Complete;
+  if (cooling_down) return 0;
+  return std::clamp(data::GameConst::AD_FREE_Coin - record().AD_Shop_Count, 0, data::GameConst::AD_FREE_Coin);
+}
 
 std::optional<std::string> AD_Free_Timer_Text() {
   if (AD_Free_Time_Link::Remain_Seconds) {
@@ -12,7 +18,9 @@ std::optional<std::string> AD_Free_Timer_Text() {
     if (!left) return std::nullopt;
     return Timer_Text(*left);
   }
-  return HP_RECOVER_UI_Script::Midnight_Timer_Text(engine::platform().local_now());
+  const services::AD_FREE_TIME_Script& timer = services::AD_FREE_TIME_Script::i();
+  if (timer.AD_Free_Time_Complete) return std::nullopt;
+  return timer.Remain_Date();
 }
 
 void Open_AD_Free_Panel(core::AD_MAINMENU_OPEN_TAP tap) {

@@ -60,20 +60,19 @@ inline void Show_Price(const engine::Ref<engine::GameObject>& label, int price, 
   set_text_color(label, held < price ? kShortRed : kWhite);
 }
 
-// Ad views for currency left today, 0 to AD_FREE_Coin whatever the stored
-// count says (a count from an older build, or one edited by hand, never
-// shows "-3 / 5" or "9 / 5").
-inline int AD_Views_Left(int AD_Shop_Count) {
-  return std::clamp(data::GameConst::AD_FREE_Coin - AD_Shop_Count, 0, data::GameConst::AD_FREE_Coin);
-}
+// Ad views for currency left, 0 to AD_FREE_Coin whatever the stored count
+// says (a count from an older build, or one edited by hand, never shows
+// "-3 / 5" or "9 / 5"); 0 while the ad-free cool-down runs.
+int AD_Views_Left();
 inline std::string AD_Views_Text(int left) {
   return std::to_string(left) + " / " + std::to_string(data::GameConst::AD_FREE_Coin);
 }
 
 // Where the ad-free time plugs into the shops' ad blocks. While no views
 // are left a block shows a count-down: Remain_Seconds answers how long
-// until the ad-free timer completes (nullopt once it has). Left empty, the
-// blocks count down to local midnight, when the day's views come back.
+// until the ad-free cool-down completes (nullopt once it has). Left empty,
+// the ad-free timer (services::AD_FREE_TIME_Script) answers; tests put a
+// timer of their own here.
 struct AD_Free_Time_Link {
   static inline std::function<std::optional<int64_t>()> Remain_Seconds;
 };

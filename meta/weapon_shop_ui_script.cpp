@@ -10,7 +10,9 @@
 #include "data/data_tables.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "meta/mission_script.h"
 #include "meta/shop_ui_common.h"
+#include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
 namespace meta {
@@ -496,7 +498,9 @@ void WEAPON_SHOP_UI_Script::Weapon_Info_UI_Init() {
     if (locked) {
       show(Lock_OJ, true);
       const std::string condition = Unlock_Condition(w->Index);
-      if (!condition.empty()) core::Show_Text_Key(Lock_Objective_Text.get(), kUnlockKey, {core::FormatArg(condition)});
+      // The stage to clear stands out in the line.
+      if (!condition.empty())
+        core::Show_Text_Key(Lock_Objective_Text.get(), kUnlockKey, {core::FormatArg("<color=#ffd36b>" + condition + "</color>")});
       else set_text(Lock_Objective_Text, "");
     }
     show(normal ? Coin_Buy_Button_OJ : DCoin_Buy_Button_OJ, true);
@@ -587,7 +591,7 @@ void WEAPON_SHOP_UI_Script::Gold_Buy() {
   if (!w || !Gold_Buy_Allowed(current_Mode_Kind, w->Index, store().Weapon_Buy_State(w->Index))) return;
   if (record().User_Gold < w->Gold_Price) return Shortage(UPGRADE_UI_TYPE::GOLD_TAP);
   if (!Pay_Once()) return;
-  record().User_Gold -= w->Gold_Price;
+  record().User_Gold = save::Add_Clamped(record().User_Gold, -static_cast<int64_t>(w->Gold_Price));
   Bought(w->Index);
 }
 
@@ -626,7 +630,7 @@ void WEAPON_SHOP_UI_Script::Upgrade(bool with_gold) {
     services::Analytics_Event("Defense_Max_Level_Weapon_" +
                               Link_Script::String_Format(core::STRING_FORMAT::INTEGER_ZERO_1, w->Index - 10));
   }
-  store().Mission_Count_Plus(kMissionUpgrade, 1);
+  MISSION_Script::i().Mission_Count_Plus(kMissionUpgrade, 1);
   store().Save_Data();
   List_Item_Init();
   core::SoundManager::i().Sound_SE_Play("Sound_Weapon_LvUp");

@@ -107,7 +107,7 @@ void UPGRADE_UI_Script::UI_Init(UPGRADE_UI_TYPE type, core::Delegate_Void on_clo
   UI_Exit_Del = std::move(on_close);
   // Views come back with the day even while the popup is the first thing opened after midnight.
   store().Attendance_Day_Check();
-  AD_Count = AD_Views_Left(record().AD_Shop_Count);
+  AD_Count = AD_Views_Left();
   set_text(AD_Info, AD_Views_Text(AD_Count));
   show(AD_Button_OJ, AD_Count >= 1);
   show(AD_Timer_OJ, AD_Count < 1);
@@ -130,7 +130,7 @@ void UPGRADE_UI_Script::update() {
 void UPGRADE_UI_Script::AD_Load_Check_Operation() { show(AD_Button_OJ, ad_.Button_Visible(AD_Count > 0)); }
 
 void UPGRADE_UI_Script::Remain_Time_Operation() {
-  AD_Count = AD_Views_Left(record().AD_Shop_Count);
+  AD_Count = AD_Views_Left();
   set_text(AD_Info, AD_Views_Text(AD_Count));
   if (AD_Count > 0) {
     show(AD_Button_OJ, true);

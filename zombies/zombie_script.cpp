@@ -21,6 +21,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "zombies/zombie_helpers.h"
 #include "zombies/zombie_points.h"
 #include "zombies/zombie_projectiles.h"
 
@@ -40,35 +41,17 @@ using data::GameConst;
 
 constexpr float kCrossFade = 0.1f;  // [Units: s] blend of the cross-faded animations
 constexpr int kGamePlay_State_GAME_PLAY = 5;
-constexpr int kTutorial_Screamer_Step = 9;
-
-// Random integer in [a, b], both ends included.
-int Rand_Int(int a, int b) { return engine::random().range(a, b + 1); }
-
-GAME_MODE Game_Mode() { return core::Link_Script::i().Game_Mode; }
-
-int Tutorial_Index() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data.Tutorial_Index; }
-
-// Rotation whose forward (+Z) looks along `dir`.
-glm::quat Look_Rotation(const glm::vec3& dir) {
-  if (glm::dot(dir, dir) < 1e-12f) return glm::quat(1, 0, 0, 0);
-  glm::vec3 d = glm::normalize(dir);
-  glm::vec3 up = std::abs(d.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  return glm::quatLookAtLH(d, up);
-}
+using detail::Game_Mode;
+using detail::kTutorial_Screamer_Step;
+using detail::Look_Rotation;
+using detail::Rand_Int;
+using detail::Tutorial_Index;
 
 // The rotation reduced to its turn about the vertical axis.
 glm::quat Yaw_Only(const glm::quat& q) {
   glm::vec3 f = q * glm::vec3(0, 0, 1);
   if (f.x * f.x + f.z * f.z < 1e-12f) return glm::quat(1, 0, 0, 0);
   return glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0));
-}
-
-// 2 acos(|dot|) in degrees; 0 for rotations equal within float tolerance.
-float Angle_Between(const glm::quat& a, const glm::quat& b) {
-  float d = std::min(std::abs(glm::dot(a, b)), 1.0f);
-  if (d > 1.0f - 1e-6f) return 0.0f;
-  return glm::degrees(2.0f * std::acos(d));
 }
 
 bool Is_Any(ZOMBIE_ACTION_STATE s, std::initializer_list<ZOMBIE_ACTION_STATE> list) {
@@ -426,514 +409,74 @@ void ZOMBIE_Script::Boss_State_Log() {
                     Zombie_Action_State_Name(Zombie_Action_State), Zombie_HP_NOW, Zombie_HP_MAX);
 }
 
+// One handler per state; the table is indexed by the state's number and
+// checked when this file compiles, so a state added to the list without a
+// handler does not build. The ordinary moves are in zombie_moves.cpp, the
+// bosses in zombie_bosses.cpp.
+constexpr ZOMBIE_Script::State_Table ZOMBIE_Script::Make_State_Table() {
+  State_Table t{};
+  auto set = [&t](STATE s, State_Handler h) {
+    t.handlers[static_cast<size_t>(s)] = h;
+    t.handled[static_cast<size_t>(s)] = true;
+  };
+  set(STATE::IDLE, &ZOMBIE_Script::On_IDLE);
+  set(STATE::WANDER_INIT, &ZOMBIE_Script::On_WANDER_INIT);
+  set(STATE::WANDER_WAIT, &ZOMBIE_Script::On_WANDER_WAIT);
+  set(STATE::WANDER, &ZOMBIE_Script::On_WANDER);
+  set(STATE::JUMP_START, &ZOMBIE_Script::On_JUMP_START);
+  set(STATE::JUMPING, &ZOMBIE_Script::On_JUMPING);
+  set(STATE::JUMP_END, &ZOMBIE_Script::On_JUMP_END);
+  set(STATE::CLIMB_START, &ZOMBIE_Script::On_CLIMB_START);
+  set(STATE::CLIMB_MOVE, &ZOMBIE_Script::On_CLIMB_MOVE);
+  set(STATE::CLIMB, &ZOMBIE_Script::On_CLIMB);
+  set(STATE::SCREAMER_START, &ZOMBIE_Script::On_SCREAMER_START);
+  set(STATE::SCREAMER_MOVE, &ZOMBIE_Script::On_SCREAMER_MOVE);
+  set(STATE::BOSS_1_MOVE_INIT, &ZOMBIE_Script::On_BOSS_1_MOVE_INIT);
+  set(STATE::BOSS_1_MOVE, &ZOMBIE_Script::On_BOSS_1_MOVE);
+  set(STATE::BOSS_1_HOWL, &ZOMBIE_Script::On_BOSS_1_HOWL);
+  set(STATE::BOSS_1_ATK_WAIT, &ZOMBIE_Script::On_BOSS_1_ATK_WAIT);
+  set(STATE::BOSS_1_ATK, &ZOMBIE_Script::On_BOSS_1_ATK);
+  set(STATE::BOSS_1_ATK_END, &ZOMBIE_Script::On_BOSS_1_ATK_END);
+  set(STATE::BOSS_1_WAIT, &ZOMBIE_Script::On_BOSS_1_WAIT);
+  set(STATE::BOSS_2_MOVE_INIT, &ZOMBIE_Script::On_BOSS_2_MOVE_INIT);
+  set(STATE::BOSS_2_MOVE, &ZOMBIE_Script::On_BOSS_2_MOVE);
+  set(STATE::BOSS_2_ATK_TURN, &ZOMBIE_Script::On_BOSS_2_ATK_TURN);
+  set(STATE::BOSS_2_ATK, &ZOMBIE_Script::On_BOSS_2_ATK);
+  set(STATE::BOSS_2_SPECIAL_MOVE, &ZOMBIE_Script::On_BOSS_2_SPECIAL_MOVE);
+  // The defense car's states belong to the defense behaviour; until it is in
+  // the build they hand the zombie back to walking at its target.
+  for (STATE s : {STATE::DEFENSE_RUN_START, STATE::DEFENSE_RUN_MOVE, STATE::DEFENSE_JUMPING, STATE::DEFENSE_FALL_START,
+                  STATE::DEFENSE_FALL, STATE::DEFENSE_FALL_END, STATE::DEFENSE_CLIMB_START, STATE::DEFENSE_ATK_MOVE,
+                  STATE::DEFENSE_ATK, STATE::DEFENSE_RUSH_MOVE, STATE::DEFENSE_RUSH_ATK})
+    set(s, &ZOMBIE_Script::On_Outside_Defense);
+  set(STATE::MOVE_INIT, &ZOMBIE_Script::On_MOVE_INIT);
+  set(STATE::MOVE, &ZOMBIE_Script::On_MOVE);
+  set(STATE::ATK, &ZOMBIE_Script::On_ATK);
+  set(STATE::RUSH_ATK, &ZOMBIE_Script::On_RUSH_ATK);
+  set(STATE::WAIT, &ZOMBIE_Script::On_WAIT);
+  set(STATE::DIE_ANI_INIT, &ZOMBIE_Script::On_DIE_ANI_INIT);
+  set(STATE::DIE_ANI, &ZOMBIE_Script::On_DIE_ANI);
+  return t;
+}
+
 void ZOMBIE_Script::Zombie_Operation(float dt) {
-  const ZOMBIE_INIT_DATA& d = Zombie_Init_Data;
+  static constexpr State_Table kStates = Make_State_Table();
+  static_assert(static_cast<int>(STATE::DIE_ANI) + 1 == kZombieActionStateCount, "the table covers every state");
+  static_assert(std::find(kStates.handled.begin(), kStates.handled.end(), false) == kStates.handled.end(),
+                "every state has a handler");
+
   engine::GameObject* target = Atk_Target_OJ_Return();
   const glm::vec3 pos = object().world_position();
-  const glm::vec3 target_pos = target ? target->world_position() : pos;
-
-  switch (Zombie_Action_State) {
-    // --- Common -------------------------------------------------------------------------------
-    case STATE::IDLE:
-      Zombie_Action_State = STATE::MOVE_INIT;
-      break;
-
-    case STATE::MOVE_INIT:
-      Atk_Routine_Stop();
-      Navi_Move_Resume();
-      Navi_Speed_Set(Zombie_Move_Speed);
-      Animator_Play(ZOMBIE_ANI_INDEX::ANI_MOVE);
-      Zombie_Action_State = STATE::MOVE;
-      break;
-
-    case STATE::MOVE:
-      if (Path_Point_Move_Check) {
-        const Point_List* paths = nullptr;
-        if (Zombie_Type == ZOMBIE_TYPE::RUSH && d.Rush_Point_Script) paths = &d.Rush_Point_Script->Path_OJ;
-        if (Zombie_Type != ZOMBIE_TYPE::RUSH && d.Path_Point_Script) paths = &d.Path_Point_Script->Path_OJ;
-        engine::GameObject* way = paths ? Point_At(*paths, Path_Point_Index, "Path_OJ") : nullptr;
-        if (!way || glm::distance(pos, way->world_position()) <= 1.0f) {
-          Path_Point_Move_Check = false;
-        } else {
-          Navi_Move_To(way->world_position(), dt);
-        }
-        break;
-      }
-      Navi_Move_To(target_pos, dt);
-      if (glm::distance(object().world_position(), target_pos) <= Zombie_Atk_Distance) {
-        Navi_Move_Stop();
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_IDLE);
-        if (Zombie_Type == ZOMBIE_TYPE::RUSH) {
-          Zombie_Rush_Atk_Step = 0;
-          Zombie_Rush_Time = 0.0f;
-          Zombie_Action_State = STATE::RUSH_ATK;
-        } else {
-          Zombie_Atk_First_Time = Zombie_Atk_Time = 0.0f;
-          Zombie_Action_State = STATE::ATK;
-        }
-      }
-      break;
-
-    case STATE::ATK:
-      Target_LookAt(dt);
-      Zombie_Atk_First_Time += dt;
-      if (Zombie_Atk_First_Time >= GameConst::Zombie_Atk_First_Time_MAX) {
-        Zombie_Atk_Time -= dt;
-        if (Zombie_Atk_Time <= 0.0f) {
-          Zombie_Atk_Time = Zombie_Atk_Delay;
-          Atk_Routine_Start(Zombie_ATK_Trigger_Time);
-          Animator_Play(ZOMBIE_ANI_INDEX::ANI_ATK);
-        }
-      }
-      break;
-
-    case STATE::RUSH_ATK: {
-      Target_LookAt(dt);
-      const glm::vec3 fwd = target ? target->forward() : glm::vec3(0, 0, 1);
-      switch (Zombie_Rush_Atk_Step) {
-        case 0:
-          Zombie_Rush_Time += dt;
-          if (Zombie_Rush_Time >= Zombie_Atk_Delay) {
-            Zombie_Rush_Atk_Step = 1;
-            Zombie_Rush_Time = 0.0f;
-            Animator_Play(ZOMBIE_ANI_INDEX::ANI_RUSH_HOWL);
-          }
-          break;
-        case 1:
-          Zombie_Rush_Time += dt;
-          if (Zombie_Rush_Time >= 1.5f) {
-            Zombie_Rush_Atk_Step = 2;
-            Zombie_Rush_Time = 0.0f;
-            Sound_Play("Sound_Tanker");
-            Animator_Play(ZOMBIE_ANI_INDEX::ANI_RUSH);
-          }
-          break;
-        case 2: {
-          // The charge runs through the target to 2 units beyond it.
-          const glm::vec3 end{target_pos.x + 2.0f * fwd.x, pos.y, target_pos.z + 2.0f * fwd.z};
-          Move_Straight_Toward(end, 5.0f, dt);
-          if (glm::distance(object().world_position(), end) <= 1.0f) {
-            Zombie_Rush_Atk_Step = 3;
-            Zombie_Rush_Time = 0.0f;
-            Zombie_Atk_Start();
-            Animator_Play(ZOMBIE_ANI_INDEX::ANI_IDLE);
-          }
-          break;
-        }
-        case 3:
-          Zombie_Rush_Time += dt;
-          if (Zombie_Rush_Time >= 0.5f) {
-            Zombie_Rush_Atk_Step = 4;
-            Zombie_Rush_Time = 0.0f;
-            Animator_Play(ZOMBIE_ANI_INDEX::ANI_BACK_STEP);
-          }
-          break;
-        default: {
-          const glm::vec3 back{target_pos.x + fwd.x * Zombie_Atk_Distance, pos.y,
-                               target_pos.z + fwd.z * Zombie_Atk_Distance};
-          Move_Straight_Toward(back, 2.0f, dt);
-          if (glm::distance(object().world_position(), back) <= 1.0f) {
-            Zombie_Rush_Atk_Step = 0;
-            Zombie_Rush_Time = 0.0f;
-            Animator_Play(ZOMBIE_ANI_INDEX::ANI_IDLE);
-          }
-          break;
-        }
-      }
-      break;
-    }
-
-    case STATE::WAIT:
-      Navi_Move_Stop();
-      Zombie_Wait_Time += dt;
-      if (Zombie_Wait_Time >= 1.5f) {
-        Zombie_Atk_First_Time = Zombie_Atk_Time = Zombie_Wait_Time = 0.0f;
-        Zombie_Action_State = STATE::MOVE_INIT;
-      }
-      break;
-
-    // --- Wander ----------------------------------------------------------------------------------
-    case STATE::WANDER_INIT: {
-      const Point_List* points = d.First_Point_Script ? &d.First_Point_Script->First_Point_OJ : nullptr;
-      if (points && !points->empty()) {
-        if (auto* p = Point_At(*points, Rand_Int(0, static_cast<int>(points->size()) - 1), "First_Point_OJ")) {
-          Wander_Target_Pos = p->world_position();
-        }
-      } else {
-        Wander_Target_Pos = pos;
-      }
-      Wander_Wait_Time_Now = 0.0f;
-      Wander_Wait_Time_Max = engine::random().range(0.0f, 1.5f);
-      Zombie_Action_State = STATE::WANDER_WAIT;
-      break;
-    }
-    case STATE::WANDER_WAIT:
-      Wander_Wait_Time_Now += dt;
-      if (Wander_Wait_Time_Now >= Wander_Wait_Time_Max) {
-        Wander_Wait_Time_Now = 0.0f;
-        Wander_Wait_Time_Max = engine::random().range(0.0f, 1.5f);
-        Navi_Move_Resume();
-        Navi_Speed_Set(0.4f);
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_WANDER);
-        Zombie_Action_State = STATE::WANDER;
-      }
-      break;
-    case STATE::WANDER:
-      if (glm::distance(pos, Wander_Target_Pos) <= 0.2f) {
-        Navi_Speed_Set(0.0f);
-        Wander_Wait_Time_Now += dt;
-        if (Wander_Wait_Time_Now >= Wander_Wait_Time_Max) {
-          Zombie_Sound_Start(ZOMBIE_SOUND_KIND::IDLE);
-          Zombie_Action_State = STATE::WANDER_INIT;
-        }
-      } else {
-        Navi_Move_To(Wander_Target_Pos, dt);
-      }
-      break;
-
-    // --- Jump --------------------------------------------------------------------------------------
-    case STATE::JUMP_START: {
-      if (Jump_Ani_Count == 0) {
-        Jump_Ani_Count = 1;
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_MOVE);
-      }
-      engine::GameObject* take_off =
-          d.Jump_Point_Script ? Point_At(d.Jump_Point_Script->Jump_OJ, Jump_Point_Index, "Jump_OJ") : nullptr;
-      engine::GameObject* landing =
-          d.Jump_Point_Script ? Point_At(d.Jump_Point_Script->End_OJ, Jump_Point_Index, "Jump End_OJ") : nullptr;
-      if (!take_off || !landing) {
-        Zombie_Action_State = STATE::MOVE_INIT;  // no route: walk at the player instead
-        break;
-      }
-      const float speed = Zombie_Type == ZOMBIE_TYPE::RUN ? 4.0f : 2.0f;
-      if (Move_Straight_Toward(take_off->world_position(), speed, dt)) {
-        Jump_Ani_Count = 0;
-        Jump_Ani_Time = 0.0f;
-        const glm::vec3 land = landing->world_position() + object().forward() * engine::random().range(0.0f, 2.0f);
-        Curve_Move_Init(object().world_position(), land);
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_JUMP_START);
-        Zombie_Action_State = STATE::JUMPING;
-      }
-      break;
-    }
-    case STATE::JUMPING: {
-      engine::GameObject* take_off =
-          d.Jump_Point_Script ? Point_At(d.Jump_Point_Script->Jump_OJ, Jump_Point_Index, "Jump_OJ") : nullptr;
-      if (take_off) {
-        object().set_world_rotation(
-            glm::slerp(object().world_rotation(), take_off->world_rotation(), std::clamp(2.0f * dt, 0.0f, 1.0f)));
-      }
-      if (!Curve_Moving) {
-        Jump_Ani_Count = 0;
-        Jump_Ani_Time = 0.0f;
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_JUMP_END);
-        Zombie_Action_State = STATE::JUMP_END;
-      }
-      break;
-    }
-    case STATE::JUMP_END:
-      Jump_Ani_Time += dt;
-      if (Jump_Ani_Time >= 2.0f) Zombie_Action_State = STATE::MOVE_INIT;
-      break;
-
-    // --- Climb ---------------------------------------------------------------------------------------
-    case STATE::CLIMB_START:
-      Atk_Routine_Stop();
-      Navi_Move_Resume();
-      Navi_Speed_Set(Zombie_Move_Speed);
-      Animator_Play(ZOMBIE_ANI_INDEX::ANI_MOVE);
-      Zombie_Action_State = STATE::CLIMB_MOVE;
-      break;
-    case STATE::CLIMB_MOVE: {
-      engine::GameObject* wall =
-          d.Climb_Point_Script ? Point_At(d.Climb_Point_Script->Climb_OJ, Climb_Point_Index, "Climb_OJ") : nullptr;
-      if (!wall) {
-        Zombie_Action_State = STATE::MOVE_INIT;
-        break;
-      }
-      const glm::vec3 foot = wall->world_position();
-      if (glm::distance(pos, foot) > 2.0f) {
-        Navi_Move_To(foot, dt);
-      } else {
-        Navi_Move_Stop();
-        const float speed = Zombie_Type == ZOMBIE_TYPE::RUN ? 3.0f : 1.0f;
-        if (Move_Straight_Toward(foot, speed, dt)) {
-          Climb_Ani_Time = 0.0f;
-          Animator_Play(ZOMBIE_ANI_INDEX::ANI_CLIMB);
-          Zombie_Action_State = STATE::CLIMB;
-        }
-      }
-      break;
-    }
-    case STATE::CLIMB:
-      Target_LookAt(dt);
-      object().set_world_position(object().world_position() + object().forward() * dt);
-      Climb_Ani_Time += dt;
-      if (Climb_Ani_Time >= 2.5f) {
-        Climb_Ani_Time = 0.0f;
-        Zombie_Action_State = STATE::MOVE_INIT;
-      }
-      break;
-
-    // --- Screamer --------------------------------------------------------------------------------------
-    case STATE::SCREAMER_START:
-      Scramer_Move_Step = 0;
-      Animator_Play(ZOMBIE_ANI_INDEX::ANI_MOVE);
-      Zombie_Action_State = STATE::SCREAMER_MOVE;
-      break;
-    case STATE::SCREAMER_MOVE: {
-      const ZOMBIE_SCREAMER_POINT_Script* sp = d.Screamer_Point_Script;
-      if (Scramer_Move_Step == 0) {
-        engine::GameObject* centre = sp ? Point_At(sp->Center_OJ, Scramer_Point_Index, "Center_OJ") : nullptr;
-        if (centre) LookAt_Object(centre->world_position(), dt);
-        if (!centre || Move_Straight_Toward(centre->world_position(), 2.0f, dt)) Scramer_Move_Step = 1;
-      }
-      if (Scramer_Move_Step == 1) {
-        engine::GameObject* end = sp ? Point_At(sp->End_OJ, Scramer_Point_Index, "Screamer End_OJ") : nullptr;
-        if (end) LookAt_Object(end->world_position(), dt);
-        if (!end || Move_Straight_Toward(end->world_position(), 2.0f, dt)) {
-          Scramer_Move_Step = 2;
-          Zombie_Atk_Time = 0.0f;
-          Animator_Play(ZOMBIE_ANI_INDEX::ANI_IDLE);
-        }
-      }
-      if (Scramer_Move_Step == 2) {
-        Target_LookAt(dt);
-        Zombie_Atk_Time -= dt;
-        if (Zombie_Atk_Time <= 0.0f) {
-          Zombie_Atk_Time = Zombie_Atk_Delay;
-          if (Screamer_UI_Img_OJ) {
-            Screamer_UI_Img_OJ->set_active(false);
-            Screamer_UI_Img_OJ->set_active(true);
-          }
-          if (Tutorial_Index() == kTutorial_Screamer_Step) core::Link_Script::i().Tutorial_Panel(kTutorial_Screamer_Step);
-          Atk_Routine_Start(Zombie_ATK_Trigger_Time);
-          Animator_Play(ZOMBIE_ANI_INDEX::ANI_ATK);
-          Sound_Play("Sound_Scream");
-        }
-      }
-      break;
-    }
-
-    // --- First boss ------------------------------------------------------------------------------------
-    case STATE::BOSS_1_MOVE_INIT:
-      Navi_Move_Resume();
-      Navi_Speed_Set(Zombie_Move_Speed);
-      Animator_Play(ZOMBIE_ANI_INDEX::ANI_MOVE);
-      Zombie_Action_State = STATE::BOSS_1_MOVE;
-      break;
-    case STATE::BOSS_1_MOVE:
-      Navi_Move_To(target_pos, dt);
-      if (glm::distance(object().world_position(), target_pos) <= Zombie_Atk_Distance) {
-        Boss_1_Howl_Time = 0.0f;
-        Navi_Move_All_Stop();
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_BOSS_HOWL);
-        Zombie_Action_State = STATE::BOSS_1_HOWL;
-      }
-      break;
-    case STATE::BOSS_1_HOWL:
-      Boss_1_Howl_Time += dt;
-      if (Boss_1_Howl_Time >= 2.0f) {
-        Sound_Play("Sound_Boss_Anger");
-        Boss_1_Howl_Time = Boss_1_Atk_Time = 0.0f;
-        Zombie_Action_State = STATE::BOSS_1_ATK_WAIT;
-      }
-      break;
-    case STATE::BOSS_1_ATK_WAIT:
-      Boss_1_Atk_Time += dt;
-      if (Boss_1_Atk_Time >= GameConst::Boss_1_Atk_Wait_Time) {
-        Boss_1_Atk_Time = 0.0f;
-        Boss_1_Damage_Wait_Point = 0.0f;
-        Boss_1_Atk_Dir_Right = Rand_Int(0, 99) > 50;
-        Boss_1_Arms_Show(!Boss_1_Atk_Dir_Right, Boss_1_Atk_Dir_Right);
-        Animator_Play(Boss_1_Atk_Dir_Right ? ZOMBIE_ANI_INDEX::ANI_BOSS_1_ATK_Right : ZOMBIE_ANI_INDEX::ANI_BOSS_1_ATK_Left);
-        if (auto* l = Link()) l->Boss_Atk_UI_View();
-        Sound_Play("Sound_Effect_Warning");
-        countdown = 0.0f;
-        Zombie_Action_State = STATE::BOSS_1_ATK;
-      }
-      break;
-    case STATE::BOSS_1_ATK:
-      Boss_1_Atk_Time += dt;
-      countdown += dt;
-      if (countdown >= 2.0f) {
-        countdown = 0.0f;
-        Sound_Play("Sound_Effect_Warning");
-      }
-      if (Boss_1_Atk_Time >= GameConst::Boss_1_Atk_Time) {
-        Boss_1_Atk_Time = 0.0f;
-        Atk_Routine_Start(0.0f);
-        Boss_1_Arms_Show(false, false);
-        Zombie_Action_State = STATE::BOSS_1_ATK_END;
-      }
-      break;
-    case STATE::BOSS_1_ATK_END:
-      Boss_1_Atk_Time += dt;
-      if (Boss_1_Atk_Time >= GameConst::Boss_1_Atk_End_Time) {
-        Boss_1_Atk_Time = 0.0f;
-        Zombie_Action_State = STATE::BOSS_1_ATK_WAIT;
-      }
-      break;
-    case STATE::BOSS_1_WAIT:
-      Navi_Move_All_Stop();
-      Boss_1_Wait_Time += dt;
-      if (Boss_1_Wait_Time >= 2.0f) {
-        Boss_1_Wait_Time = 0.0f;
-        Boss_1_Atk_Time = 0.0f;
-        Zombie_Action_State = STATE::BOSS_1_ATK_WAIT;
-      }
-      break;
-
-    // --- Second (flying) boss ------------------------------------------------------------------------------
-    case STATE::BOSS_2_MOVE_INIT: {
-      const Point_List* patrol = d.Boss_2_Point_Script ? &d.Boss_2_Point_Script->Path_1_OJ : nullptr;
-      if (!patrol || patrol->empty()) {
-        Zombie_Action_State = STATE::BOSS_2_ATK_TURN;  // no route: hover and fire
-        break;
-      }
-      const int count = static_cast<int>(patrol->size());
-      int c = Rand_Int(0, count - 1);
-      if (c == Boss_2_Move_Target_Index) c = (c + 1) % count;
-      Boss_2_Move_Target_Index = c;
-      Boss_2_Move_Target_OJ = Point_At(*patrol, c, "Path_1_OJ");
-      Boss_2_Atk_Time = 0.0f;
-      Animator_Play(ZOMBIE_ANI_INDEX::ANI_BOSS_2_FLY);
-      Zombie_Action_State = STATE::BOSS_2_MOVE;
-      break;
-    }
-    case STATE::BOSS_2_MOVE: {
-      const float v = Zombie_Move_Speed;
-      const glm::vec3 goal = Boss_2_Move_Target_OJ ? Boss_2_Move_Target_OJ->world_position() : pos;
-      object().set_world_rotation(SmoothLookAk(goal, GameConst::Boss_2_Turn_Speed, dt));
-      object().set_world_position(pos + object().forward() * (v * dt));
-      Boss_2_Atk_Time += dt;
-      if (Boss_2_Atk_Time >= 10.0f || glm::distance(object().world_position(), goal) <= 5.0f) {
-        Boss_2_Atk_Time = 0.0f;
-        Zombie_Action_State = STATE::BOSS_2_ATK_TURN;
-      }
-      break;
-    }
-    case STATE::BOSS_2_ATK_TURN: {
-      const float v = Zombie_Move_Speed;
-      const float t = GameConst::Boss_2_Turn_Speed;
-      const glm::quat q = Look_Rotation(target_pos - pos);
-      if (Angle_Between(object().world_rotation(), q) > 30.0f) {
-        const glm::vec3 goal = Boss_2_Move_Target_OJ ? Boss_2_Move_Target_OJ->world_position() : target_pos;
-        object().set_world_rotation(SmoothLookAk(goal, t, dt));
-        object().set_world_position(pos + object().forward() * (v * dt));
-      } else {
-        object().set_world_rotation(SmoothLookAk(target_pos, t, dt));
-        object().set_world_position(pos + object().forward() * (0.8f * v * dt));
-      }
-      if (Angle_Between(object().world_rotation(), q) <= 5.0f) {
-        Boss_2_Atk_Time = 0.0f;
-        Atk_Routine_Start(GameConst::Boss_2_ATK_Trigger_Time);
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_BOSS_2_ATK);
-        if (auto* l = Link()) l->Boss_Atk_UI_View();
-        countdown = 0.0f;
-        Zombie_Action_State = STATE::BOSS_2_ATK;
-      }
-      break;
-    }
-    case STATE::BOSS_2_ATK:
-      Boss_2_Atk_Time += dt;
-      countdown += dt;
-      if (countdown >= 2.0f) {
-        countdown = 0.0f;
-        Sound_Play("Sound_Effect_Warning");
-      }
-      if (Boss_2_Atk_Time >= GameConst::Boss_2_ATK_End_Time) {
-        Boss_2_Atk_Time = 0.0f;
-        Boss_2_Move_Target_Index = 0;
-        Boss_2_Special_Move_Count += 1;
-        if (Boss_2_Special_Move_Count < GameConst::Boss_2_Special_Move_Count_MAX) {
-          Zombie_Action_State = STATE::BOSS_2_MOVE_INIT;
-        } else {
-          Boss_2_Special_Move_Count = 0;
-          Zombie_Action_State = STATE::BOSS_2_SPECIAL_MOVE;
-        }
-      }
-      break;
-    case STATE::BOSS_2_SPECIAL_MOVE: {
-      const Point_List* route = d.Boss_2_Point_Script ? &d.Boss_2_Point_Script->Path_2_OJ : nullptr;
-      if (!route || Boss_2_Move_Target_Index >= static_cast<int>(route->size())) {
-        Zombie_Action_State = STATE::BOSS_2_MOVE_INIT;
-        break;
-      }
-      engine::GameObject* goal = Point_At(*route, Boss_2_Move_Target_Index, "Path_2_OJ");
-      if (!goal) {
-        Zombie_Action_State = STATE::BOSS_2_MOVE_INIT;
-        break;
-      }
-      const float boost = Boss_2_Move_Target_Index == 0 ? 1.0f : 2.0f;
-      object().set_world_rotation(SmoothLookAk(goal->world_position(), GameConst::Boss_2_Turn_Speed * boost, dt));
-      if (Move_Straight_Toward(goal->world_position(), Zombie_Move_Speed * boost, dt)) {
-        Boss_2_Move_Target_Index += 1;
-        if (Boss_2_Move_Target_Index >= static_cast<int>(route->size())) Zombie_Action_State = STATE::BOSS_2_MOVE_INIT;
-      }
-      break;
-    }
-
-    // --- Death ---------------------------------------------------------------------------------------------
-    case STATE::DIE_ANI_INIT:
-      if (auto* l = Link()) l->Zombie_Count_Minus();
-      Atk_Routine_Stop();
-      if (Zombie_Type == ZOMBIE_TYPE::BOSS_1) Boss_1_Arms_Show(false, false);
-      Navi_Move_All_Stop();
-      if (Zombie_Type == ZOMBIE_TYPE::GAS && !Head_Shot_Check) {
-        auto& res = engine::Resources::instance();
-        if (auto* smoke = res.instantiate(world(), res.load_template("6_Effect_Prefab/SMOKE_EFFECT"))) {
-          smoke->set_world_position(pos + glm::vec3(0, 1, 0));
-        }
-      }
-      if (Ragdoll_Start_Check) {
-        Ragdoll_Start();
-      } else if (!Head_Shot_Check || Zombie_Type == ZOMBIE_TYPE::BAT || Zombie_Type == ZOMBIE_TYPE::DOG ||
-                 Zombie_Type == ZOMBIE_TYPE::BOSS_1) {
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_DIE);
-      } else {
-        Animator_Play(ZOMBIE_ANI_INDEX::ANI_HEADSHOT);
-      }
-      Destroy_Time = Boss_Type_Check ? 10.0f : (Game_Mode() == GAME_MODE::BONUS ? 1.0f : 2.0f);
-      Zombie_Action_State = STATE::DIE_ANI;
-      break;
-    case STATE::DIE_ANI:
-      if (Game_Mode() == GAME_MODE::DEFENSE && Defense_Die_State == DEFENSE_DIE_STATE::BACK_MOVE) {
-        object().set_world_position(object().world_position() + glm::vec3(0, 0, 1) * 0.1f);
-      }
-      if (Ragdoll_Scripted && Ragdoll_Root_OJ) {
-        // No physics on this stage: the body tips over backwards in half a
-        // second; a dog rolls onto its side, its flank on the ground.
-        Ragdoll_Fall_Time = std::min(Ragdoll_Fall_Time + dt, 0.5f);
-        const float f = Ragdoll_Fall_Time / 0.5f;
-        if (Zombie_Type == ZOMBIE_TYPE::DOG) {
-          // The body turns about its middle and settles half its width above the ground.
-          float half_width = 0.5f * Ragdoll_Root_Rest_Pos.y;
-          if (const auto* c = Ragdoll_Root_OJ->get_component<engine::Collider>()) {
-            half_width = c->shape == engine::Collider::Shape::box ? 0.5f * c->size.x : c->radius;
-          }
-          Ragdoll_Root_OJ->transform().rotation = glm::angleAxis(glm::radians(90.0f * f), glm::vec3(0, 0, 1));
-          Ragdoll_Root_OJ->transform().position =
-              glm::mix(Ragdoll_Root_Rest_Pos, glm::vec3(Ragdoll_Root_Rest_Pos.x, half_width, Ragdoll_Root_Rest_Pos.z), f);
-        } else {
-          Ragdoll_Root_OJ->transform().rotation = glm::angleAxis(glm::radians(-90.0f * f), glm::vec3(1, 0, 0));
-        }
-      }
-      Destroy_Time -= dt;
-      if (Destroy_Time <= 0.0f) {
-        if (auto* l = Link()) l->Zombie_Dictionary_Remove(Zombie_Make_ID);
-        Operation_Check = false;
-        object().destroy();
-      }
-      break;
-
-    default:
-      // The defense car's states belong to the defense behaviour; outside it
-      // a zombie in one of them walks at its target.
-      Zombie_Action_State = STATE::MOVE_INIT;
-      break;
+  const Frame frame{dt, target, pos, target ? target->world_position() : pos};
+  const auto state = static_cast<size_t>(Zombie_Action_State);
+  if (state >= kStates.handlers.size()) {
+    Zombie_Action_State = STATE::MOVE_INIT;  // not a state of this list: walk at the target
+    return;
   }
+  (this->*kStates.handlers[state])(frame);
 }
+
+void ZOMBIE_Script::On_Outside_Defense(const Frame&) { Zombie_Action_State = STATE::MOVE_INIT; }
 
 // --- Damage -----------------------------------------------------------------------------------------
 

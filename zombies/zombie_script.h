@@ -1,7 +1,9 @@
 // ZOMBIE_Script: the component on every zombie. The spawner instantiates the
 // zombie's template ("4_Zombie_Prefab/Zombie_<Index>") and calls Zombie_Init
 // once; from then on the zombie runs its own per-frame state machine
-// (Zombie_Operation): it walks, wanders, jumps obstacles, climbs walls,
+// (Zombie_Operation, one handler per state called through a table checked at
+// compile time; the ordinary moves are in zombie_moves.cpp, the bosses in
+// zombie_bosses.cpp): it walks, wanders, jumps obstacles, climbs walls,
 // screams for help, charges, throws and swipes at its target, takes hits
 // (Zombie_Damage_Operation), and when killed plays its death or falls as a
 // ragdoll, reports the kill once and removes itself.
@@ -171,8 +173,56 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   static float Zombie_ATK_Trigger_Time_MAX(int ani_atk_index);
 
  private:
-  // The state machine, one state per frame, then the bar.
+  // The state machine, one state per frame (a table call), then the bar.
   void Zombie_Operation(float dt);
+  // What every state's handler reads of the frame.
+  struct Frame {
+    float dt;                    // [Units: s] scaled step time
+    engine::GameObject* target;  // the attack target, or nullptr
+    glm::vec3 pos;               // the zombie's position as the frame began
+    glm::vec3 target_pos;        // the target's, or pos without one
+  };
+  using State_Handler = void (ZOMBIE_Script::*)(const Frame&);
+  struct State_Table {
+    std::array<State_Handler, kZombieActionStateCount> handlers{};
+    std::array<bool, kZombieActionStateCount> handled{};  // checked when the table compiles
+  };
+  static constexpr State_Table Make_State_Table();
+  // Ordinary moves, wander, jump, climb, screamer and death (zombie_moves.cpp).
+  void On_IDLE(const Frame& frame);
+  void On_MOVE_INIT(const Frame& frame);
+  void On_MOVE(const Frame& frame);
+  void On_ATK(const Frame& frame);
+  void On_RUSH_ATK(const Frame& frame);
+  void On_WAIT(const Frame& frame);
+  void On_WANDER_INIT(const Frame& frame);
+  void On_WANDER_WAIT(const Frame& frame);
+  void On_WANDER(const Frame& frame);
+  void On_JUMP_START(const Frame& frame);
+  void On_JUMPING(const Frame& frame);
+  void On_JUMP_END(const Frame& frame);
+  void On_CLIMB_START(const Frame& frame);
+  void On_CLIMB_MOVE(const Frame& frame);
+  void On_CLIMB(const Frame& frame);
+  void On_SCREAMER_START(const Frame& frame);
+  void On_SCREAMER_MOVE(const Frame& frame);
+  void On_DIE_ANI_INIT(const Frame& frame);
+  void On_DIE_ANI(const Frame& frame);
+  // The two bosses (zombie_bosses.cpp).
+  void On_BOSS_1_MOVE_INIT(const Frame& frame);
+  void On_BOSS_1_MOVE(const Frame& frame);
+  void On_BOSS_1_HOWL(const Frame& frame);
+  void On_BOSS_1_ATK_WAIT(const Frame& frame);
+  void On_BOSS_1_ATK(const Frame& frame);
+  void On_BOSS_1_ATK_END(const Frame& frame);
+  void On_BOSS_1_WAIT(const Frame& frame);
+  void On_BOSS_2_MOVE_INIT(const Frame& frame);
+  void On_BOSS_2_MOVE(const Frame& frame);
+  void On_BOSS_2_ATK_TURN(const Frame& frame);
+  void On_BOSS_2_ATK(const Frame& frame);
+  void On_BOSS_2_SPECIAL_MOVE(const Frame& frame);
+  // The defense car's states, outside the defense behaviour.
+  void On_Outside_Defense(const Frame& frame);
   void HP_Operation();
   void Normal_Zombie_Damage(const ZOMBIE_HIT_DATA& hit);
   void Boss_Zombie_Damage(const ZOMBIE_HIT_DATA& hit);

@@ -42,3 +42,32 @@ TEST(Options, BadCommandLinesGetOneLineErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, TimeSettingsMoveTheClocksByADuration) {
+  struct Case {
+    std::vector<std::string> args;
+    int64_t passes_ms, wall_ms;
+  };
+  const Case good[] = {{{"--time-passes", "25h"}, 25LL * 3600 * 1000, 0},
+                       {{"--time-passes", "2d", "--wall-clock-moved", "-30m"}, 2LL * 24 * 3600 * 1000, -30LL * 60 * 1000},
+                       {{"--wall-clock-moved", "90s"}, 0, 90'000}};
+  for (const Case& c : good) {
+    std::string error;
+    auto o = app::parse_options(c.args, error);
+    ASSERT_TRUE(o) << c.args[1] << ": " << error;
+    EXPECT_EQ(o->time_passes_ms, c.passes_ms) << c.args[1];
+    EXPECT_EQ(o->wall_clock_moved_ms, c.wall_ms) << c.args[1];
+  }
+  // Time never passes backwards, a duration has its unit, and nothing runs off the calendar.
+  for (const char* bad : {"-1d", "25", "h", "3w", "1.5h", "99999999d"}) {
+    std::string error;
+    EXPECT_FALSE(app::parse_options({"--time-passes", bad}, error)) << bad;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+  std::string error;
+  EXPECT_FALSE(app::parse_options({"--wall-clock-moved", "soon"}, error));
+}
+
+}  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "combat/gameplay_script.h"
 #include "combat/gameplay_ui_script.h"
 #include "combat/player_components.h"
+#include "engine/audio.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "game/game_components.h"
@@ -48,6 +51,60 @@ TEST_F(PlayerStage, TheReadyCountDownShowsTheAimAndRunningOutOfHitPointsEndsTheS
   Step(3);
   EXPECT_NE(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
   EXPECT_EQ(record().User_HP, 0);
+}
+
+// The sounds a player expects: the lose music when the hearts run out, the
+// hits of bullets on bodies and walls, the pump after a shotgun shot.
+TEST_F(PlayerStage, LosingPlaysTheLoseMusic) {
+  engine::NullAudio audio;
+  engine::set_audio(&audio);
+  engine::GameObject* hud_object = Load("2_GamePlay_Prefab/GAMEPLAY_UI_Panel");
+  engine::GameObject* rig = Load("2_GamePlay_Prefab/PLAYER");
+  ASSERT_TRUE(hud_object && rig);
+  auto& g = world_.create(combat::kGamePlayObjectName).add_component<combat::GAMEPLAY_Script>();
+  auto* player = rig->get_component<combat::PLAYER_Script>();
+  int frames = 0;
+  while (g.GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY && frames++ < 900) Step();
+  ASSERT_EQ(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+  auto music_played = [&](std::string_view clip) {
+    for (const auto& c : audio.calls())
+      if (c.kind == engine::NullAudio::Call::Kind::MUSIC && audio.path_of(c.clip).ends_with(clip)) return true;
+    return false;
+  };
+  EXPECT_FALSE(music_played("BGM_Lose"));
+  player->Player_Damage_Operation(10, data::ZOMBIE_TYPE::NORMAL);
+  Step(3);
+  EXPECT_TRUE(music_played("BGM_Lose"));
+  engine::set_audio(nullptr);
+}
+
+// The stage opens from black, which fades out under the ready banner: the
+// banner and the chapter line read from the first frame.
+TEST_F(PlayerStage, TheOpeningBlackFadesUnderTheReadyBanner) {
+  engine::GameObject* hud_object = Load("2_GamePlay_Prefab/GAMEPLAY_UI_Panel");
+  engine::GameObject* rig = Load("2_GamePlay_Prefab/PLAYER");
+  ASSERT_TRUE(hud_object && rig);
+  auto& g = world_.create(combat::kGamePlayObjectName).add_component<combat::GAMEPLAY_Script>();
+  auto* hud = hud_object->get_component<combat::GAMEPLAY_UI_Script>();
+  Step(2);
+  ASSERT_NE(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+  ASSERT_TRUE(hud->Black_OJ && hud->Ready_UI_OJ);
+  EXPECT_TRUE(hud->Black_OJ->active_self());
+  EXPECT_TRUE(hud->Ready_UI_OJ->active_self());
+  // Drawn in sibling order: the cover before (under) the banner.
+  const auto& order = hud_object->children();
+  auto at = [&](const engine::GameObject* o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+  EXPECT_LT(at(hud->Black_OJ.get()), at(hud->Ready_UI_OJ.get()));
+  auto alpha = [&] { return hud->Black_OJ->get_component<engine::ui::Image>()->color.a; };
+  const float start = alpha();
+  EXPECT_GT(start, 0.9f) << "it starts from black";
+  Step(30);  // half a second
+  EXPECT_LT(alpha(), start);
+  EXPECT_GT(alpha(), 0.0f);
+  Step(60);  // well inside the three-second count-down
+  EXPECT_NE(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+  EXPECT_FALSE(hud->Black_OJ->active_self()) << "clear before the count-down ends";
+  EXPECT_TRUE(hud->Ready_UI_OJ->active_self());
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/localize.h"
+
 #include "combat/damage_num_script.h"
 #include "combat/gameplay_ui_script.h"
 #include "combat/player_components.h"
@@ -33,9 +39,20 @@ TEST(HudRules, HeartsAndChapterText) {
     EXPECT_EQ(h.half, c.half) << c.hp;
     EXPECT_EQ(h.full, c.full) << c.hp;
   }
+  // The chapter line comes from the game's texts, in the player's language.
+  std::ifstream in(std::string(HOLDOUT_SOURCE_ASSETS) + "/Localize.json");
+  std::stringstream store;
+  store << in.rdbuf();
+  ASSERT_TRUE(core::Localize::Load_From_Text(store.str()));
+  core::Localize::SetLanguage(save::SystemLanguage::English);
   EXPECT_EQ(combat::Ready_Stage_Text_For(14), "Chapter 2 - 7");
   EXPECT_EQ(combat::Ready_Stage_Text_For(15), "Chapter 3 - 1");
   EXPECT_EQ(combat::Ready_Stage_Text_For(1), "Chapter 1 - 1");
+  core::Localize::SetLanguage(save::SystemLanguage::German);
+  EXPECT_EQ(combat::Ready_Stage_Text_For(14), core::Localize::Format("TEXT", 36, 2, 7));
+  EXPECT_NE(combat::Ready_Stage_Text_For(14), "Chapter 2 - 7");
+  core::Localize::SetLanguage(save::SystemLanguage::English);
+  core::Localize::Reset();
 }
 
 TEST_F(PlayerTemplates, TheRigCarriesEveryWeaponAndTheHudRoutesTheFireButton) {
@@ -116,6 +133,63 @@ TEST_F(PlayerTemplates, ADamageNumberDriftsFadesAndGoes) {
   EXPECT_NEAR(num->Color_Alpha, 1.0f - 1.5f * 0.5f, 0.03f);
   Step(70);
   EXPECT_FALSE(alive);  // gone after its 1.5 s life
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// Every fixed word of the HUD and the counters it writes read in the
+// player's language; in English they read as they always did.
+TEST_F(PlayerTemplates, TheHudSpeaksThePlayersLanguage) {
+  std::ifstream in(std::string(HOLDOUT_SOURCE_ASSETS) + "/Localize.json");
+  std::stringstream store;
+  store << in.rdbuf();
+  ASSERT_TRUE(core::Localize::Load_From_Text(store.str()));
+  struct Case {
+    save::SystemLanguage language;
+    const char* fire;
+    const char* wave;
+  };
+  for (const Case& c : {Case{save::SystemLanguage::English, "FIRE", "WAVE 2"}, Case{save::SystemLanguage::German, "FEUER", "WELLE 2"},
+                        Case{save::SystemLanguage::Japanese, "発射", "ウェーブ 2"}}) {
+    core::Localize::SetLanguage(c.language);
+    engine::GameObject* hud_object = Load("2_GamePlay_Prefab/GAMEPLAY_UI_Panel");
+    ASSERT_NE(hud_object, nullptr);
+    auto* hud = hud_object->get_component<combat::GAMEPLAY_UI_Script>();
+    ASSERT_NE(hud, nullptr);
+    Step();
+    auto label = [&](const char* parent, const char* name) {
+      engine::GameObject* p = hud_object->find_descendant(parent);
+      engine::GameObject* o = p ? p->find_descendant(name) : nullptr;
+      auto* t = o ? o->get_component<engine::ui::Text>() : nullptr;
+      return t ? t->text : std::string("(missing)");
+    };
+    EXPECT_EQ(label("Shot_Button", "Shot_Button_Label"), c.fire);
+    // Banners take their words when they show.
+    for (engine::GameObject* child : hud_object->children()) child->set_active(true);
+    Step();
+    EXPECT_EQ(label("Ready_UI_OJ", "Ready_Label"), core::Localize::Format("TEXT", 2615));
+    EXPECT_EQ(label("Shoot_Hint_OJ", "Shoot_Hint_OJ").empty(), false);
+    hud->Wave_Banner_Start(1);
+    EXPECT_EQ(hud->Wave_Text->text, c.wave);
+    if (c.language != save::SystemLanguage::English) {
+      for (const char* name : {"Weapon_Change_Button_Label", "Ready_Label", "Screamer_Label", "Boss_Atk_Label", "Reload_Label"}) {
+        engine::GameObject* o = hud_object->find_descendant(name);
+        ASSERT_NE(o, nullptr) << name;
+        const std::string& shown = o->get_component<engine::ui::Text>()->text;
+        EXPECT_TRUE(shown != "SWAP" && shown != "READY" && shown != "SCREAMER INCOMING!" && shown != "BOSS ATTACK!" &&
+                    shown != "RELOAD")
+            << name << " still reads " << shown;
+      }
+    }
+    hud_object->destroy();
+    Step();
+  }
+  core::Localize::SetLanguage(save::SystemLanguage::English);
+  core::Localize::Reset();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // stage of the shipped tables whose live zombies are fakes a test places.
 #include <gtest/gtest.h>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include <algorithm>
 #include <vector>
 
@@ -370,6 +372,46 @@ TEST_F(StrikeTest, AZoneFlagsAZombieWhileAnyOfItsZombieLayerCollidersIsInside) {
   step(2);
   EXPECT_FALSE(z.grenade);
   EXPECT_EQ(area.Zombies_Inside(), 0);
+}
+
+TEST_F(StrikeTest, SceneryWobblesOnceWhenAZombieBrushesItAndComesBackToRest) {
+  engine::PhysicsWorld physics(world_);
+  engine::GameObject& fence = world_.create("Fence");
+  fence.transform().rotation = glm::quat(glm::radians(glm::vec3(0, 30, 0)));
+  const glm::quat rest = fence.transform().rotation;
+  auto& trigger = fence.add_component<engine::Collider>();
+  trigger.is_trigger = true;
+  trigger.size = {3, 2, 3};
+  auto& shake = fence.add_component<combat::OJ_SHAKE_Script>();
+  engine::GameObject& zombie = world_.create("Walker");
+  zombie.set_layer(hub().Zombie_Layer);
+  zombie.add_component<engine::Collider>().size = {0.5f, 1.8f, 0.5f};
+  engine::GameObject& crate = world_.create("Crate");  // not a zombie
+  crate.add_component<engine::Collider>();
+  auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      world_.step_frame();
+      physics.step();
+    }
+  };
+  zombie.transform().position = {20, 0, 0};
+  crate.transform().position = {0, 0, 0};
+  step(3);
+  EXPECT_EQ(shake.Plays(), 0) << "only zombies shake it";
+  zombie.transform().position = {0, 0, 0};
+  step(6);
+  EXPECT_EQ(shake.Plays(), 1);
+  EXPECT_TRUE(shake.Playing());
+  EXPECT_GT(glm::angle(fence.transform().rotation * glm::inverse(rest)), 1e-3f) << "it wobbles";
+  // Out and in again while it plays: no second start.
+  zombie.transform().position = {20, 0, 0};
+  step(2);
+  zombie.transform().position = {0, 0, 0};
+  step(2);
+  EXPECT_EQ(shake.Plays(), 1);
+  step(60);
+  EXPECT_FALSE(shake.Playing());
+  EXPECT_LT(glm::angle(fence.transform().rotation * glm::inverse(rest)), 1e-4f) << "back at rest";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "save/encryption_tools.h"
 #include "save/user_save_data_script.h"
 
 namespace {
@@ -97,6 +98,27 @@ TEST_F(HubTest, TimerRunsOnRealTimeWhilePaused) {
   world_.time().set_time_scale(0.0f);
   world_.step_frame(13);
   EXPECT_EQ(r.User_HP, 4);
+}
+
+// The player hears of a damaged record that gave way to its last good copy,
+// and of saves that keep failing, through the hub's popups.
+TEST_F(HubTest, SaveTroubleIsOwedToThePlayerAsAPopup) {
+  save::SAVE_GAME_DATA good;
+  good.User_Coin = 4321;
+  prefs_.set_string("First_Load_Check", "True");
+  prefs_.set_string(save::USER_SAVE_DATA_Script::kSaveKey, "damaged");
+  prefs_.set_string(save::USER_SAVE_DATA_Script::kLastGoodKey, save::EncryptionTools::Encrypt(good));
+  ASSERT_TRUE(prefs_.flush());
+  Link_Script& h = hub();
+  EXPECT_EQ(record().User_Coin, 4321);
+  EXPECT_TRUE(h.Save_Restored_Notice_Due);
+  EXPECT_FALSE(h.Save_Failed_Notice_Due);
+
+  ASSERT_TRUE(prefs_.set_size_limit(1));
+  for (int m = 0; m < 400; ++m) save::USER_SAVE_DATA_Script::i().Mission_Count_Plus(m, m);
+  EXPECT_FALSE(save::USER_SAVE_DATA_Script::i().Save_Data());
+  EXPECT_TRUE(h.Save_Failed_Notice_Due);
+  ASSERT_TRUE(prefs_.set_size_limit(0));
 }
 
 TEST_F(HubTest, NumberFormats) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,47 @@ TEST(Objects, WorldMatricesFollowDirectWritesAndReparenting) {
   agree("arm a root");
   hand.look_at({0, 0, 0});
   agree("hand looks at the origin");
+}
+
+TEST(Objects, NameHashFollowsTheName) {
+  ManualClock clock;
+  World world(&clock);
+  GameObject& o = world.create("Zombie_3");
+  EXPECT_EQ(o.name_hash(), std::hash<std::string>{}("Zombie_3"));
+  o.set_name("Zombie_3(Clone)");
+  EXPECT_EQ(o.name_hash(), std::hash<std::string>{}("Zombie_3(Clone)"));
+}
+
+// The frame visits only components whose type has the phase; a type that gets
+// its update from a base, and one added without its type known, are visited.
+struct Counter : Component {
+  int* updates = nullptr;
+  void update() override { ++*updates; }
+};
+struct InheritsCounter : Counter {};
+struct StartOnly : Component {
+  bool started = false;
+  void start() override { started = true; }
+};
+static_assert(engine::kOverridesUpdate<Counter> && engine::kOverridesUpdate<InheritsCounter>);
+static_assert(!engine::kOverridesUpdate<StartOnly> && !engine::kOverridesLateUpdate<Counter>);
+
+TEST(Objects, UpdatesReachInheritedAndUntypedComponents) {
+  ManualClock clock;
+  World world(&clock);
+  int updates = 0;
+  GameObject& o = world.create("O");
+  o.add_component<InheritsCounter>().updates = &updates;
+  auto untyped = std::make_shared<Counter>();
+  untyped->updates = &updates;
+  o.add_component_ptr(untyped);
+  auto& only = o.add_component<StartOnly>();
+  world.step_frame(3);
+  EXPECT_EQ(updates, 6);
+  EXPECT_TRUE(only.started);
+  o.set_active(false);
+  world.step_frame();
+  EXPECT_EQ(updates, 6);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input.h"
+#include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -155,6 +156,100 @@ TEST_F(UiTest, SlidersFollowTheTouchAndTemplatesBuildWidgets) {
   EXPECT_EQ(ui.find_text(world, "T")->text, "Ver 1.0");
   EXPECT_FLOAT_EQ(t->get_component<RectTransform>()->screen_rect().pos.y, 720.0f - 10.0f - 50.0f);
   EXPECT_EQ(t->get_component<Text>()->color, glm::vec4(1, 0, 0, 1));
+}
+
+// --- rich text ------------------------------------------------------------------------------------
+
+TEST(RichText, TagsBecomeStyledRunsAndAnythingElseStaysText) {
+  const glm::vec4 white(1.0f), gold(1.0f, 0.8f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
+  struct Case {
+    const char* text;
+    std::vector<TextRun> runs;
+  };
+  const Case cases[] = {
+      {"Clear EASY 1-7", {{"Clear EASY 1-7", white, 28.0f, false}}},
+      {"Clear <color=#ffcc00>EASY 1-7</color>!", {{"Clear ", white, 28.0f, false}, {"EASY 1-7", gold, 28.0f, false},
+                                                  {"!", white, 28.0f, false}}},
+      {"<b>x<size=40>y<color=#ff0000>z</color></size></b>w",
+       {{"x", white, 28.0f, true}, {"y", white, 40.0f, true}, {"z", red, 40.0f, true}, {"w", white, 28.0f, false}}},
+      // A closing tag with nothing open to close only goes.
+      {"a <i>b</i> <color=#zz0000>c</color> 3<5", {{"a <i>b</i> <color=#zz0000>c 3<5", white, 28.0f, false}}},
+      {"<size=0>tiny</size>", {{"<size=0>tiny", white, 28.0f, false}}},
+      {"open <b>to the end", {{"open ", white, 28.0f, false}, {"to the end", white, 28.0f, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<TextRun> runs = Rich_Text_Runs(c.text, white, 28.0f);
+    ASSERT_EQ(runs.size(), c.runs.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+      EXPECT_EQ(runs[k].text, c.runs[k].text) << k;
+      EXPECT_EQ(runs[k].color, c.runs[k].color) << k;
+      EXPECT_FLOAT_EQ(runs[k].font_size, c.runs[k].font_size) << k;
+      EXPECT_EQ(runs[k].bold, c.runs[k].bold) << k;
+    }
+  }
+  EXPECT_FALSE(Has_Rich_Text("3 < 5 and <i>"));
+  EXPECT_TRUE(Has_Rich_Text("x</b>"));
+}
+
+// Records each line of text drawn.
+class TextRecorder final : public Renderer {
+ public:
+  struct Line {
+    std::string text;
+    glm::vec2 at;
+    float size;
+    glm::vec4 color;
+  };
+  std::vector<Line> lines;
+  void begin_frame(int w, int h) override {
+    width_ = w;
+    height_ = h;
+  }
+  void draw_world(const World&) override {}
+  void draw_rect(glm::vec2, glm::vec2, glm::vec4) override {}
+  void draw_image(glm::vec2, glm::vec2, TextureId, glm::vec4, glm::vec4) override {}
+  void draw_text(std::string_view utf8, glm::vec2 at, float size, glm::vec4 color) override {
+    lines.push_back({std::string(utf8), at, size, color});
+  }
+  glm::vec2 measure_text(std::string_view utf8, float size) override { return {0.5f * size * float(utf8.size()), size}; }
+  void end_frame() override {}
+  bool screenshot(const std::string&) override { return false; }
+  TextureId load_texture(std::string_view) override { return 0; }
+  TextureId create_texture(int, int, const uint8_t*) override { return 0; }
+  glm::ivec2 texture_size(TextureId) const override { return {0, 0}; }
+};
+
+TEST(RichText, OneLabelDrawsItsRunsSideBySideInTheirOwnStyles) {
+  ManualClock clock;
+  World world(&clock);
+  register_ui_components();
+  auto& canvas = world.create("Canvas");
+  canvas.add_component<RectTransform>().stretch();
+  canvas.add_component<Canvas>();
+  auto& label = world.create("Label", &canvas);
+  auto& rt = label.add_component<RectTransform>();
+  rt.size_delta = {1000.0f, 100.0f};
+  auto& text = label.add_component<Text>();
+  text.font_size = 20.0f;
+  text.align = Align::middle_left;
+  text.text = "Clear <color=#ffcc00><size=40>EASY</size></color> <b>now</b>";
+  TextRecorder r;
+  r.begin_frame(1280, 720);
+  UiSystem ui;
+  ui.draw(world, r);
+  // "Clear ", "EASY", " ", "now" and its second, shifted stroke: one line, left to right.
+  ASSERT_EQ(r.lines.size(), 5u);
+  EXPECT_EQ(r.lines[0].text, "Clear ");
+  EXPECT_EQ(r.lines[1].text, "EASY");
+  EXPECT_FLOAT_EQ(r.lines[1].size, 40.0f);
+  EXPECT_EQ(r.lines[1].color, glm::vec4(1.0f, 0.8f, 0.0f, 1.0f));
+  EXPECT_EQ(r.lines[3].text, "now");
+  EXPECT_EQ(r.lines[4].text, "now");
+  EXPECT_GT(r.lines[4].at.x, r.lines[3].at.x) << "bold is a second stroke beside the first";
+  EXPECT_GT(r.lines[1].at.x, r.lines[0].at.x);
+  EXPECT_GT(r.lines[3].at.x, r.lines[1].at.x);
+  EXPECT_FLOAT_EQ(r.lines[0].at.y + 20.0f, r.lines[1].at.y + 40.0f) << "one baseline for both sizes";
 }
 
 }  // namespace

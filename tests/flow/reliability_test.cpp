@@ -331,6 +331,15 @@ TEST(Reliability, OddButValidFilesDoNotStopTheGame) {
   std::ofstream(script) << "\xEF\xBB\xBFwait 0.5\nexpect scene 0_First_Scene\n";
   Outcome bom = run({"--headless", "--fast", "--script", script, "--data-dir", data}, scratch);
   EXPECT_EQ(bom.exit_code, 0) << bom.err;
+  // A script writes its shots only under its own folder or the data folder.
+  for (const std::string& shot : {std::string("../elsewhere.png"), fs::temp_directory_path().string() + "/x.png"}) {
+    std::ofstream(script) << "wait 0.1\nscreenshot " << shot << "\n";
+    Outcome refused = run({"--headless", "--fast", "--script", script, "--data-dir", data}, scratch);
+    EXPECT_EQ(refused.exit_code, 1) << shot;
+    EXPECT_NE(refused.err.find("refused"), std::string::npos) << refused.err;
+  }
+  std::ofstream(script) << "wait 0.1\nscreenshot shots/fine.png\nscreenshot " << data << "/also_fine.png\n";
+  EXPECT_EQ(run({"--headless", "--fast", "--script", script, "--data-dir", data}, scratch).exit_code, 0);
   // The remote configuration is a FIFO nobody writes to: the start screen goes on.
   ASSERT_EQ(::mkfifo((data + "/remote_config.json").c_str(), 0600), 0);
   Outcome fifo = run({"--headless", "--fast", "--frames", "600", "--data-dir", data}, scratch, {}, 0, 30);

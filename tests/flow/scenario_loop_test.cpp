@@ -83,6 +83,13 @@ TEST(ScenarioLoop, FirstStartToAClearedStageOneAndBackOutIntoStageTwo) {
                           "wait 0.3\n"
                           "tap OK_Button\n"
                           "wait 1\n"
+                          // The first clear pays two missions, one popup each.
+                          "expect text Goods_Value_Text x 5\n"
+                          "tap OK_Button\n"
+                          "wait 0.5\n"
+                          "expect text Goods_Value_Text x 1,000\n"
+                          "tap OK_Button\n"
+                          "wait 0.5\n"
                           "tap MainMenu_Button\n"
                           "wait 4\n"
                           "expect scene 1_MainMenu_Scene\n"
@@ -98,7 +105,7 @@ TEST(ScenarioLoop, FirstStartToAClearedStageOneAndBackOutIntoStageTwo) {
   ASSERT_TRUE(after_one.is_object());
   EXPECT_EQ(stage_state(after_one, 1), "CLEAR");
   EXPECT_EQ(stage_state(after_one, 2), "UNLOCK") << "stage 2 is playable";
-  EXPECT_GT(after_one.value("User_Coin", 0), 7000) << "the clear paid coins";
+  EXPECT_GT(after_one.value("User_Coin", 0), 8000) << "the clear and its daily mission paid coins";
   EXPECT_EQ(after_one.value("User_Level", 0), 2);
   // Hearts are spent only by the zombies' hits; whatever the stage cost,
   // the lobby shows what is stored and never more than the pool.

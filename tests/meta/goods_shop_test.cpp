@@ -135,8 +135,14 @@ TEST_F(ShopTest, CurrencyBarCountersReopenTheShopOnTheirTab) {
 }
 
 TEST_F(ShopTest, AdBlocksCountViewsAndLeadToTheAdFreePanel) {
+  // The ad-free cool-down runs once the five are used.
+  shop::AD_Free_Time_Link::Remain_Seconds = [this]() -> std::optional<int64_t> {
+    if (record().AD_Shop_Count >= 5) return 3600;
+    return std::nullopt;
+  };
   record().AD_Shop_Count = 7;
   GOODS_SHOP_UI_Script* shop = goods_shop(GOODS_SHOP_TYPE::GOLD_TAP);
+  EXPECT_EQ(text(shop->AD_Timer_Text[1]), "01:00:00");
   EXPECT_EQ(text(shop->AD_Info[1]), "0 / 5");
   EXPECT_TRUE(on(shop->AD_Timer_OJ[1]));
   EXPECT_FALSE(on(shop->AD_Button_OJ[1]));

@@ -2,6 +2,8 @@
 // buttons it shows for the hearts the player has, and its yes/no answer.
 #include <chrono>
 
+#include "core/localize.h"
+#include "engine/audio.h"
 #include "meta/hp_recover_ui_script.h"
 #include "scenario_fixture.h"
 
@@ -243,6 +245,37 @@ TEST(HpRecoverNumbers, MidnightTimerCountsDownToTheNextDay) {
     t.second = c.s;
     EXPECT_EQ(HP_RECOVER_UI_Script::Midnight_Timer_Text(t), c.text);
   }
+}
+
+}  // namespace
+}  // namespace meta_test
+
+namespace meta_test {
+namespace {
+
+// After a refill the notice says the hearts were refilled; opened on full
+// hearts it still says they already are.
+TEST_F(HpRecover, TheNoticeAfterARefillSaysTheHeartsWereRefilled) {
+  engine::NullAudio audio;  // before any clip is loaded: clips belong to their backend
+  engine::set_audio(&audio);
+  const std::string already = core::Localize::Format("TEXT", 874);
+  const std::string refilled = core::Localize::Format("TEXT", 2623);
+  ASSERT_NE(already, refilled);
+  record().User_HP = 6;
+  record().User_Coin = 5000;
+  ASSERT_NE(open(), nullptr);
+  tap("Btn_Coin");
+  ASSERT_EQ(record().User_HP, 8);
+  ASSERT_EQ(live("HPFull_UI_Panel"), 1);
+  EXPECT_EQ(text_of("Info_Text"), refilled);
+  close_notices();
+  tap("CancelButton");
+  audio.clear_calls();
+  core::Link_Script::i().Full_HP_Panel();
+  frame();
+  EXPECT_EQ(text_of("Info_Text"), already);
+  EXPECT_EQ(audio.effect_count("14_Sound_File/SE/Sound_Popup_Open"), 1) << "a popup pops as it opens";
+  engine::set_audio(nullptr);
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(ShopTest, LockedWeaponsShowTheirConditionAndPricesTurnRedWhenShort) {
   WEAPON_SHOP_UI_Script* shop = weapon_shop();
   ASSERT_TRUE(select(shop, 1003));
   EXPECT_TRUE(on(shop->Lock_OJ));
-  EXPECT_EQ(text(shop->Lock_Objective_Text), core::Localize::Format("TEXT", 639, core::FormatArg("NORMAL 1-7")));
+  EXPECT_EQ(text(shop->Lock_Objective_Text), core::Localize::Format("TEXT", 639, core::FormatArg("<color=#ffd36b>NORMAL 1-7</color>")));
   EXPECT_TRUE(on(shop->Coin_Buy_Lock_OJ));
   EXPECT_EQ(text(shop->Coin_Buy_Price_Text), "45,000");
   EXPECT_EQ(shop->Coin_Buy_Price_Text->get_component<engine::ui::Text>()->color, shop::kShortRed);
@@ -251,6 +251,11 @@ TEST_F(ShopTest, ShortagePopupShowsTheViewsLeftWithinZeroToFive) {
     bool button;
   };
   const Case cases[] = {{0, "5 / 5", true}, {3, "2 / 5", true}, {5, "0 / 5", false}, {9, "0 / 5", false}, {-4, "5 / 5", true}};
+  // The ad-free cool-down runs once the five are used.
+  shop::AD_Free_Time_Link::Remain_Seconds = [this]() -> std::optional<int64_t> {
+    if (record().AD_Shop_Count >= 5) return 3600;
+    return std::nullopt;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.used);
     record().AD_Shop_Count = c.used;

@@ -196,7 +196,8 @@ BALANCE = {
     "missions": {
         1000: ("REPEAT", 901, 10, "GOLD", 30, "SCENARIO_UI"),
         1001: ("REPEAT", 902, 20, "COIN", 3000, "SCENARIO_UI"),
-        1002: ("REPEAT", 903, 10, "GOLD", 20, "SCENARIO_UI"),
+        # Every first clear of a stage pays a little gold, so the first stage already shows a reward.
+        1002: ("REPEAT", 903, 1, "GOLD", 5, "SCENARIO_UI"),
         1003: ("REPEAT", 904, 500, "COIN", 2000, "SCENARIO_UI"),
         1004: ("REPEAT", 905, 10, "GOLD", 30, "DEFENSE_UI"),
         1005: ("REPEAT", 906, 20, "COIN2", 3000, "DEFENSE_UI"),
@@ -204,7 +205,7 @@ BALANCE = {
         1007: ("REPEAT", 908, 500, "COIN2", 2000, "DEFENSE_UI"),
         2001: ("DAILY", 911, 1, "COIN", 1000, "WEAPON_SHOP_UI"),
         2002: ("DAILY", 912, 1, "COIN", 1500, "BONUS_MODE_UI"),
-        2003: ("DAILY", 913, 3, "COIN", 2000, "SCENARIO_UI"),
+        2003: ("DAILY", 913, 1, "COIN", 1000, "SCENARIO_UI"),  # the day's first clear
         2004: ("DAILY", 914, 100, "GRENADE", 1, "SCENARIO_UI"),
         2005: ("DAILY", 915, 10, "COIN", 1000, "SCENARIO_UI"),
         2006: ("DAILY", 916, 1, "GOLD", 10, "SCENARIO_UI"),

@@ -106,8 +106,9 @@ def barrel(name, pos):
 def barrel_set(ground):
     x0, x1, z0, z1 = ground
     span = max(abs(x0), abs(x1))
-    spots = [[round(-span * 0.55, 2), 0, round(z0 + (z1 - z0) * 0.3, 2)],
-             [round(span * 0.55, 2), 0, round(z0 + (z1 - z0) * 0.5, 2)]]
+    # On the street the zombies walk, in the open where the player sees them.
+    spots = [[round(-span * 0.25, 2), 0, round(z0 + (z1 - z0) * 0.35, 2)],
+             [round(span * 0.25, 2), 0, round(z0 + (z1 - z0) * 0.55, 2)]]
     barrels = [barrel(f"Barrel_{k}", p) for k, p in enumerate(spots)]
     return {"name": "BARREL_SET",
             "components": [{"type": "BARREL_SET_Script", "Barrels": [b["name"] for b in barrels]}],
@@ -159,9 +160,7 @@ def player():
     assert camera["name"] == "Main_Camera"
     kids = [c for c in camera.get("children", []) if c.get("name") != "Particle_Effect"]
     kids.append({"name": "Particle_Effect", "position": [0, -0.45, 1.1], "rotation": [-20, 0, 0], "active": False,
-                 "components": [burst(16, "box", [0.35, 1.0, 0.5, 0.95], 0.035, 0.9, 75, -0.6, 1.0)],
-                 "children": [{"name": "Glow", "scale": [0.5, 0.5, 0.02], "position": [0, 0, 0.2],
-                               "components": [mesh("sphere", [0.3, 1.0, 0.45, 0.25], True)]}]})
+                 "components": [burst(16, "box", [0.35, 1.0, 0.5, 0.95], 0.022, 0.9, 75, -0.6, 1.0)]})
     camera["children"] = kids
     write(path, rig)
 

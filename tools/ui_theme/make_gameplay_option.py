@@ -14,10 +14,10 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_panels import (GOLD, MUTED, TEXT, UI, button, close_button, label, node, rect, text, write, window,
                          image, dim)  # noqa: E402
 
-WIN_W, WIN_H = 1040, 670
-LABEL_W = 330
-CONTROL_X = 380          # left edge of the controls inside the window
-CONTROL_W = WIN_W - CONTROL_X - 50
+WIN_W, WIN_H = 940, 670  # fits a 4:3 screen (960 interface units wide)
+LABEL_W = 290
+CONTROL_X = 340          # left edge of the controls inside the window
+CONTROL_W = WIN_W - CONTROL_X - 40
 ROW_H = 54
 FIRST_ROW = 92
 QUALITY_HEIGHTS = [360, 540, 720, 810, 1080]   # Screen_Resolution 1..5
@@ -28,7 +28,7 @@ FPS_LABELS = ["30", "60"]
 def row(name, k, key, control):
     y = FIRST_ROW + k * (ROW_H + 6)
     return node(name, [rect((0, 0), (0, y), (WIN_W, ROW_H), pivot=(0, 0))], [
-        label(name + "_Label", key, anchor=(0, 0.5), pos=(50, 0), size=(LABEL_W, ROW_H), font=28, color=MUTED,
+        label(name + "_Label", key, anchor=(0, 0.5), pos=(40, 0), size=(LABEL_W, ROW_H), font=28, color=MUTED,
               align="middle_left", pivot=(0, 0.5)),
         control])
 

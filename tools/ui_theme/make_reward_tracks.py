@@ -56,8 +56,8 @@ def title_bar(key, width):
 
 def ad_free_panel():
     rows = table_rows("AD_Free_Data")
-    step, w, h = 150, 136, 170
-    x0 = (900 - len(rows) * step + (step - w)) // 2
+    step, w, h = 142, 130, 170
+    x0 = (860 - len(rows) * step + (step - w)) // 2
     items = []
     for k, r in enumerate(rows):
         items.append(node(f"AD_Free_List ({k})", [tl(x0 + k * step, 0, w, h), image(UI + "Panel_Dark", 30, raycast=False),
@@ -68,19 +68,19 @@ def ad_free_panel():
             mark("Get_Now_Img_OJ", 1801, 14, h - 22, w - 28, 34, "Orange"),
             node("Complete_Img_OJ", [rect(stretch=True), image(color=[0.0, 0.0, 0.0, 0.55], raycast=False)], [
                 label("Complete_Text", 1802, stretch=True, font=26, color=GREEN)], active=False)]))
-    win = node("Window", [rect((0.5, 0.5), (0, 0), (980, 560)), image(UI + "Panel", 30)], [
+    win = node("Window", [rect((0.5, 0.5), (0, 0), (940, 560)), image(UI + "Panel", 30)], [
         title_bar(1103, 560),
-        node("AD_Content", [rect((0.5, 0), (0, 110), (860, 50))], [
-            node("AD_Icon_OJ", [rect((0, 0.5), (0, 0), (90, 40), pivot=(0, 0.5)), image(UI + "Button_Blue", 14, raycast=False)],
-                 [label("AD_Icon_Text", 1050, stretch=True, font=22)]),
-            label("AD_ContentText", 365, anchor=(0, 0.5), pos=(110, 0), size=(750, 50), font=28, align="middle_left",
+        node("AD_Content", [rect((0.5, 0), (0, 110), (840, 50))], [
+            node("AD_Icon_OJ", [rect((0, 0.5), (0, 0), (130, 40), pivot=(0, 0.5)), image(UI + "Button_Blue", 14, raycast=False)],
+                 [label("AD_Icon_Text", 1050, stretch=True, font=20)]),
+            label("AD_ContentText", 365, anchor=(0, 0.5), pos=(150, 0), size=(690, 50), font=28, align="middle_left",
                   pivot=(0, 0.5))]),
-        node("Reward_List_Transform", [tl(40, 170, 900, 200)], items),
-        label("Track_Info_Text", 1803, anchor=(0.5, 0), pos=(0, 392), size=(860, 40), font=22, color=MUTED),
+        node("Reward_List_Transform", [tl(40, 170, 860, 200)], items),
+        label("Track_Info_Text", 1803, anchor=(0.5, 0), pos=(0, 392), size=(840, 40), font=22, color=MUTED),
         btn("AD_View_Button", rect((0.5, 1), (0, -62), (320, 90)), "Green", 792, font=32),
         btn("Remain_Button", rect((0.5, 1), (0, -62), (320, 90)), "Gray", children=[
-            label("Remain_Caption", 1205, anchor=(0.5, 0), pos=(0, 8), size=(300, 34), font=22, color=MUTED),
-            label("Remain_Time_Text", value="00:00:00", anchor=(0.5, 1), pos=(0, -8), size=(300, 44), font=32)]),
+            label("Remain_Caption", 1205, anchor=(0.5, 0), pos=(0, 24), size=(300, 30), font=22, color=MUTED),
+            label("Remain_Time_Text", value="00:00:00", anchor=(0.5, 0), pos=(0, 60), size=(300, 40), font=32)]),
         mp.close_button()])
     win["children"][-2]["active"] = False  # the countdown shows only while a cool-down runs
     mp.write("1_MainMenu_Prefab/AD_FREE_UI_Panel", mp.popup("AD_FREE_UI_Panel", "AD_FREE_UI_Script", win))
@@ -91,23 +91,23 @@ def ad_free_panel():
 BLUE_GREY = [0.54, 0.64, 0.68, 1.0]  # #8aa2ad, the target beside a count
 
 
-def mission_row(name, k, per_column, button_prefix, w=540, h=72, gap=6):
-    x = (k // per_column) * (w + 20)
+def mission_row(name, k, per_column, button_prefix, w=434, h=72, gap=6):
+    x = (k // per_column) * (w + 16)
     y = (k % per_column) * (h + gap)
     return node(name, [tl(x, y, w, h), image(UI + "Panel_Dark", 24, raycast=False), {"type": "MISSION_LIST_Script"}], [
-        label("Info_Text", 901, anchor=(0, 0), pos=(14, 6), size=(310, 30), font=22, align="middle_left", pivot=(0, 0)),
-        node("Gauge_Back", [tl(14, 44, 200, 16), image(UI + "Gauge_Back", 8, raycast=False)], [
+        label("Info_Text", 901, anchor=(0, 0), pos=(12, 4), size=(246, 34), font=18, align="middle_left", pivot=(0, 0)),
+        node("Gauge_Back", [tl(12, 46, 150, 14), image(UI + "Gauge_Back", 7, raycast=False)], [
             node("Gauge_Img", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
-                               image(UI + "Gauge_Fill_Green", 8, raycast=False, fill_method="horizontal", fill_amount=0)])]),
-        label("Count_Text", value="0", anchor=(0, 0), pos=(220, 38), size=(56, 28), font=20, align="middle_right", pivot=(0, 0)),
-        label("Count_Max_Text", value="/1", anchor=(0, 0), pos=(278, 38), size=(56, 28), font=20, color=BLUE_GREY,
+                               image(UI + "Gauge_Fill_Green", 7, raycast=False, fill_method="horizontal", fill_amount=0)])]),
+        label("Count_Text", value="0", anchor=(0, 0), pos=(164, 40), size=(44, 26), font=18, align="middle_right", pivot=(0, 0)),
+        label("Count_Max_Text", value="/1", anchor=(0, 0), pos=(208, 40), size=(52, 26), font=18, color=BLUE_GREY,
               align="middle_left", pivot=(0, 0)),
-        icon("Reward_Img", UI + "Icon_Coin", 336, 12, 46),
-        label("Reward_Text", value="x 0", anchor=(0, 0), pos=(386, 20), size=(64, 32), font=20, color=GOLD, align="middle_left",
+        icon("Reward_Img", UI + "Icon_Coin", 262, 16, 38),
+        label("Reward_Text", value="x 0", anchor=(0, 0), pos=(302, 20), size=(72, 32), font=18, color=GOLD, align="middle_left",
               pivot=(0, 0)),
-        node("Uncompleted_OJ", [tl(452, 10, 78, 52)], [
-            btn(button_prefix + str(k), rect(stretch=True), "Blue", 1804, font=24, transform_name=button_prefix + str(k))]),
-        node("Completed_OJ", [tl(444, 10, 92, 52)], [label("Completed_Text", 1805, stretch=True, font=20, color=GREEN)],
+        node("Uncompleted_OJ", [tl(374, 12, 52, 48)], [
+            btn(button_prefix + str(k), rect(stretch=True), "Blue", 1804, font=20, transform_name=button_prefix + str(k))]),
+        node("Completed_OJ", [tl(366, 12, 66, 48)], [label("Completed_Text", 1805, stretch=True, font=16, color=GREEN)],
              active=False)])
 
 
@@ -117,18 +117,18 @@ def mission_panel():
     daily = [r for r in rows if r[1] == "DAILY"]
 
     def tab(name, key, x, selected):
-        return btn(name, tl(x, 84, 300, 64), "Gray", children=[
+        return btn(name, tl(x, 84, 280, 64), "Gray", children=[
             node(name.replace("Tap_Button", "Select_Img"), [rect(stretch=True), image(UI + "Button_Orange", 22, raycast=False)],
                  active=selected),
-            label(name + "_Text", key, stretch=True, font=28)])
+            label(name + "_Text", key, stretch=True, font=26)])
 
     def view(name, items, per_column, button_prefix, active):
-        return node(name, [tl(40, 164, 1100, 470)],
+        return node(name, [tl(28, 164, 884, 470)],
                     [mission_row(f"Mission_List ({k})", k, per_column, button_prefix) for k in range(len(items))], active=active)
 
-    win = node("Window", [rect((0.5, 0.5), (0, 0), (1180, 660)), image(UI + "Panel", 30)], [
-        title_bar(795, 560),
-        tab("Repeat_Tap_Button", 800, 40, True), tab("Daily_Tap_Button", 799, 356, False),
+    win = node("Window", [rect((0.5, 0.5), (0, 0), (940, 660)), image(UI + "Panel", 30)], [
+        title_bar(795, 520),
+        tab("Repeat_Tap_Button", 800, 28, True), tab("Daily_Tap_Button", 799, 324, False),
         view("Repeat_Scroll_View", repeat, max(1, (len(repeat) + 1) // 2), "Repeat_List_Button_", True),
         view("Daily_Scroll_View", daily, max(1, (len(daily) + 1) // 2), "Daily_List_Button_", False),
         mp.close_button("Cancle_Button")])
@@ -170,9 +170,9 @@ def reward_sprite(kind, name):
 
 def attendance_panel():
     rows = table_rows("Attendance_Data")
-    w, h, step_x, step_y = 146, 196, 156, 208
+    w, h, step_x, step_y = 116, 196, 124, 208
     per_row = 7
-    x0 = (1100 - per_row * step_x + (step_x - w)) // 2
+    x0 = (880 - per_row * step_x + (step_x - w)) // 2
     items = []
     for k, r in enumerate(rows):
         x, y = x0 + (k % per_row) * step_x, (k // per_row) * step_y
@@ -181,12 +181,12 @@ def attendance_panel():
                                                         {"type": "Button"}, {"type": "Button_Script", "Button_Down_Ani_Use": False},
                                                         {"type": "ATTENDANCE_LIST_Script"}], [
             label("Day_Text", 801, anchor=(0.5, 0), pos=(0, 22), size=(w, 30), font=22, color=MUTED),
-            icon("Reward_Icon_Img", reward_sprite(r[1], r[2]), (w - 70) // 2, 46, 70),
-            label("Reward_Value_Text", value="x " + r[3], anchor=(0.5, 0), pos=(0, 140), size=(w, 32), font=24, color=GOLD),
-            mark("Possible_Img_OJ", 789, 18, h - 24, w - 36, 34, "Green"),
+            icon("Reward_Icon_Img", reward_sprite(r[1], r[2]), (w - 64) // 2, 50, 64),
+            label("Reward_Value_Text", value="x " + r[3], anchor=(0.5, 0), pos=(0, 140), size=(w, 32), font=20, color=GOLD),
+            mark("Possible_Img_OJ", 789, 10, h - 24, w - 20, 34, "Green"),
             node("Complete_Img_OJ", [rect(stretch=True), image(color=[0.0, 0.0, 0.0, 0.58], raycast=False)], [
                 label("Complete_Text", 1802, stretch=True, font=24, color=GREEN)], active=False)]))
-    choice_side = lambda name, caption, x: node(name + "_Side", [rect((0.5, 0), (x, 110), (250, 190)),
+    choice_side = lambda name, caption, x: node(name + "_Side", [rect((0.5, 0), (x, 205), (250, 190)),
                                                                 image(UI + "Panel_Dark", 30, raycast=False)], [
         label(name + "_Caption", caption, anchor=(0.5, 0), pos=(0, 22), size=(240, 34), font=24, color=MUTED),
         icon(name + "_Img", UI + "Icon_Coin", 85, 52, 80),
@@ -196,15 +196,15 @@ def attendance_panel():
         node("Choice_Window", [rect((0.5, 0.5), (0, 0), (700, 470)), image(UI + "Panel", 30)], [
             title_bar(836, 420),
             choice_side("Basic_Reward", 1806, -150),
-            label("Plus_Text", value="+", anchor=(0.5, 0), pos=(0, 200), size=(40, 60), font=48, color=GOLD),
+            label("Plus_Text", value="+", anchor=(0.5, 0), pos=(0, 205), size=(40, 60), font=48, color=GOLD),
             choice_side("AD_Reward", 1807, 150),
             btn("AD_No_Button", rect((0.5, 1), (-150, -62), (270, 84)), "Gray", 1808, font=28),
             btn("AD_Yes_Button", rect((0.5, 1), (150, -62), (270, 84)), "Green", 1809, font=28),
             mp.close_button("AD_Exit_Button")])], active=False)
-    win = node("Window", [rect((0.5, 0.5), (0, 0), (1180, 640)), image(UI + "Panel", 30)], [
-        title_bar(796, 560),
-        label("Info_Text", 1810, anchor=(0.5, 0), pos=(0, 92), size=(1080, 40), font=22, color=MUTED),
-        node("Reward_List", [tl(40, 150, 1100, 420)], items),
+    win = node("Window", [rect((0.5, 0.5), (0, 0), (940, 640)), image(UI + "Panel", 30)], [
+        title_bar(796, 520),
+        label("Info_Text", 1810, anchor=(0.5, 0), pos=(0, 100), size=(860, 56), font=20, color=MUTED),
+        node("Reward_List", [tl(30, 150, 880, 420)], items),
         mp.close_button()])
     panel = mp.popup("ATTENDANCE_UI_Panel", "ATTENDANCE_UI_Script", win)
     panel["children"].append(choice)
@@ -221,25 +221,25 @@ def dot(name, x=-6, y=6, active=False):
     return node(name, [rect((1, 0), (x, y), (18, 18)), image(UI + "White", color=RED_DOT, raycast=False)], active=active)
 
 
-def pass_row(k, h=60, gap=6):
+def pass_row(k, h=54, gap=5):
     y = k * (h + gap)
-    return node(f"Stage_Pass_List ({k})", [tl(0, y, 760, h), image(UI + "Panel_Dark", 24, raycast=False),
+    return node(f"Stage_Pass_List ({k})", [tl(0, y, 690, h), image(UI + "Panel_Dark", 24, raycast=False),
                                            {"type": "STAGE_PASS_LIST_Script"}], [
         label("Stage_Text", value=f"1 - {k + 1}", anchor=(0, 0.5), pos=(20, 0), size=(120, 44), font=28, align="middle_left",
               pivot=(0, 0.5), color=[0.81, 0.81, 0.81, 1.0]),
         icon("Reward_Img", UI + "Icon_Coin", 180, (h - 46) // 2, 46),
         label("Reward_Quantity", value="X0", anchor=(0, 0.5), pos=(236, 0), size=(180, 44), font=26, color=GOLD,
               align="middle_left", pivot=(0, 0.5)),
-        node("Possible_UI", [tl(520, 6, 224, h - 12)], [
+        node("Possible_UI", [tl(460, 6, 220, h - 12)], [
             btn(f"Button_Ads_{k}", rect(stretch=True), "Green", children=[
                 node("AD_Icon", [rect((0, 0.5), (10, 0), (64, 32), pivot=(0, 0.5)), image(UI + "Button_Blue", 12, raycast=False)],
                      [label("AD_Icon_Text", 1050, stretch=True, font=18)]),
                 label("Claim_Text", 789, anchor=(1, 0.5), pos=(-14, 0), size=(130, 40), font=26, align="middle_right", pivot=(1, 0.5))])],
              active=False),
-        node("Clear_UI", [tl(520, 6, 224, h - 12)], [label("Clear_Text", 1802, stretch=True, font=26, color=GREEN)], active=False)])
+        node("Clear_UI", [tl(460, 6, 220, h - 12)], [label("Clear_Text", 1802, stretch=True, font=26, color=GREEN)], active=False)])
 
 
-def pass_chapter_tab(k, x, w=140):
+def pass_chapter_tab(k, x, w=130):
     tab_label = lambda name, colour: label(name, 703, stretch=True, font=24, color=colour)
     return node(f"Chapter {k + 1}", [tl(x, 0, w, 52), image(UI + "Panel_Dark", 24), {"type": "Button"}, {"type": "Button_Script"},
                                      {"type": "CHAPTER_LIST_Script"}], [
@@ -256,31 +256,31 @@ def pass_chapter_tab(k, x, w=140):
 def difficulty_column(prefix, active):
     kids = []
     for d in range(4):
-        kids.append(btn(f"Difficulty_{d}", tl(0, d * 70, 200, 60), "Gray", children=[
+        kids.append(btn(f"Difficulty_{d}", tl(0, d * 70, 180, 60), "Gray", children=[
             node(f"{prefix}Difficulty_Select_OJ_{d}", [rect(stretch=True), image(UI + "Button_Orange", 22, raycast=False)],
                  active=d == 0),
             label(f"{prefix}Difficulty_Text_{d}", 680 + d, stretch=True, font=26, color=[0.55, 0.55, 0.56, 1.0]),
             dot(f"{prefix}DifficultyDot_{d}")]))
-    return node(f"Difficulty_Root_{0 if not prefix else 1}", [tl(0, 0, 200, 290)], kids, active=active)
+    return node(f"Difficulty_Root_{0 if not prefix else 1}", [tl(0, 0, 180, 290)], kids, active=active)
 
 
 def stage_pass_panel():
-    mode_tab = lambda name, key, x, k: btn(name, tl(x, 84, 250, 60), "Gray", children=[
+    mode_tab = lambda name, key, x, k: btn(name, tl(x, 84, 220, 60), "Gray", children=[
         node(f"Mode_Selected_Img_{k}", [rect(stretch=True), image(UI + "Button_Orange", 22, raycast=False)], active=k == 0),
         label(name + "_Text", key, stretch=True, font=28), dot(f"ModeDot_{k}")])
-    chapters = lambda k, active: node(f"Chapter_Root_{k}", [tl(260, 160, 760, 52)],
-                                      [pass_chapter_tab(c, c * 152) for c in range(5)] +
-                                      [dot(f"ChapterDot_{k * 5 + c}", x=-(4 - c) * 152 - 6) for c in range(5)], active=active)
-    passes = lambda k, rows, active: node(f"Pass_Root_{k}", [tl(260, 226, 760, 460)], [pass_row(i) for i in range(rows)],
+    chapters = lambda k, active: node(f"Chapter_Root_{k}", [tl(226, 160, 690, 52)],
+                                      [pass_chapter_tab(c, c * 140) for c in range(5)] +
+                                      [dot(f"ChapterDot_{k * 5 + c}", x=-(4 - c) * 140 - 6) for c in range(5)], active=active)
+    passes = lambda k, rows, active: node(f"Pass_Root_{k}", [tl(226, 222, 690, 420)], [pass_row(i) for i in range(rows)],
                                           active=active)
-    moves = [node("Move_button_0", [tl(40, 540, 200, 70)], [btn("Button_Scenario", rect(stretch=True), "Blue", 1811, font=24)]),
-             node("Move_button_1", [tl(40, 540, 200, 70)], [btn("Button_Defense", rect(stretch=True), "Blue", 1812, font=24)],
+    moves = [node("Move_button_0", [tl(24, 540, 180, 70)], [btn("Button_Scenario", rect(stretch=True), "Blue", 1811, font=22)]),
+             node("Move_button_1", [tl(24, 540, 180, 70)], [btn("Button_Defense", rect(stretch=True), "Blue", 1812, font=22)],
                   active=False)]
-    win = node("Window", [rect((0.5, 0.5), (0, 0), (1180, 700)), image(UI + "Panel", 30)], [
-        title_bar(797, 560),
-        mode_tab("Scenario_Tap_Button", 760, 260, 0), mode_tab("Defense_Tap_Button", 761, 526, 1),
-        label("Info_Text", 1813, anchor=(0, 0), pos=(790, 84), size=(360, 60), font=20, color=MUTED, align="middle_left", pivot=(0, 0)),
-        node("Difficulty_Area", [tl(40, 226, 200, 290)], [difficulty_column("", True), difficulty_column("D_", False)]),
+    win = node("Window", [rect((0.5, 0.5), (0, 18), (940, 664)), image(UI + "Panel", 30)], [
+        title_bar(797, 520),
+        mode_tab("Scenario_Tap_Button", 760, 226, 0), mode_tab("Defense_Tap_Button", 761, 458, 1),
+        label("Info_Text", 1813, anchor=(0, 0), pos=(690, 80), size=(230, 70), font=16, color=MUTED, align="middle_left", pivot=(0, 0)),
+        node("Difficulty_Area", [tl(24, 226, 180, 290)], [difficulty_column("", True), difficulty_column("D_", False)]),
         chapters(0, True), chapters(1, False), passes(0, 7, True), passes(1, 5, False)] + moves + [mp.close_button()])
     mp.write("1_MainMenu_Prefab/STAGE_PASS_UI_Panel", mp.popup("STAGE_PASS_UI_Panel", "STAGE_PASS_UI_Script", win))
 

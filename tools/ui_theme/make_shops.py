@@ -76,9 +76,9 @@ def overlay(name, win, active=False):
 def price_button(holder, name, key, colour, icon, price_name, y, extra=None):
     """A holder at the right edge with the button, its caption and an icon with the price."""
     b = btn(name, rect(stretch=True), "Button_" + colour, [
-        loc(name + "_Caption", key, anchor=(0, 0.5), pos=(18, 0), size=(150, 60), font=30, align="middle_left", pivot=(0, 0.5)),
-        deco(name + "_Icon", rect((1, 0.5), (-150, 0), (40, 40), pivot=(1, 0.5)), UI + icon),
-        label(price_name, value="0", anchor=(1, 0.5), pos=(-14, 0), size=(134, 50), font=28, align="middle_right",
+        loc(name + "_Caption", key, anchor=(0, 0.5), pos=(16, 0), size=(146, 60), font=26, align="middle_left", pivot=(0, 0.5)),
+        deco(name + "_Icon", rect((1, 0.5), (-130, 0), (38, 38), pivot=(1, 0.5)), UI + icon),
+        label(price_name, value="0", anchor=(1, 0.5), pos=(-12, 0), size=(116, 50), font=28, align="middle_right",
               pivot=(1, 0.5))] + (extra or []))
     return node(holder, [rect((1, 0), (-16, y), (340, 78), pivot=(1, 0))], [b], active=False)
 
@@ -325,7 +325,7 @@ def goods_entry(k, icon, x, y, w=250, h=230, caption_key=None):
 
 
 def goods_shop():
-    area_y = 168
+    area_y = 214
     area = lambda name, kids, active=False: node(name, [{"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0, 0],
                                                           "position": [16, area_y], "size": [-32, -(area_y + 16)]}], kids,
                                                  active=active)
@@ -357,7 +357,8 @@ def goods_shop():
             return btn(name, tl(x, 0, 180, 44), "Panel_Dark", [
                 deco(f"{select_prefix}_{k}", rect(stretch=True), UI + "Button_Blue", border=22, active=False),
                 label(f"{text_prefix}_{k}", key, stretch=True, font=24)], border=30)
-        return node(root, [rect((1, 0), (-16, 100), (370, 44), pivot=(1, 0))], [
+        # A row of its own under the tabs, so a narrow (4:3) screen keeps the tabs clear.
+        return node(root, [rect((1, 0), (-16, 162), (370, 44), pivot=(1, 0))], [
             one(1, prefix + "_Scenario", 760, 0), one(2, prefix + "_Defense", 761, 190)], active=False)
 
     confirm_imgs = [deco(n, rect((0.5, 0), (-90, 124), (72, 72), pivot=(0.5, 0)), UI + icon, active=False)

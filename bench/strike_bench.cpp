@@ -1,0 +1,149 @@
+// One fixed step in the second after an air strike over 60 live zombies on
+// a real map (Map_001, stage 1 of EASY, as the app runs it headless): the
+// scheduled hits landing, the explosion chain firing its pooled blasts, the
+// zombies dying and falling as ragdolls. Each iteration fills the stage to 60
+// zombies, calls the strike and steps the following second; the iteration's
+// time is the mean step of that second. Goal: under 1 ms a step. The same
+// second without a strike (arg 0) is the baseline the strike adds to.
+// Counters: the slowest step of the second, hits landed, and the heap
+// allocations per step once the first strike has warmed the pools.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/frontend.h"
+#include "app/game_hooks.h"
+#include "app/options.h"
+#include "combat/gameplay_script.h"
+#include "combat/player_script.h"
+#include "core/service.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/simulation.h"
+#include "engine/time.h"
+#include "engine/world.h"
+#include "save/user_save_data_script.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kZombies = 60;
+constexpr int kSteps = 60;  // the second after the strike
+
+void BM_Strike_Second_60(benchmark::State& state) {
+  app::Options o;
+  o.headless = true;
+  o.fast = true;
+  o.seed = 1;
+  o.stage = app::StageChoice{"scenario", 1, "EASY"};
+  const auto dir = std::filesystem::temp_directory_path() / ("holdout_strike_bench_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  o.data_dir = dir.string();
+  engine::log::set_quiet(true);
+  engine::random().reseed(1);
+  std::unique_ptr<app::Frontend> frontend = app::make_headless_frontend(o);
+  engine::ManualClock clock;
+  auto sim = std::make_unique<engine::Simulation>(&clock);
+  engine::World& world = sim->world();
+  core::set_world(&world);
+  frontend->attach(world, sim->scenes());
+  app::GameContext context{o, world, sim->scenes(), *frontend};
+  sim->set_after_step([&context] { app::game_hooks().after_step(context); });
+  if (!app::game_hooks().start(context)) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  auto frame = [&] {
+    frontend->begin_frame();
+    sim->step_frame(true);
+    clock.advance(engine::Time::kFixedStep);
+  };
+  combat::GAMEPLAY_Script* g = nullptr;
+  for (int i = 0; i < 60 * 20 && !g; ++i) {
+    frame();
+    auto* found = dynamic_cast<combat::GAMEPLAY_Script*>(combat::Find_GamePlay(world));
+    if (found && found->GamePlay_State_Return() == combat::GAMEPLAY_STATE::GAME_PLAY) g = found;
+  }
+  if (!g) {
+    state.SkipWithError("the stage did not reach the battle");
+    return;
+  }
+  auto* player = dynamic_cast<combat::PLAYER_Script*>(g->Player_Script);
+  auto& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
+  record.User_HP = 8;
+  double slowest = 0.0, allocs = 0.0;
+  long hits = 0, strikes = 0, measured = 0;
+  bool warm = false;
+  for (auto _ : state) {
+    // Set-up, untimed: 60 living zombies in the zone, a grenade, no cool-down,
+    // and a wave no strike can finish, so the battle goes on.
+    g->Wave_Kill_Max = 1 << 30;
+    int live = 0;
+    for (auto& [id, z] : g->Zombie_Script) live += z.live() && z.live()->Zombie_HP_NOW_Return() > 0 ? 1 : 0;
+    for (int i = live; i < kZombies; ++i) g->Zombie_Make(1 + i % 3, data::ZOMBIE_MAKE_TYPE::NORMAL);
+    for (int i = 0; i < 30; ++i) frame();  // they walk into the zone
+    int before = 0;
+    for (auto& [id, z] : g->Zombie_Script) before += z.live() && z.live()->Zombie_HP_NOW_Return() > 0 ? 1 : 0;
+    record.User_Grenade = 5;
+    record.User_HP = 8;
+    if (player) player->Broken_Arrow_Cool_Time_NOW = 0.0f;
+    if (state.range(0)) g->Broken_Arrow_Button_Event();
+    ++strikes;
+    const long a0 = g_allocations.load();
+    double total = 0.0;
+    for (int s = 0; s < kSteps; ++s) {
+      auto t0 = std::chrono::steady_clock::now();
+      frame();
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      total += ms;
+      slowest = std::max(slowest, ms);
+    }
+    if (warm) {
+      allocs += static_cast<double>(g_allocations.load() - a0) / kSteps;
+      ++measured;
+    }
+    warm = true;
+    int after = 0;
+    for (auto& [id, z] : g->Zombie_Script) after += z.live() && z.live()->Zombie_HP_NOW_Return() > 0 ? 1 : 0;
+    hits += before - after;
+    state.SetIterationTime(total / kSteps / 1000.0);
+    if (g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY) {
+      state.SkipWithError("the stage left the battle");
+      break;
+    }
+  }
+  state.counters["slowest_ms"] = slowest;
+  state.counters["killed_per_strike"] = static_cast<double>(hits) / std::max(1L, strikes);
+  state.counters["allocs_per_step"] = measured ? allocs / measured : 0.0;
+  app::game_hooks().stop(context);
+  sim.reset();
+  core::set_world(nullptr);
+  frontend.reset();
+  std::filesystem::remove_all(dir);
+}
+// Arg 1: the strike; arg 0: the same second with no strike, for the ratio.
+BENCHMARK(BM_Strike_Second_60)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(8)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,181 @@
+// The shops through the real binary, tapped the way a player taps, on a
+// data folder whose record the test prepares through the store's own files:
+// gold exchanged and a grenade pack bought in the goods shop, then an earned
+// weapon bought, upgraded twice and put into slot 2 in the weapon shop, the
+// currency bar checked after every step and the stored record at the end.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/json.h"
+#include "engine/prefs.h"
+#include "save/encryption_tools.h"
+
+namespace {
+
+struct Outcome {
+  int exit_code = -1;
+  std::string last_line, output;
+};
+
+Outcome Run_Holdout(const std::string& args) {
+  const std::string cmd = "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8 " + std::string(HOLDOUT_BINARY) + " " + args + " 2>&1";
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (fgets(buf.data(), buf.size(), p)) {
+    std::string line = buf.data();
+    r.output += line;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) r.last_line = line;
+  }
+  const int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+engine::Json Stored(const std::string& dir) {
+  engine::Json j = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir + " 2>/dev/null").output, nullptr, false);
+  if (j.is_object() && j.contains("record")) return j["record"];
+  return j;
+}
+
+class ShopFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (std::filesystem::temp_directory_path() / ("holdout_shop_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    // A first start makes the record; the test then edits it where the game keeps it.
+    const Outcome first = Run_Holdout("--headless --fast --seconds 2 --data-dir " + dir_);
+    ASSERT_EQ(first.exit_code, 0) << first.last_line;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Prepare(const std::function<void(save::SAVE_GAME_DATA&)>& edit) {
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.open_in_folder(dir_));
+    std::optional<save::SAVE_GAME_DATA> r = save::EncryptionTools::Decrypt(prefs.get_string("SAVE_GAME_DATA"));
+    ASSERT_TRUE(r.has_value());
+    r->Intro = false;  // the opening story was seen
+    edit(*r);
+    prefs.set_string("SAVE_GAME_DATA", save::EncryptionTools::Encrypt(*r));
+    ASSERT_TRUE(prefs.flush());
+  }
+  // Each tap is given a moment to land, as a player's next tap would.
+  Outcome Play(const std::string& steps) {
+    const std::string script = dir_ + "/script.txt";
+    std::ofstream out(script);
+    out << "wait 4.5\n"
+           "tap Touch_Screen_Button\n"
+           "wait 1.5\n"
+           "expect scene 1_MainMenu_Scene\n";
+    size_t from = 0;
+    while (from < steps.size()) {
+      const size_t end = steps.find('\n', from);
+      const std::string line = steps.substr(from, end - from);
+      out << line << "\n";
+      if (line.rfind("tap ", 0) == 0) out << "wait 0.1\n";
+      from = end == std::string::npos ? steps.size() : end + 1;
+    }
+    out.close();
+    return Run_Holdout("--headless --fast --seconds 40 --script " + script + " --data-dir " + dir_);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ShopFlow, GoldForCoinsAPackThenAWeaponBoughtUpgradedTwiceAndEquippedInSlotTwo) {
+  int grenades = 0;
+  Prepare([&](save::SAVE_GAME_DATA& r) {
+    r.User_Gold = 250;
+    r.User_Coin = 7000;
+    r.Weapon_Save_Data[1001].Buy_State = save::WEAPON_BUY_STATE::UNLOCK;
+    grenades = r.User_Grenade;
+  });
+  const Outcome run = Play(
+      "expect text Gold_Value_Text 250\n"
+      "tap Shop_Goods_Button\n"
+      "wait 0.5\n"
+      "tap Coin_Tap_Button\n"
+      "tap List_Item (0)\n"
+      "tap Coin_Buy_Yes_Button\n"
+      "wait 0.2\n"
+      "expect text Coin_Value_Text 27,000\n"
+      "expect text Gold_Value_Text 50\n"
+      "tap Complete_Ok_Button\n"
+      "tap Item_Tap_Button\n"
+      "tap List_Item (0)\n"
+      "tap Coin_Buy_Yes_Button\n"
+      "wait 0.2\n"
+      "expect text Gold_Value_Text 0\n"
+      "expect text Item1_Value_Text " +
+      std::to_string(grenades + 3) +
+      "\n"
+      "tap Complete_Ok_Button\n"
+      "tap Top_Exit_Button\n"
+      "wait 0.3\n"
+      "tap Shop_Weapon_Button\n"
+      "wait 0.5\n"
+      "tap List_Item (1)\n"
+      "tap Coin_Buy_Button\n"
+      "wait 0.2\n"
+      "expect text Coin_Value_Text 18,000\n"
+      "tap OK_Button\n"
+      "tap Upgrade_Button_Coin\n"
+      "wait 0.2\n"
+      "expect text Coin_Value_Text 16,800\n"
+      "tap Upgrade_Button_Coin\n"
+      "wait 0.2\n"
+      "expect text Coin_Value_Text 15,140\n"
+      "tap Equip_Button\n"
+      "wait 0.2\n"
+      "tap Slot_2_Weapon_Button\n"
+      "wait 0.2\n"
+      "expect text Coin_Value_Text 15,140\n"
+      "expect text Gold_Value_Text 0\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+
+  const engine::Json r = Stored(dir_);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["User_Coin"], 15140);
+  EXPECT_EQ(r["User_Gold"], 0);
+  EXPECT_EQ(r["User_Grenade"], grenades + 3);
+  EXPECT_EQ(r["User_Weapon_Slot"][1], 1001);
+  EXPECT_EQ(r["User_Weapon_Slot"][0], 1000);
+  EXPECT_EQ(r["Weapon_Save_Data"]["1001"]["Buy_State"], "BUYOK");
+  EXPECT_EQ(r["Weapon_Save_Data"]["1001"]["Level"], 3) << "level 1 and two upgrades";
+}
+
+TEST_F(ShopFlow, TooFewCoinsOpenTheShortagePopupOnTheCoinViewAndChangeNothing) {
+  Prepare([](save::SAVE_GAME_DATA& r) {
+    r.User_Coin = 7000;
+    r.Weapon_Save_Data[1002].Buy_State = save::WEAPON_BUY_STATE::UNLOCK;
+    // Seen before: looking at the weapons has no "new" badge left to clear.
+    for (auto& [weapon, w] : r.Weapon_Save_Data) w.New_Mark = false;
+  });
+  const engine::Json before = Stored(dir_);
+  const Outcome run = Play(
+      "tap Shop_Weapon_Button\n"
+      "wait 0.5\n"
+      "tap List_Item (2)\n"
+      "tap Coin_Buy_Button\n"
+      "wait 0.2\n"
+      "expect text Coin_Scroll_View_OJ_Text Not enough coins.\n"
+      "tap CancelButton\n"
+      "wait 0.2\n"
+      "expect text Coin_Value_Text 7,000\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+  const engine::Json after = Stored(dir_);
+  EXPECT_EQ(after["User_Coin"], 7000);
+  EXPECT_EQ(after["Weapon_Save_Data"]["1002"]["Buy_State"], "UNLOCK");
+  EXPECT_EQ(after, before) << "nothing in the record changed";
+}
+
+}  // namespace
