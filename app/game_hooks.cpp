@@ -14,6 +14,7 @@
 #include "combat/result_ui_script.h"
 #include "combat/spawn.h"
 #include "core/popups.h"
+#include "core/desktop_settings.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
 #include "core/localize.h"
@@ -137,6 +138,16 @@ bool GameHooks::start(GameContext& context) {
     return false;
   }
   save::SAVE_Script::Set_Store(&s.prefs);
+  core::Desktop_Settings::Current().Load();
+  if (core::Desktop_Settings::Current().Full_Screen && core::Desktop_Settings::Apply_Full_Screen) {
+    core::Desktop_Settings::Apply_Full_Screen(true);
+  }
+  // The options' frame-rate and quality choice reach the frame loop here.
+  core::Link_Script::Apply_Display_Settings = [] {
+    const auto& store = save::USER_SAVE_DATA_Script::i();
+    engine::log::info("display settings: {} frames a second, quality {}", store.Target_Frame_Rate,
+                      store.Save_Game_Data.Screen_Resolution);
+  };
 
   // The built-in player aims and fires whenever a stage runs.
   combat::PLAYER_Script::Autoplay_All = o.autoplay;

@@ -594,8 +594,13 @@ bool USER_SAVE_DATA_Script::Network_Data_Load(std::string_view Load_Data) {
     return false;
   }
   SAVE_GAME_DATA previous = Save_Game_Data;
+  const std::string previous_text = SAVE_Script::LoadData_Get_String(kSaveKey);
   Save_Game_Data = std::move(*record);
-  if (!Commit_Record([&](engine::Prefs& store) { store.set_string(First_Load_Check, "True"); })) {
+  // The record it replaces stays under its own key in the same flush.
+  if (!Commit_Record([&](engine::Prefs& store) {
+        store.set_string(First_Load_Check, "True");
+        if (!previous_text.empty()) store.set_string(kBeforeRestoreKey, previous_text);
+      })) {
     Save_Game_Data = std::move(previous);
     return false;
   }
