@@ -3,6 +3,7 @@
 
 #include "app/frontend.h"
 #include "app/options.h"
+#include "core/desktop_settings.h"
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -21,8 +22,10 @@ class WindowFrontend final : public Frontend {
       : window_(std::move(window)), renderer_(std::move(renderer)) {
     audio_ = engine::make_device_audio();
     if (audio_) engine::set_audio(audio_.get());
+    core::Desktop_Settings::Apply_Full_Screen = [w = window_.get()](bool on) { w->set_fullscreen(on); };
   }
   ~WindowFrontend() override {
+    core::Desktop_Settings::Apply_Full_Screen = nullptr;
     engine::set_audio(nullptr);
     audio_.reset();
     renderer_.reset();

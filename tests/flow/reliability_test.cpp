@@ -130,6 +130,15 @@ int cleared_stages(const engine::Json& record) {
   return n;
 }
 
+void edit_record(const std::string& data, const std::function<void(engine::Json&)>& edit);
+
+// Hit points refill over real time, which a fast loop does not wait for:
+// the test hands them back so every stage run can start.
+void refill_hit_points(const std::string& data, const engine::Json& record) {
+  if (record.value("User_HP", 0) >= 1) return;
+  edit_record(data, [](engine::Json& r) { r["User_HP"] = 8; });
+}
+
 // --- the kill loop ------------------------------------------------------------------------
 
 // Kills stage and lobby runs at random moments; every next start must find a
@@ -156,6 +165,8 @@ TEST(Reliability, KillsAtRandomMomentsNeverLoseProgress) {
     } else {
       args.insert(args.end(), {"--stage", "scenario:" + std::to_string(1 + k % 2) + ":EASY"});
     }
+    refill_hit_points(data, before);
+    if (k % 3 != 2) before = dump(data, scratch);
     pid_t pid = spawn(args, scratch + "/out.txt", scratch + "/err.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
     ::kill(pid, SIGKILL);
@@ -177,6 +188,7 @@ TEST(Reliability, KillsAtRandomMomentsNeverLoseProgress) {
               finished, cleared_stages(before));
   // A deterministic replay of one clear from the surviving record: the next
   // uninterrupted run adds to it and stores it.
+  refill_hit_points(data, before);
   Outcome replay = run({"--headless", "--fast", "--autoplay", "--stage", "scenario:1:EASY", "--seed", "1", "--data-dir", data},
                    scratch);
   ASSERT_EQ(replay.exit_code, 0) << replay.err;
@@ -282,6 +294,48 @@ TEST(Reliability, StoredValuesAtTheirLimitsPlayAStageToItsEnd) {
     ASSERT_TRUE(after.is_object());
     EXPECT_GE(after["User_Coin"].get<int64_t>(), 0);
   }
+}
+
+// --- damaged tables -----------------------------------------------------------------------------------
+
+// A boss table damaged in two ways: stage 7's row gone, and an interval of
+// 0 on every other row. The check rejects it, and the boss stage says so
+// and ends at once instead of running forever.
+TEST(Reliability, DamagedBossTablesAreRejectedAndTheStageEnds) {
+  const std::string scratch = temp_dir("boss");
+  const fs::path assets = fs::path(scratch) / "assets";
+  const fs::path shipped = fs::path(HOLDOUT_SOURCE_ASSETS);
+  fs::create_directories(assets / "Data_CSV");
+  for (const auto& entry : fs::directory_iterator(shipped)) {
+    if (entry.path().filename() != "Data_CSV") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  }
+  for (const auto& entry : fs::directory_iterator(shipped / "Data_CSV")) {
+    if (entry.path().filename() != "Scenario_Boss_Data.csv") fs::create_symlink(entry.path(), assets / "Data_CSV" / entry.path().filename());
+  }
+  std::istringstream rows(slurp((shipped / "Data_CSV" / "Scenario_Boss_Data.csv").string()));
+  std::ofstream damaged(assets / "Data_CSV" / "Scenario_Boss_Data.csv");
+  int line_no = 0;
+  for (std::string line; std::getline(rows, line); ++line_no) {
+    if (line_no >= 2 && line.rfind("7,", 0) == 0) continue;
+    if (line_no >= 2) line = line.substr(0, line.rfind(',')) + ",0";
+    damaged << line << "\n";
+  }
+  damaged.close();
+  const std::vector<std::string> env{"HOLDOUT_ASSETS=" + assets.string()};
+  Outcome check = run({"tables", "check"}, scratch, env);
+  EXPECT_EQ(check.exit_code, 1) << check.out;
+  EXPECT_NE(check.out.find("Scenario stage key 7 is a boss stage without"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("boss escort interval 5"), std::string::npos) << check.out;
+
+  Outcome stage = run({"--headless", "--fast", "--autoplay", "--stage", "scenario:7:EASY", "--data-dir", scratch + "/data"},
+                      scratch, env, 0, 60);
+  EXPECT_FALSE(stage.timed_out);
+  EXPECT_EQ(stage.exit_code, 0) << stage.err;
+  auto summary = engine::Json::parse(stage.last_line(), nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << stage.out;
+  EXPECT_EQ(summary["result"], "data_missing");
+  EXPECT_LT(summary["sim_seconds"].get<double>(), 10.0) << "ends at once";
+  EXPECT_NE(stage.err.find("cannot be played"), std::string::npos);
 }
 
 // --- bad inputs -------------------------------------------------------------------------------------------

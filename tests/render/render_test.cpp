@@ -12,6 +12,7 @@
 #include <vector>
 
 
+#include "combat/gun_figure.h"
 #include "engine/figure.h"
 #include "engine/input.h"
 #include "engine/render.h"
@@ -347,7 +348,7 @@ TEST_F(RenderTest, AModelPreviewDrawsInsideItsRectangleAndTurns) {
   GameObject& gun = world_->create("Gun_Model", &holder);
   gun.transform().rotation = glm::quat(glm::radians(glm::vec3(0, 90, 0)));
   gun.transform().position = {-0.15f, 0, 0};
-  build_gun(gun, GunKind::rifle, false);
+  combat::build_gun(gun, combat::GunKind::rifle, false);
 
   GameObject& canvas = world_->create("Canvas");
   canvas.add_component<ui::RectTransform>().stretch();
