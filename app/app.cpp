@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -68,6 +69,8 @@ class Runner {
 
  private:
   bool limits_reached() const;
+  void pace_frame(int rate);
+  std::chrono::steady_clock::time_point next_frame_at_{};
   void wire_script_target();
 
   const Options& options_;
@@ -88,6 +91,19 @@ class Runner {
   static constexpr int kHoldTouch = 9;
   static constexpr int kTapTouch = 8;
 };
+
+void Runner::pace_frame(int rate) {
+  // Vsync holds the window to the display where the driver offers it; the
+  // cap holds it to the player's frame rate either way, so a window never
+  // spins a core drawing frames nobody sees.
+  if (rate <= 0) return;
+  using clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / rate));
+  const auto now = clock::now();
+  if (next_frame_at_ > now) std::this_thread::sleep_until(next_frame_at_);
+  // A late frame starts the count afresh rather than rushing to catch up.
+  next_frame_at_ = std::max(next_frame_at_ + period, now);
+}
 
 bool Runner::limits_reached() const {
   const auto& t = world_->time();
@@ -228,6 +244,7 @@ int Runner::run() {
       break;
     }
     sim_->step_frame(exact_steps);
+    if (!options_.headless) pace_frame(game_hooks().target_frame_rate());
     if (exact_steps) {
       checksum_ = fold_world(checksum_, *world_);
       manual_clock_.advance(engine::Time::kFixedStep);

@@ -3,9 +3,11 @@
 
 #include "app/frontend.h"
 #include "app/options.h"
+#include "core/desktop_settings.h"
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/window.h"
@@ -20,8 +22,10 @@ class WindowFrontend final : public Frontend {
       : window_(std::move(window)), renderer_(std::move(renderer)) {
     audio_ = engine::make_device_audio();
     if (audio_) engine::set_audio(audio_.get());
+    core::Desktop_Settings::Apply_Full_Screen = [w = window_.get()](bool on) { w->set_fullscreen(on); };
   }
   ~WindowFrontend() override {
+    core::Desktop_Settings::Apply_Full_Screen = nullptr;
     engine::set_audio(nullptr);
     audio_.reset();
     renderer_.reset();
@@ -42,6 +46,7 @@ class WindowFrontend final : public Frontend {
   glm::ivec2 size() const override { return {window_->width(), window_->height()}; }
 
   void render() override {
+    apply_render_quality();
     renderer_->begin_frame(window_->width(), window_->height());
     renderer_->draw_world(*world_);
     engine::ui::system().draw(*world_, *renderer_);
@@ -67,6 +72,17 @@ class WindowFrontend final : public Frontend {
   }
 
  private:
+  // The render quality the game chose (the platform's render size against
+  // the screen's) scales the world; the interface stays at full size.
+  void apply_render_quality() {
+    const engine::Platform& p = engine::platform();
+    float scale = 1.0f;
+    if (p.render_height() > 0 && p.screen_height() > 0) {
+      scale = static_cast<float>(p.render_height()) / static_cast<float>(p.screen_height());
+    }
+    renderer_->set_world_scale(scale);
+  }
+
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::Renderer> renderer_;
   std::unique_ptr<engine::Audio> audio_;

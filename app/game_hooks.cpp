@@ -14,6 +14,7 @@
 #include "combat/result_ui_script.h"
 #include "combat/spawn.h"
 #include "core/popups.h"
+#include "core/desktop_settings.h"
 #include "core/first_scene.h"
 #include "core/link_script.h"
 #include "core/localize.h"
@@ -35,10 +36,12 @@
 #include "meta/hp_recover_ui_script.h"
 #include "meta/mainmenu_script.h"
 #include "meta/mission_script.h"
+#include "meta/shop_ui_common.h"
 #include "meta/scenario_ui_script.h"
 #include "save/encryption_tools.h"
 #include "save/save_dump.h"
 #include "save/user_save_data_script.h"
+#include "services/ad_free_script.h"
 #include "services/ad_max_script.h"
 #include "services/simulated_ad_service.h"
 #include "zombies/zombie_types.h"
@@ -68,6 +71,12 @@ void register_components() {
   core::Link_Script::Mission_Script_Start = [] { meta::MISSION_Script::i().Mission_Script_Init(); };
   meta::MAINMENU_Script::Mission_Complete_Next = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
   combat::GAMERESULT_UI_Script::Mission_Complete_Check = [] { return meta::MISSION_Script::i().Mission_Complete_Json(); };
+  // The shops' ad blocks count down the ad-free cool-down while it runs.
+  meta::shop::AD_Free_Time_Link::Remain_Seconds = []() -> std::optional<int64_t> {
+    const services::AD_FREE_TIME_Script& timer = services::AD_FREE_TIME_Script::i();
+    if (timer.AD_Free_Time_Complete) return std::nullopt;
+    return timer.Remain_Seconds();
+  };
   // Retry with too few hit points offers the heart refill over the result screen.
   meta::Install_Retry_Recharge();
 }
@@ -129,6 +138,16 @@ bool GameHooks::start(GameContext& context) {
     return false;
   }
   save::SAVE_Script::Set_Store(&s.prefs);
+  core::Desktop_Settings::Current().Load();
+  if (core::Desktop_Settings::Current().Full_Screen && core::Desktop_Settings::Apply_Full_Screen) {
+    core::Desktop_Settings::Apply_Full_Screen(true);
+  }
+  // The options' frame-rate and quality choice reach the frame loop here.
+  core::Link_Script::Apply_Display_Settings = [] {
+    const auto& store = save::USER_SAVE_DATA_Script::i();
+    engine::log::info("display settings: {} frames a second, quality {}", store.Target_Frame_Rate,
+                      store.Save_Game_Data.Screen_Resolution);
+  };
 
   // The built-in player aims and fires whenever a stage runs.
   combat::PLAYER_Script::Autoplay_All = o.autoplay;
@@ -216,6 +235,13 @@ void GameHooks::stop(GameContext&) {
   s.prefs.close();
   engine::set_platform(nullptr);
   s.platform.reset();
+}
+
+int GameHooks::target_frame_rate() const {
+  constexpr int kDefault_Rate = 60;
+  if (!core::has_world()) return kDefault_Rate;
+  const int rate = save::USER_SAVE_DATA_Script::i().Target_Frame_Rate;
+  return rate > 0 ? rate : kDefault_Rate;
 }
 
 void GameHooks::wire_script(ScriptTarget& target) {

@@ -33,6 +33,9 @@ class GameHooks {
   // this run is still not stored.
   bool progress_unsaved();
   bool quit_requested() const { return quit_; }
+  // Frames a second the player chose (the options' frame rate); 60 before
+  // the save is there.
+  int target_frame_rate() const;
   void request_quit() { quit_ = true; }
   // Connects the script's interface commands (tap, press, expect text).
   void wire_script(ScriptTarget& target);

@@ -7,12 +7,14 @@
 #include "engine/animation.h"
 #include "engine/figure.h"
 #include "engine/world.h"
+#include "zombies/zombie_types.h"
 
 namespace {
 
 // One fixed step of N walking zombies (19 bones each); every fourth is
 // cross-fading into an attack, the busiest case of a stage.
 void BM_AnimatorStepZombies(benchmark::State& state) {
+  zombies::Load_Figure_Presets();
   const int count = static_cast<int>(state.range(0));
   engine::ManualClock clock;
   engine::World world(&clock);
@@ -42,6 +44,7 @@ void BM_AnimatorStepZombies(benchmark::State& state) {
 BENCHMARK(BM_AnimatorStepZombies)->Arg(30)->Arg(100);
 
 void BM_BuildZombieFigure(benchmark::State& state) {
+  zombies::Load_Figure_Presets();
   engine::ManualClock clock;
   engine::World world(&clock);
   engine::FigureParams params = engine::figure_preset("brute");

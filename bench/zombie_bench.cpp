@@ -112,7 +112,8 @@ BENCHMARK(BM_ZombieStep)->Arg(10)->Arg(60)->Arg(200)->Unit(benchmark::kMicroseco
     ->ReportAggregatesOnly(true);
 
 // A map scene loaded from its file, its objects made and its navigation
-// mesh built, as a stage starts (the stage's own set-up excluded).
+// mesh loaded from its baked file (or built), as a stage starts (the stage's
+// own set-up excluded).
 void BM_MapLoad(benchmark::State& state, const char* scene) {
   engine::log::set_quiet(true);
   engine::FakePlatform platform;
@@ -125,6 +126,7 @@ void BM_MapLoad(benchmark::State& state, const char* scene) {
   core::set_world(world.get());
   game::register_game_components();
   int triangles = 0;
+  bool baked = false;
   for (auto _ : state) {
     engine::SceneManager scenes(*world);
     engine::Navigation navigation(*world);
@@ -132,12 +134,14 @@ void BM_MapLoad(benchmark::State& state, const char* scene) {
     if (!scenes.load(scene)) state.SkipWithError("scene did not load");
     navigation.build();
     triangles = navigation.polygon_count();
+    baked = navigation.loaded_baked();
     state.PauseTiming();
     world->destroy_scene_objects();
     world->step_frame();
     state.ResumeTiming();
   }
   state.counters["nav_polygons"] = triangles;
+  state.counters["nav_baked"] = baked;  // 1: the mesh came from assets/Navigation
   core::set_world(nullptr);
   world.reset();
   save::SAVE_Script::Set_Store(nullptr);

@@ -183,7 +183,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Zombie_Kill_Count_Init(bool head_shot, data::WEAPON_TYPE weapon, zombies::ZOMBIE_Script& zombie,
                               PLAYER_Calls* player) override;
   void Zombie_Dictionary_Remove(int zombie_make_id) override;
-  int GamePlay_State() const override { return static_cast<int>(GamePlay_State_Now); }
+  bool GamePlay_Running() const override { return GamePlay_State_Now == GAMEPLAY_STATE::GAME_PLAY; }
   void Zombie_Count_Minus() override;
   void Boss_Atk_UI_View() override;
   void Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,

@@ -144,6 +144,7 @@ void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
   if (Ready_Stage_Text) Ready_Stage_Text->set_text(Ready_Stage_Text_For(std::max(1, stage)));
   if (Player_Coin_Text) Player_Coin_Text->set_text(Comma(record ? record->User_Coin : 0));
   if (Stage_Count_Text) Stage_Count_Text->set_text(core::Localize::Format("TEXT", kText_Stage_Counter, stage));
+  if (Wave_Count_Text) Wave_Count_Text->set_text(core::Localize::Format("TEXT", kText_Wave_Counter, 1));
   if (PLAYER_Script* p = Player()) {
     // The HUD may be set up before the rig's first frame: the weapon in use decides the aim.
     if (!p->Initialised()) p->Player_Init();

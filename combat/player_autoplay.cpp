@@ -50,18 +50,32 @@ bool Is_Boss(const zombies::ZOMBIE_Calls& z) {
   return t == data::ZOMBIE_TYPE::BOSS_1 || t == data::ZOMBIE_TYPE::BOSS_2;
 }
 
-// The first active collider under `o` whose object carries one of the tags.
-engine::GameObject* Tagged_Part(engine::GameObject& o, std::initializer_list<std::string_view> tags) {
+// The parts a person aims at: the first active collider under the root (depth
+// first) tagged as an arm, and the first tagged as the head. One walk finds
+// both; it ends at the first arm, which is aimed at before any head.
+struct Aim_Parts {
+  engine::GameObject* arm = nullptr;
+  engine::GameObject* head = nullptr;
+};
+
+void Find_Aim_Parts(engine::GameObject& o, Aim_Parts& parts) {
   for (engine::GameObject* child : o.children()) {
     if (!child->active_self()) continue;
-    for (std::string_view t : tags) {
-      if (child->tag() == t && child->get_component<engine::Collider>()) return child;
+    const std::string& tag = child->tag();
+    const bool arm = tag == "R_Arm_OJ" || tag == "L_Arm_OJ";
+    const bool head = !parts.head && tag == "Head_OJ";
+    if ((arm || head) && child->get_component<engine::Collider>()) {
+      if (arm) {
+        parts.arm = child;
+        return;
+      }
+      parts.head = child;
+      // Below the head there may still be an arm (it does not stop the walk).
     }
-    if (engine::GameObject* deeper = Tagged_Part(*child, tags)) return deeper;
+    Find_Aim_Parts(*child, parts);
+    if (parts.arm) return;
   }
-  return nullptr;
 }
-
 glm::vec3 Part_Centre(engine::GameObject& part) {
   auto* col = part.get_component<engine::Collider>();
   return part.world_position() + part.world_rotation() * (col ? col->center : glm::vec3(0.0f));
@@ -70,8 +84,10 @@ glm::vec3 Part_Centre(engine::GameObject& part) {
 // Where a person aims: a boss's glowing arm while it winds up a strike (hits
 // there stagger it), else the head, else about chest height.
 glm::vec3 Aim_Point(engine::GameObject& root) {
-  if (engine::GameObject* arm = Tagged_Part(root, {"R_Arm_OJ", "L_Arm_OJ"})) return Part_Centre(*arm);
-  if (engine::GameObject* head = Tagged_Part(root, {"Head_OJ"})) return Part_Centre(*head);
+  Aim_Parts parts;
+  Find_Aim_Parts(root, parts);
+  if (parts.arm) return Part_Centre(*parts.arm);
+  if (parts.head) return Part_Centre(*parts.head);
   return root.world_position() + glm::vec3(0.0f, 1.3f, 0.0f);
 }
 

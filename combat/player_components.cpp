@@ -5,6 +5,7 @@
 #include "combat/damage_num_script.h"
 #include "combat/gameplay_option_ui_script.h"
 #include "combat/gameplay_ui_script.h"
+#include "combat/gun_figure.h"
 #include "combat/player_script.h"
 #include "combat/support_strikes.h"
 #include "combat/weapon_effects.h"
@@ -23,6 +24,7 @@ void register_player_components() {
   r.add<DAMAGE_NUM_Script>("DAMAGE_NUM_Script");
   register_strike_components();
   register_option_components();
+  register_gun_figure_component();
 }
 
 }  // namespace combat

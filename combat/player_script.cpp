@@ -1,4 +1,11 @@
+// PLAYER_Script: the first-person player on a stage: aim, fire, reload and
+// weapon change from touches, pads and the built-in player; hit points,
+// damage, camera shake and the rig's clips.
+//
+// Index: Pure rules; Set-up; Lookups; Each frame; Damage, shake, rig clips.
 #include "combat/player_script.h"
+
+#include "core/desktop_settings.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -452,12 +459,13 @@ void PLAYER_Script::Drag_Operation(const engine::Input& in) {
     }
     if (Touch_Check && t.id == Touch_fingerId &&
         (t.phase == engine::TouchPhase::moved || t.phase == engine::TouchPhase::stationary)) {
-      if (t.phase == engine::TouchPhase::moved || Char_Rotation_Check) Player_Rotation_Operation(t.position);
+      if (t.phase == engine::TouchPhase::moved || Char_Rotation_Check) Player_Rotation_Operation(t.position, t.id == 0);
     }
   }
 }
 
-void PLAYER_Script::Player_Rotation_Operation(glm::vec2 touch) {
+void PLAYER_Script::Player_Rotation_Operation(glm::vec2 touch, bool mouse) {
+  const core::Desktop_Settings& desk = core::Desktop_Settings::Current();
   if (!Char_Rotation_Check) {
     Char_Rotation_Check = true;
     Drag_Anchor.touch = touch;
@@ -466,7 +474,10 @@ void PLAYER_Script::Player_Rotation_Operation(glm::vec2 touch) {
     Char_Angle_MAX_X = Char_Angle_MAX_Y = 0.0f;
   }
   glm::vec2 previous{Char_Angle_MAX_X, Char_Angle_MAX_Y};
-  glm::vec2 a = Aim_From_Drag(Drag_Anchor, touch, Player_Rotation_Speed, Render_Height(), {Limit_Angle_X, Limit_Angle_Y},
+  if (desk.Invert_Y) touch.y = 2.0f * Drag_Anchor.touch.y - touch.y;  // mirrored about where the drag began
+  const float speed = mouse ? Player_Rotation_Speed * core::Desktop_Settings::Speed_Factor(desk.Mouse_Sensitivity)
+                            : Player_Rotation_Speed;
+  glm::vec2 a = Aim_From_Drag(Drag_Anchor, touch, speed, Render_Height(), {Limit_Angle_X, Limit_Angle_Y},
                               previous);
   Char_Angle_MAX_X = previous.x;
   Char_Angle_MAX_Y = previous.y;
@@ -484,8 +495,11 @@ void PLAYER_Script::Pad_Aim_Operation(const engine::Input& in, float dt) {
   if (state != GAMEPLAY_STATE::GAME_READY && state != GAMEPLAY_STATE::GAME_PLAY) return;
   float x = in.pad_axis(engine::PadAxis::right_x), y = in.pad_axis(engine::PadAxis::right_y);
   if (std::abs(x) < 0.15f && std::abs(y) < 0.15f) return;
-  float pitch = Aim_Angle_Clamp(Aim_Pitch - y * kPad_Turn_Speed * dt, pad_previous_pitch_, Limit_Angle_X);
-  float yaw = Aim_Angle_Clamp(Aim_Yaw + x * kPad_Turn_Speed * dt, pad_previous_yaw_, Limit_Angle_Y);
+  const core::Desktop_Settings& desk = core::Desktop_Settings::Current();
+  const float turn = kPad_Turn_Speed * core::Desktop_Settings::Speed_Factor(desk.Pad_Sensitivity);
+  if (desk.Invert_Y) y = -y;
+  float pitch = Aim_Angle_Clamp(Aim_Pitch - y * turn * dt, pad_previous_pitch_, Limit_Angle_X);
+  float yaw = Aim_Angle_Clamp(Aim_Yaw + x * turn * dt, pad_previous_yaw_, Limit_Angle_Y);
   pad_previous_pitch_ = pitch;
   pad_previous_yaw_ = yaw;
   Aim_Pitch = pitch;

@@ -176,7 +176,8 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   // Resolves one shot through a window point; public for tests and the autoplay.
   void Shot_Hit_Check_Operation(glm::vec2 screen_point);
   // The aim turns by this many pixels of drag, as if a finger moved.
-  void Player_Rotation_Operation(glm::vec2 touch);
+  // `mouse`: the drag is the mouse's, which has its own sensitivity.
+  void Player_Rotation_Operation(glm::vec2 touch, bool mouse = false);
   // [Units: degrees/px] how far the aim turns for a pixel of drag now.
   float Drag_Degrees_Per_Pixel() const;
   // The fire button lets go: nothing keeps firing (or paying for reloads an

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "services/analytics.h"
+#include "services/social_platforms_script.h"
 
 namespace combat {
 
@@ -344,7 +345,8 @@ void SCENARIO_Mode::Clear_Init(GAMEPLAY_Script& g) {
       const int c = n / data::kScenarioStagesPerChapter + 1, s = n % data::kScenarioStagesPerChapter;
       services::Analytics_Event(stage::Event_Name("Heart_%02d_%02d_%02d", c, s, Record().User_HP));
     }
-    engine::log::info("leaderboard stage progress: {}", n + static_cast<int>(d) * 1000);
+    services::SOCIAL_PLATFORMS_Script::LeaderBoard_Record(services::LEADER_BOARD_ID::Scenario_Progress,
+                                                          n + static_cast<int64_t>(d) * 1000);
     g.Mission_Plus(1002);
   }
   // Stars: one for the clear, one for losing no hit point, one for head shots.

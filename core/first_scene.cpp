@@ -13,6 +13,9 @@
 #include "engine/platform.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "services/firebase_sdk_script.h"
+#include "services/kvn_plugin_script.h"
+#include "services/social_platforms_script.h"
 
 namespace core {
 namespace {
@@ -60,30 +63,6 @@ std::string Loading_Percent_Text(float value) {
 
 // --- Version stand-in ---------------------------------------------------------------------
 
-std::optional<std::string> Remote_Config_GameVersion() {
-  const std::string& store = save::SAVE_Script::Store().path();
-  if (store.empty()) return std::nullopt;
-  std::filesystem::path file = std::filesystem::path(store).parent_path() / "remote_config.json";
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
-  // A FIFO or a device would block or never end: only a regular file of a
-  // sensible size is read, and anything else counts as no answer.
-  constexpr std::uintmax_t kMostBytes = 64 * 1024;
-  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kMostBytes || ec) {
-    engine::log::warn("remote configuration {} is not a small regular file; no update is asked for", file.string());
-    return std::nullopt;
-  }
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  engine::Json json = engine::Json::parse(text.str(), nullptr, false);
-  if (json.is_discarded() || !json.is_object() || !json.contains("GameVersion") || !json["GameVersion"].is_string()) {
-    engine::log::warn("remote configuration {} has no GameVersion text; no update is asked for", file.string());
-    return std::nullopt;
-  }
-  return json["GameVersion"].get<std::string>();
-}
-
 bool Is_Old_Version(const std::string& installed, const std::optional<std::string>& required) {
   if (!required) return false;
   auto order = Compare_Version(installed, *required);
@@ -108,7 +87,12 @@ void FIRST_Script::awake() {
   Intro = Find_Anywhere(w, "Intro");
   Version_Text = Find_Anywhere(w, "Version_Text");
   started_at_ = w.time().unscaled_time();
-  w.routines().start(object(), Version_Request());
+  // The services answer the version question once, within their own time-out.
+  hub.FirebaseInit([this, alive = engine::Ref<engine::Component>(this)](bool outdated) {
+    if (!alive) return;
+    if (services::FIREBASE_SDK_Script::exists()) required_version_ = services::FIREBASE_SDK_Script::i().Remote_GameVersion;
+    Version_Answer(outdated);
+  });
   if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_active(false);
   if (auto* b = MoveButton_OJ.get()) {
     // The button sits on the canvas, not under this object: it calls in by name.
@@ -123,13 +107,6 @@ void FIRST_Script::awake() {
   SoundManager::i().Sound_BG_Play(SOUND_BGM_INDEX::INDEX_1, "BGM_Lobby");
   Show_Plain_Text(Version_Text.get(), "Ver " + hub.Application_Version());
   First_State = FIRST_STATE::IDLE;
-}
-
-engine::Routine FIRST_Script::Version_Request() {
-  co_await engine::wait_real_seconds(kVersionAnswerDelay);
-  std::optional<std::string> required = Remote_Config_GameVersion();
-  if (required) required_version_ = *required;
-  Version_Answer(Is_Old_Version(Link_Script::i().Application_Version(), required));
 }
 
 void FIRST_Script::Version_Answer(bool isOldVersion) {
@@ -183,7 +160,7 @@ void FIRST_Script::update() {
     case FIRST_STATE::MOVE_INIT:
       if (auto* g = Loding_Gauge_UI_OJ.get()) g->set_active(true);
       Scene_Move_Start(kMainMenuScene);
-      // The quiet sign-in to the game services starts here once they exist.
+      services::SOCIAL_PLATFORMS_Script::Login();  // quietly: a failure only logs
       First_State = FIRST_STATE::MOVE;
       break;
     default: break;
@@ -502,25 +479,6 @@ void OPENING_STORY_Script::Story_End() {
 
 // --- Registration ---------------------------------------------------------------------------------
 
-namespace {
-
-// The countries whose players are asked for consent: the European Union,
-// Iceland, Norway, Liechtenstein and the United Kingdom.
-constexpr std::array<const char*, 31> kEU_Countrys = {"gr", "nl", "dk", "de", "lv", "ro", "lu", "lt", "mt", "be", "bg",
-                                                      "se", "es", "sk", "si", "ie", "ee", "gb", "at", "it", "cz", "hr",
-                                                      "cy", "pt", "pl", "fr", "fi", "hu", "is", "no", "li"};
-
-bool Consent_Country() {
-  std::string country = engine::platform().device_country();
-  std::transform(country.begin(), country.end(), country.begin(), [](unsigned char c) { return std::tolower(c); });
-  engine::log::warn("GDPR Get_Country = {}", country);
-  // An unknown country asks: never skip the dialog where it is required.
-  if (country.empty()) return true;
-  return std::find(kEU_Countrys.begin(), kEU_Countrys.end(), country) != kEU_Countrys.end();
-}
-
-}  // namespace
-
 void register_first_scene_components() {
   register_popup_components();
   auto& r = engine::ComponentRegistry::instance();
@@ -529,7 +487,7 @@ void register_first_scene_components() {
   r.add<SCENE_MOVE_Script>("SCENE_MOVE_Script");
   r.add<INTRO_Script>("INTRO_Script");
   r.add<OPENING_STORY_Script>("OPENING_STORY_Script");
-  USER_SAVE_DATA_Script::Set_GDPR_Country_Check(Consent_Country);
+  USER_SAVE_DATA_Script::Set_GDPR_Country_Check([] { return services::KVN_PLUGIN_Script::i().GDPR_Country_Check(); });
 
   Link_Script::Register_Panel("0_FirstScene_Prefab/GDPR_UI_Panel", [](engine::GameObject& p, const engine::Json& a, auto close) {
     if (auto* s = p.get_component<GDPR_UI_Script>()) {

@@ -10,10 +10,9 @@
 // number up in the opening story, which OPENING_STORY_Script plays as a few
 // captioned frames.
 //
-// The version check's local stand-in for remote configuration: the JSON file
-// <data folder>/remote_config.json, {"GameVersion": "x.y.z"}; no file means
-// no update is required. Its answer arrives after a short delay and a time-out
-// answers "up to date" should it never come.
+// The version answer comes from the services' remote configuration
+// (services/firebase_sdk_script.h); should it never come, a time-out here
+// answers "up to date".
 //
 // Index: loading gauge, version stand-in, FIRST_Script, GDPR_UI_Script,
 // SCENE_MOVE_Script, INTRO_Script, OPENING_STORY_Script.
@@ -47,9 +46,6 @@ std::string Loading_Percent_Text(float value);
 
 // --- Version stand-in ---------------------------------------------------------------------
 
-// The required version from <data folder>/remote_config.json, or nullopt
-// when there is no file, it cannot be read or has no "GameVersion" text.
-std::optional<std::string> Remote_Config_GameVersion();
 // Whether the installed build is older than the required one (false when
 // either cannot be read as a version).
 bool Is_Old_Version(const std::string& installed, const std::optional<std::string>& required);
@@ -87,7 +83,6 @@ class FIRST_Script : public engine::Component, public engine::ui::ButtonListener
   const std::shared_ptr<engine::SceneLoad>& Scene_Load() const { return load_; }
 
  private:
-  engine::Routine Version_Request();
   engine::Routine MoveScene(std::string Scene_Name);
   void Version_Answer(bool isOldVersion);
   bool version_answered_ = false;

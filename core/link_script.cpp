@@ -19,6 +19,8 @@
 #include "save/user_save_data_script.h"
 #include "services/ad_free_script.h"
 #include "services/ad_max_script.h"
+#include "services/firebase_sdk_script.h"
+#include "services/kvn_plugin_script.h"
 
 namespace core {
 namespace {
@@ -278,6 +280,10 @@ int Link_Script::Get_Language_Index(save::SystemLanguage language) {
 
 bool Link_Script::Network_Connect_Check() const { return engine::platform().network_reachable(); }
 
+void Link_Script::FirebaseInit(Delegate_Bool versionCallback) {
+  services::FIREBASE_SDK_Script::i().Firebase_Init(Debug_Check, std::move(versionCallback));
+}
+
 void Link_Script::Open_URL(const std::string& url) {
   if (!engine::platform().open_link(url)) engine::log::warn("could not open the link {}", url);
 }
@@ -286,7 +292,7 @@ bool Link_Script::ESC_Key_Check() const { return engine::input().key_pressed(eng
 
 void Link_Script::Vibration_Start(float seconds) {
   if (!record().Vibration || DEFINE_Script::Define_OS != DEFINE_OS::ANDROID) return;
-  engine::platform().vibrate(static_cast<int>(seconds * 1000.0f));
+  services::KVN_PLUGIN_Script::i().Vibration_Start(static_cast<int64_t>(seconds * 1000.0f));
 }
 
 std::string Link_Script::Application_Version() const {
@@ -514,6 +520,9 @@ void Link_Script::Turret_Receive_Panel() {
 }
 void Link_Script::New_Difficulty_Panel() { Open_Panel("1_MainMenu_Prefab/MODE_OPEN_UI_Panel", engine::Json::object(), nullptr); }
 void Link_Script::Review_Panel() { Open_Panel("1_MainMenu_Prefab/GameReview_UI_Panel", engine::Json::object(), nullptr); }
+void Link_Script::Option_UI_Panel(Delegate_Void on_close) {
+  Open_Panel("1_MainMenu_Prefab/MAINMENU_OPTION_UI_Panel", engine::Json::object(), as_int(std::move(on_close)));
+}
 void Link_Script::More_Game_Panel() { Open_Panel("1_MainMenu_Prefab/More_Game_UI_Panel", engine::Json::object(), nullptr); }
 void Link_Script::Tutorial_Panel(int index) {
   Open_Panel("8_UI_Img_Prefab/Tutorial_UI_Panel", {{"Tutorial_Index", index}}, nullptr);

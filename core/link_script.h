@@ -96,6 +96,9 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   engine::Ref<engine::Component> Loading_Script;
   int Target_Frame_Rate = 0;
   int Drag_Threshold = 0;  // [Units: px] 0.5 cm on this screen
+  // Applies the record's frame rate (Target_Frame_Rate of the save store)
+  // and quality to the frame loop and the renderer; set by the app.
+  static inline Delegate_Void Apply_Display_Settings;
 
   // The mission controller's start-up step, installed by the game's wiring
   // (the missions sit above the hub).
@@ -124,6 +127,9 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   static std::string String_Format(std::string_view pattern, const FormatArg& a, const FormatArg& b);
   static int Get_Language_Index(save::SystemLanguage language);
   bool Network_Connect_Check() const;
+  // Starts the analytics, remote configuration and push services; the
+  // callback hears once whether this build is out of date.
+  void FirebaseInit(Delegate_Bool versionCallback);
   void Open_URL(const std::string& url);
   bool ESC_Key_Check() const;
   void Vibration_Start(float seconds);
@@ -181,6 +187,7 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   void Turret_Receive_Panel();
   void New_Difficulty_Panel();
   void Review_Panel();
+  void Option_UI_Panel(Delegate_Void on_close);
   void More_Game_Panel();
   void Tutorial_Panel(int Tutorial_Index);
   void Area_Clear_UI_Panel(int reward_type, int reward_value, Delegate_Void on_close);

@@ -558,7 +558,6 @@ void register_animation_components() {
   auto& registry = ComponentRegistry::instance();
   registry.add<Animator>("Animator");
   registry.add<Figure>("Figure");
-  registry.add<GunFigure>("GunFigure");
 }
 
 }  // namespace engine

@@ -47,7 +47,7 @@
 
 namespace engine {
 
-// Adds "Animator" and the figure components ("Figure", "GunFigure") to the
+// Adds "Animator" and the figure component ("Figure") to the
 // ComponentRegistry. Safe to call more than once.
 void register_animation_components();
 

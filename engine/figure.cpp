@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/animation.h"
 #include "engine/log.h"
@@ -11,35 +12,6 @@
 namespace engine {
 
 namespace {
-
-glm::quat euler(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
-
-GameObject& make_bone(GameObject& parent, const std::string& name, glm::vec3 position, glm::quat rotation = {1, 0, 0, 0}) {
-  GameObject& b = parent.world().create(name, &parent);
-  b.transform().position = position;
-  b.transform().rotation = rotation;
-  return b;
-}
-
-// One shape on a bone: a leaf child, so scaling it never scales the bones below.
-MeshRenderer& shape(GameObject& bone, MeshKind kind, glm::vec3 center, glm::vec3 size, glm::vec3 color,
-                    glm::quat rotation = {1, 0, 0, 0}, bool emissive = false) {
-  int n = 0;
-  for (GameObject* c : bone.children()) {
-    if (c->get_component<MeshRenderer>()) ++n;
-  }
-  std::string name = bone.name() + "_Mesh";
-  if (n > 0) name += std::to_string(n + 1);
-  GameObject& s = bone.world().create(name, &bone);
-  s.transform().position = center;
-  s.transform().rotation = rotation;
-  s.transform().scale = size;
-  auto& mr = s.add_component<MeshRenderer>();
-  mr.kind = kind;
-  mr.color = glm::vec4(color, 1.0f);
-  mr.emissive = emissive;
-  return mr;
-}
 
 glm::vec3 shade(glm::vec3 c, float f) { return glm::clamp(c * f, glm::vec3(0.0f), glm::vec3(1.0f)); }
 
@@ -70,6 +42,35 @@ const std::vector<std::pair<std::string, std::string>>& bone_tree() {
 
 }  // namespace
 
+glm::quat figure_euler(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
+
+GameObject& figure_bone(GameObject& parent, const std::string& name, glm::vec3 position, glm::quat rotation) {
+  GameObject& b = parent.world().create(name, &parent);
+  b.transform().position = position;
+  b.transform().rotation = rotation;
+  return b;
+}
+
+// One shape on a bone: a leaf child, so scaling it never scales the bones below.
+MeshRenderer& figure_shape(GameObject& bone, MeshKind kind, glm::vec3 center, glm::vec3 size, glm::vec3 color,
+                           glm::quat rotation, bool emissive) {
+  int n = 0;
+  for (GameObject* c : bone.children()) {
+    if (c->get_component<MeshRenderer>()) ++n;
+  }
+  std::string name = bone.name() + "_Mesh";
+  if (n > 0) name += std::to_string(n + 1);
+  GameObject& s = bone.world().create(name, &bone);
+  s.transform().position = center;
+  s.transform().rotation = rotation;
+  s.transform().scale = size;
+  auto& mr = s.add_component<MeshRenderer>();
+  mr.kind = kind;
+  mr.color = glm::vec4(color, 1.0f);
+  mr.emissive = emissive;
+  return mr;
+}
+
 const std::vector<std::string>& figure_bone_names() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
@@ -84,151 +85,6 @@ std::string_view figure_bone_parent(std::string_view bone) {
     if (b == bone) return parent;
   }
   return {};
-}
-
-const std::vector<std::string>& figure_kinds() {
-  static const std::vector<std::string> kinds = {"walker", "runner", "crawler", "screamer", "bloater",
-                                                 "brute",  "giant",  "mutant",  "hound"};
-  return kinds;
-}
-
-FigureParams figure_preset(std::string_view kind) {
-  FigureParams p;
-  p.kind = std::string(kind);
-  if (kind == "walker") {
-    p.arm_reach = 55.0f;
-  } else if (kind == "runner") {
-    // Thin and long-legged, leaning into the run, red tank top.
-    p.leg_length = 0.96f;
-    p.torso_length = 0.6f;
-    p.shoulder_width = 0.4f;
-    p.girth = 0.75f;
-    p.arm_thickness = 0.08f;
-    p.leg_thickness = 0.1f;
-    p.head_size = 0.23f;
-    p.hunch = 16.0f;
-    p.skin = {0.62f, 0.62f, 0.58f};
-    p.shirt = {0.72f, 0.16f, 0.14f};
-    p.trousers = {0.2f, 0.22f, 0.28f};
-    p.eyes = {1.0f, 0.85f, 0.2f};
-  } else if (kind == "crawler") {
-    // Bent double, long arms almost touching the ground, bare pale back.
-    p.leg_length = 0.7f;
-    p.torso_length = 0.66f;
-    p.arm_length = 0.82f;
-    p.shoulder_width = 0.44f;
-    p.girth = 0.8f;
-    p.arm_thickness = 0.09f;
-    p.leg_thickness = 0.11f;
-    p.hunch = 38.0f;
-    p.arm_reach = 25.0f;
-    p.skin = {0.78f, 0.76f, 0.68f};
-    p.shirt = {0.62f, 0.6f, 0.52f};
-    p.trousers = {0.28f, 0.3f, 0.24f};
-    p.eyes = {0.3f, 1.0f, 0.4f};
-  } else if (kind == "screamer") {
-    // Fat, big-headed, mustard shirt: the one that calls the others.
-    p.girth = 1.65f;
-    p.shoulder_width = 0.56f;
-    p.hip_width = 0.32f;
-    p.leg_thickness = 0.18f;
-    p.arm_thickness = 0.13f;
-    p.head_size = 0.3f;
-    p.hunch = 4.0f;
-    p.arm_reach = 20.0f;
-    p.skin = {0.66f, 0.52f, 0.62f};
-    p.shirt = {0.82f, 0.66f, 0.2f};
-    p.trousers = {0.24f, 0.24f, 0.36f};
-    p.eyes = {1.0f, 1.0f, 0.6f};
-  } else if (kind == "bloater") {
-    // Swollen with gas, sickly green.
-    p.girth = 2.0f;
-    p.shoulder_width = 0.6f;
-    p.hip_width = 0.34f;
-    p.leg_length = 0.8f;
-    p.leg_thickness = 0.2f;
-    p.arm_thickness = 0.15f;
-    p.head_size = 0.24f;
-    p.arm_reach = 40.0f;
-    p.skin = {0.5f, 0.7f, 0.3f};
-    p.shirt = {0.42f, 0.56f, 0.24f};
-    p.trousers = {0.3f, 0.28f, 0.22f};
-    p.eyes = {1.0f, 0.9f, 0.1f};
-  } else if (kind == "brute") {
-    // Broad shoulders, thick arms, small head, army trousers.
-    p.scale = 1.22f;
-    p.shoulder_width = 0.7f;
-    p.girth = 1.35f;
-    p.torso_length = 0.7f;
-    p.arm_length = 0.7f;
-    p.arm_thickness = 0.19f;
-    p.leg_thickness = 0.19f;
-    p.head_size = 0.22f;
-    p.hunch = 14.0f;
-    p.arm_reach = 15.0f;
-    p.skin = {0.5f, 0.46f, 0.42f};
-    p.shirt = {0.14f, 0.14f, 0.15f};
-    p.trousers = {0.3f, 0.36f, 0.22f};
-    p.eyes = {1.0f, 0.3f, 0.1f};
-  } else if (kind == "giant") {
-    // The butcher: twice a man's height, huge forearms, a bloody apron.
-    p.scale = 2.3f;
-    p.shoulder_width = 0.72f;
-    p.girth = 1.5f;
-    p.torso_length = 0.68f;
-    p.arm_length = 0.74f;
-    p.arm_thickness = 0.2f;
-    p.leg_thickness = 0.2f;
-    p.head_size = 0.22f;
-    p.hunch = 12.0f;
-    p.apron = true;
-    p.skin = {0.62f, 0.48f, 0.44f};
-    p.shirt = {0.36f, 0.3f, 0.28f};
-    p.trousers = {0.22f, 0.2f, 0.2f};
-    p.eyes = {1.0f, 0.15f, 0.05f};
-  } else if (kind == "mutant") {
-    // The flying brood mother: spindly, a swollen right claw, wings.
-    p.scale = 1.9f;
-    p.leg_length = 0.78f;
-    p.torso_length = 0.64f;
-    p.shoulder_width = 0.5f;
-    p.girth = 0.9f;
-    p.arm_length = 0.78f;
-    p.arm_thickness = 0.09f;
-    p.leg_thickness = 0.1f;
-    p.head_size = 0.27f;
-    p.hunch = 20.0f;
-    p.right_arm_scale = 1.7f;
-    p.wings = true;
-    p.skin = {0.62f, 0.3f, 0.38f};
-    p.shirt = {0.48f, 0.2f, 0.3f};
-    p.trousers = {0.38f, 0.18f, 0.24f};
-    p.shoes = {0.3f, 0.14f, 0.18f};
-    p.eyes = {0.6f, 1.0f, 0.2f};
-  } else if (kind == "hound") {
-    // The zombie dog, on all fours. Here leg_length is the height of the hind
-    // hip joint, torso_length the back from hip joint to shoulder joint,
-    // shoulder_width and hip_width the spread of the front and hind legs;
-    // skin is the fur, shirt the darker back and ears, trousers the raw
-    // flesh of its wounds, shoes the paws.
-    p.leg_length = 0.62f;
-    p.torso_length = 0.8f;
-    p.shoulder_width = 0.2f;
-    p.hip_width = 0.2f;
-    p.arm_thickness = 0.085f;
-    p.leg_thickness = 0.09f;
-    p.head_size = 0.2f;
-    p.hunch = 0.0f;
-    p.skin = {0.42f, 0.36f, 0.3f};
-    p.shirt = {0.24f, 0.2f, 0.17f};
-    p.trousers = {0.62f, 0.2f, 0.18f};
-    p.shoes = {0.2f, 0.17f, 0.15f};
-    p.eyes = {1.0f, 0.3f, 0.1f};
-  } else {
-    log::error("figure kind '{}' is unknown; building a walker", kind);
-    p = figure_preset("walker");
-  }
-  return p;
 }
 
 namespace {
@@ -251,12 +107,8 @@ glm::vec3 colour(const Json& j, const char* key, glm::vec3 fallback) {
   return glm::vec3(color_from_json(*it, glm::vec4(fallback, 1.0f)));
 }
 
-}  // namespace
-
-FigureParams figure_params_from_json(const Json& j) {
-  std::string kind = "walker";
-  if (j.contains("kind") && j["kind"].is_string()) kind = j["kind"].get<std::string>();
-  FigureParams p = figure_preset(kind);
+// The fields of `j` laid over `p`.
+FigureParams overlay_fields(FigureParams p, const Json& j) {
   if (!j.is_object()) return p;
   p.scale = number(j, "scale", p.scale, 0.2f, 5.0f);
   p.leg_length = number(j, "leg_length", p.leg_length, 0.2f, 2.0f);
@@ -273,6 +125,8 @@ FigureParams figure_params_from_json(const Json& j) {
   p.right_arm_scale = number(j, "right_arm_scale", p.right_arm_scale, 0.5f, 3.0f);
   if (j.contains("wings") && j["wings"].is_boolean()) p.wings = j["wings"].get<bool>();
   if (j.contains("apron") && j["apron"].is_boolean()) p.apron = j["apron"].get<bool>();
+  for (auto [key, flag] : {std::pair{"four_legged", &p.four_legged}, {"ribs", &p.ribs}, {"open_mouth", &p.open_mouth}})
+    if (j.contains(key) && j[key].is_boolean()) *flag = j[key].get<bool>();
   p.skin = colour(j, "skin", p.skin);
   p.shirt = colour(j, "shirt", p.shirt);
   p.trousers = colour(j, "trousers", p.trousers);
@@ -281,16 +135,78 @@ FigureParams figure_params_from_json(const Json& j) {
   return p;
 }
 
+struct Presets {
+  std::vector<std::string> kinds;  // in the order given
+  std::vector<FigureParams> params;
+  std::string fallback;
+};
+
+Presets& presets() {
+  static Presets p;
+  return p;
+}
+
+const FigureParams* find_preset(std::string_view kind) {
+  const Presets& p = presets();
+  for (size_t i = 0; i < p.kinds.size(); ++i)
+    if (p.kinds[i] == kind) return &p.params[i];
+  return nullptr;
+}
+
+}  // namespace
+
+bool set_figure_presets(const Json& j) {
+  Presets next;
+  const Json* kinds = j.is_object() && j.contains("kinds") ? &j["kinds"] : nullptr;
+  if (!kinds || !kinds->is_array()) {
+    log::error("figure presets have no \"kinds\" list");
+    return false;
+  }
+  for (const Json& k : *kinds) {
+    if (!k.is_object() || !k.contains("kind") || !k["kind"].is_string()) {
+      log::error("a figure preset has no kind name; skipped");
+      continue;
+    }
+    FigureParams p = overlay_fields(FigureParams{}, k);
+    p.kind = k["kind"].get<std::string>();
+    next.kinds.push_back(p.kind);
+    next.params.push_back(std::move(p));
+  }
+  if (j.contains("fallback") && j["fallback"].is_string()) next.fallback = j["fallback"].get<std::string>();
+  presets() = std::move(next);
+  return true;
+}
+
+const std::vector<std::string>& figure_kinds() { return presets().kinds; }
+
+FigureParams figure_preset(std::string_view kind) {
+  if (const FigureParams* p = find_preset(kind)) return *p;
+  const std::string& fallback = presets().fallback;
+  log::error("figure kind '{}' is unknown; building {}", kind, fallback.empty() ? "the default figure" : fallback);
+  if (const FigureParams* p = find_preset(fallback)) return *p;
+  FigureParams p;
+  p.kind = std::string(kind);
+  return p;
+}
+
+FigureParams figure_params_from_json(const Json& j) {
+  // Without a kind of its own a figure is the fallback kind.
+  std::string kind = presets().fallback;
+  if (j.contains("kind") && j["kind"].is_string()) kind = j["kind"].get<std::string>();
+  FigureParams p = kind.empty() ? FigureParams{} : figure_preset(kind);
+  return overlay_fields(std::move(p), j);
+}
+
 namespace {
 
-// The hound: the same bone names as a man (so every clip and every part that
+// A four-legged figure: the same bone names as a man (so every clip and every part that
 // rides on a bone finds its bone), laid out on four legs. The back runs along
 // +Z from the Hips (the rump, over the hind legs) through the Spine to the
 // Chest (over the front legs); Shoulder/UpperArm/LowerArm/Hand are the front
 // legs, UpperLeg/LowerLeg/Foot the hind legs; the Neck rises from the front of
 // the chest to the Head, which carries a "Jaw" that opens to bite. A "Tail"
 // hangs from the Hips. The head is the highest bone and the farthest forward.
-GameObject& build_hound(GameObject& root, const FigureParams& in) {
+GameObject& build_four_legged(GameObject& root, const FigureParams& in) {
   const float s = in.scale;
   const float g = in.girth;
   const float hip_y = in.leg_length * s;
@@ -306,54 +222,54 @@ GameObject& build_hound(GameObject& root, const FigureParams& in) {
   const glm::vec3 bone_white{0.86f, 0.82f, 0.7f};
 
   // Rump and tail.
-  GameObject& hips = make_bone(root, "Hips", {0.0f, hip_y, -body * 0.5f});
-  shape(hips, MeshKind::box, {0, 0.03f * s, 0.02f * s}, {thick, thick, 0.26f * s}, fur);
-  GameObject& tail = make_bone(hips, "Tail", {0, 0.1f * s, -0.1f * s}, euler(35.0f, 0, 0));
-  shape(tail, MeshKind::box, {0, 0, -0.15f * s}, {0.055f * s, 0.055f * s, 0.3f * s}, fur_dark);
-  shape(tail, MeshKind::box, {0, 0, -0.33f * s}, {0.035f * s, 0.035f * s, 0.1f * s}, back);
+  GameObject& hips = figure_bone(root, "Hips", {0.0f, hip_y, -body * 0.5f});
+  figure_shape(hips, MeshKind::box, {0, 0.03f * s, 0.02f * s}, {thick, thick, 0.26f * s}, fur);
+  GameObject& tail = figure_bone(hips, "Tail", {0, 0.1f * s, -0.1f * s}, figure_euler(35.0f, 0, 0));
+  figure_shape(tail, MeshKind::box, {0, 0, -0.15f * s}, {0.055f * s, 0.055f * s, 0.3f * s}, fur_dark);
+  figure_shape(tail, MeshKind::box, {0, 0, -0.33f * s}, {0.035f * s, 0.035f * s, 0.1f * s}, back);
 
   // The lean waist, its back darker, a raw wound in the flank.
-  GameObject& spine = make_bone(hips, "Spine", {0, 0.04f * s, 0});
-  shape(spine, MeshKind::box, {0, 0.0f, body * 0.28f}, {thick * 0.88f, thick * 0.85f, body * 0.62f}, fur);
-  shape(spine, MeshKind::box, {0, thick * 0.44f, body * 0.28f}, {thick * 0.4f, 0.03f * s, body * 0.66f}, back);
-  shape(spine, MeshKind::box, {thick * 0.45f, -0.01f * s, body * 0.3f}, {0.02f * s, thick * 0.45f, body * 0.25f}, flesh);
+  GameObject& spine = figure_bone(hips, "Spine", {0, 0.04f * s, 0});
+  figure_shape(spine, MeshKind::box, {0, 0.0f, body * 0.28f}, {thick * 0.88f, thick * 0.85f, body * 0.62f}, fur);
+  figure_shape(spine, MeshKind::box, {0, thick * 0.44f, body * 0.28f}, {thick * 0.4f, 0.03f * s, body * 0.66f}, back);
+  figure_shape(spine, MeshKind::box, {thick * 0.45f, -0.01f * s, body * 0.3f}, {0.02f * s, thick * 0.45f, body * 0.25f}, flesh);
 
   // The deep chest with ribs showing through the torn side.
-  GameObject& chest = make_bone(spine, "Chest", {0, 0.02f * s, body * 0.55f});
-  shape(chest, MeshKind::box, {0, -0.02f * s, body * 0.2f}, {thick * 1.12f, thick * 1.25f, body * 0.52f}, fur);
-  shape(chest, MeshKind::box, {0, thick * 0.62f, body * 0.2f}, {thick * 0.5f, 0.03f * s, body * 0.5f}, back);
-  shape(chest, MeshKind::box, {-thick * 0.57f, -0.02f * s, body * 0.14f}, {0.02f * s, thick * 0.7f, body * 0.26f}, flesh);
+  GameObject& chest = figure_bone(spine, "Chest", {0, 0.02f * s, body * 0.55f});
+  figure_shape(chest, MeshKind::box, {0, -0.02f * s, body * 0.2f}, {thick * 1.12f, thick * 1.25f, body * 0.52f}, fur);
+  figure_shape(chest, MeshKind::box, {0, thick * 0.62f, body * 0.2f}, {thick * 0.5f, 0.03f * s, body * 0.5f}, back);
+  figure_shape(chest, MeshKind::box, {-thick * 0.57f, -0.02f * s, body * 0.14f}, {0.02f * s, thick * 0.7f, body * 0.26f}, flesh);
   for (int i = 0; i < 3; ++i) {
-    shape(chest, MeshKind::box, {-thick * 0.58f, -0.02f * s, body * (0.05f + 0.1f * i)},
+    figure_shape(chest, MeshKind::box, {-thick * 0.58f, -0.02f * s, body * (0.05f + 0.1f * i)},
           {0.025f * s, thick * 0.75f, 0.025f * s}, bone_white);
   }
 
   // Neck and head: a long skull, a snout ahead of it, pointed ears, a jaw.
   const float neck_len = 0.22f * s;
-  GameObject& neck = make_bone(chest, "Neck", {0, 0.1f * s, body * 0.42f}, euler(-50.0f, 0, 0));
-  shape(neck, MeshKind::box, {0, 0, neck_len * 0.5f}, {0.14f * s * g, 0.15f * s * g, neck_len * 1.15f}, fur);
-  shape(neck, MeshKind::box, {0, 0.075f * s * g, neck_len * 0.45f}, {0.06f * s, 0.04f * s, neck_len}, back);
+  GameObject& neck = figure_bone(chest, "Neck", {0, 0.1f * s, body * 0.42f}, figure_euler(-50.0f, 0, 0));
+  figure_shape(neck, MeshKind::box, {0, 0, neck_len * 0.5f}, {0.14f * s * g, 0.15f * s * g, neck_len * 1.15f}, fur);
+  figure_shape(neck, MeshKind::box, {0, 0.075f * s * g, neck_len * 0.45f}, {0.06f * s, 0.04f * s, neck_len}, back);
 
-  GameObject& head_bone = make_bone(neck, "Head", {0, 0, neck_len}, euler(45.0f, 0, 0));
-  shape(head_bone, MeshKind::box, {0, 0.02f * s, head * 0.05f}, {head, head * 0.85f, head * 0.95f}, fur);
+  GameObject& head_bone = figure_bone(neck, "Head", {0, 0, neck_len}, figure_euler(45.0f, 0, 0));
+  figure_shape(head_bone, MeshKind::box, {0, 0.02f * s, head * 0.05f}, {head, head * 0.85f, head * 0.95f}, fur);
   // A dark muzzle stands out from the fur even seen head-on.
-  shape(head_bone, MeshKind::box, {0, -head * 0.08f, head * 0.8f}, {head * 0.52f, head * 0.42f, head * 0.8f},
+  figure_shape(head_bone, MeshKind::box, {0, -head * 0.08f, head * 0.8f}, {head * 0.52f, head * 0.42f, head * 0.8f},
         shade(fur, 0.62f));
-  shape(head_bone, MeshKind::box, {0, head * 0.06f, head * 1.21f}, {head * 0.32f, head * 0.22f, 0.03f * s},
+  figure_shape(head_bone, MeshKind::box, {0, head * 0.06f, head * 1.21f}, {head * 0.32f, head * 0.22f, 0.03f * s},
         {0.06f, 0.05f, 0.05f});
   for (float side : {-1.0f, 1.0f}) {
-    shape(head_bone, MeshKind::box, {side * head * 0.27f, head * 0.2f, head * 0.5f}, {head * 0.2f, head * 0.12f, 0.03f * s},
+    figure_shape(head_bone, MeshKind::box, {side * head * 0.27f, head * 0.2f, head * 0.5f}, {head * 0.2f, head * 0.12f, 0.03f * s},
           in.eyes, {1, 0, 0, 0}, true);
     // Tall pointed ears: the dog's outline from any side.
-    shape(head_bone, MeshKind::box, {side * head * 0.3f, head * 0.62f, -head * 0.12f}, {head * 0.24f, head * 0.6f, head * 0.08f},
-          back, euler(-12.0f, 0, -side * 16.0f));
-    shape(head_bone, MeshKind::box, {side * head * 0.33f, head * 0.95f, -head * 0.12f}, {head * 0.1f, head * 0.2f, head * 0.07f},
-          back, euler(-12.0f, 0, -side * 16.0f));
+    figure_shape(head_bone, MeshKind::box, {side * head * 0.3f, head * 0.62f, -head * 0.12f}, {head * 0.24f, head * 0.6f, head * 0.08f},
+          back, figure_euler(-12.0f, 0, -side * 16.0f));
+    figure_shape(head_bone, MeshKind::box, {side * head * 0.33f, head * 0.95f, -head * 0.12f}, {head * 0.1f, head * 0.2f, head * 0.07f},
+          back, figure_euler(-12.0f, 0, -side * 16.0f));
   }
-  GameObject& jaw = make_bone(head_bone, "Jaw", {0, -head * 0.28f, head * 0.32f});
-  shape(jaw, MeshKind::box, {0, -head * 0.04f, head * 0.4f}, {head * 0.44f, head * 0.12f, head * 0.72f}, fur_dark);
-  shape(jaw, MeshKind::box, {0, head * 0.04f, head * 0.4f}, {head * 0.36f, 0.02f * s, head * 0.62f}, {0.4f, 0.04f, 0.05f});
-  shape(jaw, MeshKind::box, {0, head * 0.07f, head * 0.72f}, {head * 0.4f, head * 0.06f, 0.02f * s}, bone_white);
+  GameObject& jaw = figure_bone(head_bone, "Jaw", {0, -head * 0.28f, head * 0.32f});
+  figure_shape(jaw, MeshKind::box, {0, -head * 0.04f, head * 0.4f}, {head * 0.44f, head * 0.12f, head * 0.72f}, fur_dark);
+  figure_shape(jaw, MeshKind::box, {0, head * 0.04f, head * 0.4f}, {head * 0.36f, 0.02f * s, head * 0.62f}, {0.4f, 0.04f, 0.05f});
+  figure_shape(jaw, MeshKind::box, {0, head * 0.07f, head * 0.72f}, {head * 0.4f, head * 0.06f, 0.02f * s}, bone_white);
 
   // Front legs under the chest: shoulder, upper leg back a little, the
   // lower leg straight down to the paw.
@@ -366,14 +282,14 @@ GameObject& build_hound(GameObject& root, const FigureParams& in) {
     const bool right = side == 1;
     const std::string sfx = right ? "_R" : "_L";
     const float x = right ? 1.0f : -1.0f;
-    GameObject& shoulder = make_bone(chest, "Shoulder" + sfx, {x * in.shoulder_width * s * 0.5f, -0.06f * s, body * 0.38f});
-    shape(shoulder, MeshKind::sphere, {0, 0, 0}, glm::vec3(arm_t * 1.9f), fur);
-    GameObject& upper = make_bone(shoulder, "UpperArm" + sfx, {0, 0, 0}, euler(arm_tilt, 0, 0));
-    shape(upper, MeshKind::box, {0, -upper_arm * 0.5f, 0}, {arm_t * 1.3f, upper_arm, arm_t * 1.5f}, fur);
-    GameObject& lower = make_bone(upper, "LowerArm" + sfx, {0, -upper_arm, 0}, euler(-arm_tilt, 0, 0));
-    shape(lower, MeshKind::box, {0, -lower_arm * 0.5f, 0}, {arm_t, lower_arm, arm_t}, fur_dark);
-    GameObject& hand = make_bone(lower, "Hand" + sfx, {0, -lower_arm, 0});
-    shape(hand, MeshKind::box, {0, -hand_y * 0.5f, 0.03f * s}, {arm_t * 1.35f, hand_y, 0.12f * s}, in.shoes);
+    GameObject& shoulder = figure_bone(chest, "Shoulder" + sfx, {x * in.shoulder_width * s * 0.5f, -0.06f * s, body * 0.38f});
+    figure_shape(shoulder, MeshKind::sphere, {0, 0, 0}, glm::vec3(arm_t * 1.9f), fur);
+    GameObject& upper = figure_bone(shoulder, "UpperArm" + sfx, {0, 0, 0}, figure_euler(arm_tilt, 0, 0));
+    figure_shape(upper, MeshKind::box, {0, -upper_arm * 0.5f, 0}, {arm_t * 1.3f, upper_arm, arm_t * 1.5f}, fur);
+    GameObject& lower = figure_bone(upper, "LowerArm" + sfx, {0, -upper_arm, 0}, figure_euler(-arm_tilt, 0, 0));
+    figure_shape(lower, MeshKind::box, {0, -lower_arm * 0.5f, 0}, {arm_t, lower_arm, arm_t}, fur_dark);
+    GameObject& hand = figure_bone(lower, "Hand" + sfx, {0, -lower_arm, 0});
+    figure_shape(hand, MeshKind::box, {0, -hand_y * 0.5f, 0.03f * s}, {arm_t * 1.35f, hand_y, 0.12f * s}, in.shoes);
   }
 
   // Hind legs: the thigh forward and down, the shank back to the hock, the paw.
@@ -386,12 +302,12 @@ GameObject& build_hound(GameObject& root, const FigureParams& in) {
     const bool right = side == 1;
     const std::string sfx = right ? "_R" : "_L";
     const float x = right ? 1.0f : -1.0f;
-    GameObject& up = make_bone(hips, "UpperLeg" + sfx, {x * in.hip_width * s * 0.5f, -0.02f * s, 0}, euler(-leg_tilt, 0, 0));
-    shape(up, MeshKind::box, {0, -thigh * 0.5f, 0}, {leg_t * 1.5f, thigh, leg_t * 2.0f}, fur);
-    GameObject& low = make_bone(up, "LowerLeg" + sfx, {0, -thigh, 0}, euler(2.0f * leg_tilt, 0, 0));
-    shape(low, MeshKind::box, {0, -shank * 0.5f, 0}, {leg_t, shank, leg_t}, fur_dark);
-    GameObject& foot = make_bone(low, "Foot" + sfx, {0, -shank, 0}, euler(-leg_tilt, 0, 0));
-    shape(foot, MeshKind::box, {0, -foot_y * 0.5f, 0.03f * s}, {leg_t * 1.4f, foot_y, 0.12f * s}, in.shoes);
+    GameObject& up = figure_bone(hips, "UpperLeg" + sfx, {x * in.hip_width * s * 0.5f, -0.02f * s, 0}, figure_euler(-leg_tilt, 0, 0));
+    figure_shape(up, MeshKind::box, {0, -thigh * 0.5f, 0}, {leg_t * 1.5f, thigh, leg_t * 2.0f}, fur);
+    GameObject& low = figure_bone(up, "LowerLeg" + sfx, {0, -thigh, 0}, figure_euler(2.0f * leg_tilt, 0, 0));
+    figure_shape(low, MeshKind::box, {0, -shank * 0.5f, 0}, {leg_t, shank, leg_t}, fur_dark);
+    GameObject& foot = figure_bone(low, "Foot" + sfx, {0, -shank, 0}, figure_euler(-leg_tilt, 0, 0));
+    figure_shape(foot, MeshKind::box, {0, -foot_y * 0.5f, 0.03f * s}, {leg_t * 1.4f, foot_y, 0.12f * s}, in.shoes);
   }
   return hips;
 }
@@ -399,7 +315,7 @@ GameObject& build_hound(GameObject& root, const FigureParams& in) {
 }  // namespace
 
 GameObject& build_figure(GameObject& root, const FigureParams& in) {
-  if (in.kind == "hound") return build_hound(root, in);
+  if (in.four_legged) return build_four_legged(root, in);
   const float s = in.scale;
   const float g = in.girth;
   const float upper_leg = in.leg_length * 0.5f * s;
@@ -416,60 +332,60 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
   const glm::vec3 skin_dark = shade(in.skin, 0.8f);
 
   // Pelvis and legs.
-  GameObject& hips = make_bone(root, "Hips", {0.0f, hip_y, 0.0f});
-  shape(hips, MeshKind::box, {0, 0.02f * s, 0}, {hip_w + leg_t * 1.4f, 0.16f * s, depth * 0.95f}, in.trousers);
+  GameObject& hips = figure_bone(root, "Hips", {0.0f, hip_y, 0.0f});
+  figure_shape(hips, MeshKind::box, {0, 0.02f * s, 0}, {hip_w + leg_t * 1.4f, 0.16f * s, depth * 0.95f}, in.trousers);
 
-  GameObject& spine = make_bone(hips, "Spine", {0, 0.08f * s, 0}, euler(in.hunch * 0.5f, 0, 0));
+  GameObject& spine = figure_bone(hips, "Spine", {0, 0.08f * s, 0}, figure_euler(in.hunch * 0.5f, 0, 0));
   // The belly swells with girth; fat kinds get a rounder one in front.
-  shape(spine, MeshKind::box, {0, waist * 0.5f, 0.01f * s}, {(hip_w + 0.16f * s) * std::max(1.0f, g * 0.9f), waist, depth},
+  figure_shape(spine, MeshKind::box, {0, waist * 0.5f, 0.01f * s}, {(hip_w + 0.16f * s) * std::max(1.0f, g * 0.9f), waist, depth},
         in.shirt);
   const glm::vec3 apron_colour{0.86f, 0.84f, 0.78f};
   if (g > 1.3f) {
-    shape(spine, MeshKind::sphere, {0, waist * 0.45f, depth * 0.35f},
+    figure_shape(spine, MeshKind::sphere, {0, waist * 0.45f, depth * 0.35f},
           {(hip_w + 0.18f * s) * g * 0.75f, waist * 1.25f, depth * 0.95f},
           in.apron ? apron_colour : shade(in.shirt, 0.95f));
   }
 
-  GameObject& chest = make_bone(spine, "Chest", {0, waist, 0}, euler(in.hunch * 0.35f, 0, 0));
-  shape(chest, MeshKind::box, {0, chest_h * 0.5f, 0}, {shoulder_w + 0.04f * s, chest_h, depth * 1.05f}, in.shirt);
+  GameObject& chest = figure_bone(spine, "Chest", {0, waist, 0}, figure_euler(in.hunch * 0.35f, 0, 0));
+  figure_shape(chest, MeshKind::box, {0, chest_h * 0.5f, 0}, {shoulder_w + 0.04f * s, chest_h, depth * 1.05f}, in.shirt);
   if (in.apron) {
     const glm::vec3 apron = apron_colour;
-    shape(chest, MeshKind::box, {0, chest_h * 0.3f, depth * 0.55f}, {shoulder_w * 0.7f, chest_h * 0.7f, 0.02f * s}, apron);
-    shape(spine, MeshKind::box, {0, waist * 0.2f, depth * 0.55f}, {shoulder_w * 0.72f, waist * 1.6f, 0.02f * s}, apron);
+    figure_shape(chest, MeshKind::box, {0, chest_h * 0.3f, depth * 0.55f}, {shoulder_w * 0.7f, chest_h * 0.7f, 0.02f * s}, apron);
+    figure_shape(spine, MeshKind::box, {0, waist * 0.2f, depth * 0.55f}, {shoulder_w * 0.72f, waist * 1.6f, 0.02f * s}, apron);
     // Blood on the apron.
     const float belly_front = g > 1.3f ? depth * 0.8f : depth * 0.57f;
-    shape(spine, MeshKind::box, {0.05f * s, waist * 0.3f, belly_front}, {shoulder_w * 0.3f, waist * 0.5f, 0.03f * s},
+    figure_shape(spine, MeshKind::box, {0.05f * s, waist * 0.3f, belly_front}, {shoulder_w * 0.3f, waist * 0.5f, 0.03f * s},
           {0.55f, 0.06f, 0.05f});
   }
-  if (in.kind == "mutant") {
+  if (in.ribs) {
     // Ribs showing through the skin.
     for (int i = 0; i < 3; ++i) {
-      shape(chest, MeshKind::box, {0, chest_h * (0.3f + 0.18f * i), depth * 0.52f}, {shoulder_w * 0.8f, 0.03f * s, 0.03f * s},
+      figure_shape(chest, MeshKind::box, {0, chest_h * (0.3f + 0.18f * i), depth * 0.52f}, {shoulder_w * 0.8f, 0.03f * s, 0.03f * s},
             {0.86f, 0.8f, 0.7f});
     }
   }
 
-  GameObject& neck = make_bone(chest, "Neck", {0, chest_h, 0.02f * s}, euler(in.hunch * 0.4f, 0, 0));
-  shape(neck, MeshKind::cylinder, {0, 0.05f * s, 0}, {head * 0.45f, 0.1f * s, head * 0.45f}, skin_dark);
+  GameObject& neck = figure_bone(chest, "Neck", {0, chest_h, 0.02f * s}, figure_euler(in.hunch * 0.4f, 0, 0));
+  figure_shape(neck, MeshKind::cylinder, {0, 0.05f * s, 0}, {head * 0.45f, 0.1f * s, head * 0.45f}, skin_dark);
 
-  GameObject& head_bone = make_bone(neck, "Head", {0, 0.09f * s, 0}, euler(-in.hunch * 0.6f, 0, 0));
-  shape(head_bone, MeshKind::box, {0, head * 0.5f, 0.02f * s}, {head * 0.9f, head, head}, in.skin);
+  GameObject& head_bone = figure_bone(neck, "Head", {0, 0.09f * s, 0}, figure_euler(-in.hunch * 0.6f, 0, 0));
+  figure_shape(head_bone, MeshKind::box, {0, head * 0.5f, 0.02f * s}, {head * 0.9f, head, head}, in.skin);
   // Jaw hanging open, eyes that glow, a dark mouth.
-  shape(head_bone, MeshKind::box, {0, head * 0.02f, head * 0.12f}, {head * 0.72f, head * 0.22f, head * 0.75f}, skin_dark);
-  shape(head_bone, MeshKind::box, {0, head * 0.16f, head * 0.5f + 0.02f * s}, {head * 0.44f, head * 0.12f, 0.02f * s},
+  figure_shape(head_bone, MeshKind::box, {0, head * 0.02f, head * 0.12f}, {head * 0.72f, head * 0.22f, head * 0.75f}, skin_dark);
+  figure_shape(head_bone, MeshKind::box, {0, head * 0.16f, head * 0.5f + 0.02f * s}, {head * 0.44f, head * 0.12f, 0.02f * s},
         {0.12f, 0.03f, 0.03f});
   for (float side : {-1.0f, 1.0f}) {
-    shape(head_bone, MeshKind::box, {side * head * 0.2f, head * 0.58f, head * 0.5f + 0.02f * s},
+    figure_shape(head_bone, MeshKind::box, {side * head * 0.2f, head * 0.58f, head * 0.5f + 0.02f * s},
           {head * 0.18f, head * 0.12f, 0.03f * s}, in.eyes, {1, 0, 0, 0}, true);
   }
-  if (in.kind == "screamer") {
+  if (in.open_mouth) {
     // The screaming mouth, wide open.
-    shape(head_bone, MeshKind::box, {0, head * 0.22f, head * 0.5f + 0.025f * s}, {head * 0.36f, head * 0.26f, 0.02f * s},
+    figure_shape(head_bone, MeshKind::box, {0, head * 0.22f, head * 0.5f + 0.025f * s}, {head * 0.36f, head * 0.26f, 0.02f * s},
           {0.25f, 0.02f, 0.04f});
   }
 
   // Arms: "_L" at -X. They hang from the shoulder joint; the rest pose may
-  // already reach forward, the zombie's outstretched arms.
+  // already reach forward, outstretched.
   const float upper_arm = in.arm_length * 0.5f * s;
   const float lower_arm = in.arm_length * 0.42f * s;
   for (int side = 0; side < 2; ++side) {
@@ -478,30 +394,30 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
     const float x = right ? 1.0f : -1.0f;
     const float k = right ? in.right_arm_scale : 1.0f;
     const float arm_t = in.arm_thickness * s * k;
-    GameObject& shoulder = make_bone(chest, "Shoulder" + sfx, {x * shoulder_w * 0.5f, chest_h * 0.88f, 0},
-                                     euler(-in.arm_reach * 0.3f, 0, x * 4.0f));
-    shape(shoulder, MeshKind::sphere, {x * 0.02f * s, 0, 0}, glm::vec3(arm_t * 1.5f), in.shirt);
-    GameObject& upper = make_bone(shoulder, "UpperArm" + sfx, {x * 0.03f * s, -0.02f * s, 0},
-                                  euler(-in.arm_reach * 0.7f, 0, x * 6.0f));
-    shape(upper, MeshKind::box, {0, -upper_arm * k * 0.5f, 0}, {arm_t * 1.15f, upper_arm * k, arm_t * 1.15f}, in.shirt);
-    GameObject& lower = make_bone(upper, "LowerArm" + sfx, {0, -upper_arm * k, 0}, euler(-10.0f, 0, 0));
-    shape(lower, MeshKind::box, {0, -lower_arm * k * 0.5f, 0}, {arm_t, lower_arm * k, arm_t}, in.skin);
-    GameObject& hand = make_bone(lower, "Hand" + sfx, {0, -lower_arm * k, 0});
-    shape(hand, MeshKind::box, {0, -0.05f * s * k, 0.01f * s}, {arm_t * 1.1f, 0.1f * s * k, arm_t * 0.9f}, skin_dark);
+    GameObject& shoulder = figure_bone(chest, "Shoulder" + sfx, {x * shoulder_w * 0.5f, chest_h * 0.88f, 0},
+                                     figure_euler(-in.arm_reach * 0.3f, 0, x * 4.0f));
+    figure_shape(shoulder, MeshKind::sphere, {x * 0.02f * s, 0, 0}, glm::vec3(arm_t * 1.5f), in.shirt);
+    GameObject& upper = figure_bone(shoulder, "UpperArm" + sfx, {x * 0.03f * s, -0.02f * s, 0},
+                                  figure_euler(-in.arm_reach * 0.7f, 0, x * 6.0f));
+    figure_shape(upper, MeshKind::box, {0, -upper_arm * k * 0.5f, 0}, {arm_t * 1.15f, upper_arm * k, arm_t * 1.15f}, in.shirt);
+    GameObject& lower = figure_bone(upper, "LowerArm" + sfx, {0, -upper_arm * k, 0}, figure_euler(-10.0f, 0, 0));
+    figure_shape(lower, MeshKind::box, {0, -lower_arm * k * 0.5f, 0}, {arm_t, lower_arm * k, arm_t}, in.skin);
+    GameObject& hand = figure_bone(lower, "Hand" + sfx, {0, -lower_arm * k, 0});
+    figure_shape(hand, MeshKind::box, {0, -0.05f * s * k, 0.01f * s}, {arm_t * 1.1f, 0.1f * s * k, arm_t * 0.9f}, skin_dark);
     if (right && k > 1.2f) {
       // Claws of the mutated hand.
       for (int c = -1; c <= 1; ++c) {
-        shape(hand, MeshKind::box, {c * arm_t * 0.35f, -0.14f * s * k, 0.03f * s}, {0.025f * s, 0.09f * s * k, 0.025f * s},
+        figure_shape(hand, MeshKind::box, {c * arm_t * 0.35f, -0.14f * s * k, 0.03f * s}, {0.025f * s, 0.09f * s * k, 0.025f * s},
               {0.92f, 0.88f, 0.75f});
       }
     }
     if (in.wings) {
       // A membrane from the upper arm out and down, dark and thin.
       glm::vec3 membrane{0.3f, 0.12f, 0.18f};
-      shape(upper, MeshKind::box, {x * upper_arm * 0.9f, -upper_arm * 0.55f, -0.05f * s},
-            {upper_arm * 1.7f, upper_arm * 1.2f, 0.02f * s}, membrane, euler(0, 0, x * 20.0f));
-      shape(lower, MeshKind::box, {x * lower_arm * 0.8f, -lower_arm * 0.7f, -0.05f * s},
-            {lower_arm * 1.4f, lower_arm * 1.1f, 0.02f * s}, shade(membrane, 1.2f), euler(0, 0, x * 35.0f));
+      figure_shape(upper, MeshKind::box, {x * upper_arm * 0.9f, -upper_arm * 0.55f, -0.05f * s},
+            {upper_arm * 1.7f, upper_arm * 1.2f, 0.02f * s}, membrane, figure_euler(0, 0, x * 20.0f));
+      figure_shape(lower, MeshKind::box, {x * lower_arm * 0.8f, -lower_arm * 0.7f, -0.05f * s},
+            {lower_arm * 1.4f, lower_arm * 1.1f, 0.02f * s}, shade(membrane, 1.2f), figure_euler(0, 0, x * 35.0f));
     }
   }
 
@@ -510,12 +426,12 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
     const bool right = side == 1;
     const std::string sfx = right ? "_R" : "_L";
     const float x = right ? 1.0f : -1.0f;
-    GameObject& up = make_bone(hips, "UpperLeg" + sfx, {x * hip_w * 0.5f, -0.03f * s, 0});
-    shape(up, MeshKind::box, {0, -upper_leg * 0.5f, 0}, {leg_t * 1.15f, upper_leg, leg_t * 1.2f}, in.trousers);
-    GameObject& low = make_bone(up, "LowerLeg" + sfx, {0, -upper_leg, 0});
-    shape(low, MeshKind::box, {0, -lower_leg * 0.5f, 0}, {leg_t, lower_leg, leg_t}, shade(in.trousers, 0.9f));
-    GameObject& foot = make_bone(low, "Foot" + sfx, {0, -lower_leg, 0});
-    shape(foot, MeshKind::box, {0, -ankle * 0.5f, 0.05f * s}, {leg_t * 1.05f, ankle, 0.24f * s}, in.shoes);
+    GameObject& up = figure_bone(hips, "UpperLeg" + sfx, {x * hip_w * 0.5f, -0.03f * s, 0});
+    figure_shape(up, MeshKind::box, {0, -upper_leg * 0.5f, 0}, {leg_t * 1.15f, upper_leg, leg_t * 1.2f}, in.trousers);
+    GameObject& low = figure_bone(up, "LowerLeg" + sfx, {0, -upper_leg, 0});
+    figure_shape(low, MeshKind::box, {0, -lower_leg * 0.5f, 0}, {leg_t, lower_leg, leg_t}, shade(in.trousers, 0.9f));
+    GameObject& foot = figure_bone(low, "Foot" + sfx, {0, -lower_leg, 0});
+    figure_shape(foot, MeshKind::box, {0, -ankle * 0.5f, 0.05f * s}, {leg_t * 1.05f, ankle, 0.24f * s}, in.shoes);
   }
   return hips;
 }
@@ -528,157 +444,6 @@ void Figure::awake() {
   // their hips further when they fall.
   if (auto* animator = object().get_component<Animator>()) {
     animator->set_motion_scale(params.scale * params.leg_length / 0.88f);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Guns
-
-std::string_view gun_kind_name(GunKind kind) {
-  switch (kind) {
-    case GunKind::rifle: return "rifle";
-    case GunKind::shotgun: return "shotgun";
-    case GunKind::hmg: return "hmg";
-    case GunKind::machine_gun: return "machine_gun";
-  }
-  return "rifle";
-}
-
-bool gun_kind_from_name(std::string_view name, GunKind& out) {
-  for (GunKind k : {GunKind::rifle, GunKind::shotgun, GunKind::hmg, GunKind::machine_gun}) {
-    if (gun_kind_name(k) == name) {
-      out = k;
-      return true;
-    }
-  }
-  return false;
-}
-
-const std::vector<std::string>& gun_bone_names() {
-  static const std::vector<std::string> names = {"Gun",  "Body",    "Barrel", "Magazine", "Stock",  "Sight", "Pump",
-                                                 "Barrels", "Muzzle", "Arm_L", "Hand_L",  "Arm_R", "Hand_R"};
-  return names;
-}
-
-GameObject& build_gun(GameObject& root, GunKind kind, bool arms) {
-  const glm::vec3 steel{0.2f, 0.21f, 0.23f};
-  const glm::vec3 dark{0.1f, 0.1f, 0.11f};
-  const glm::vec3 light_steel{0.45f, 0.47f, 0.5f};
-  const glm::vec3 wood{0.5f, 0.3f, 0.15f};
-  const glm::vec3 olive{0.33f, 0.36f, 0.22f};
-  const glm::vec3 sleeve{0.26f, 0.3f, 0.22f};
-  const glm::vec3 glove{0.15f, 0.13f, 0.11f};
-  const glm::quat along_z = euler(90, 0, 0);  // a cylinder's Y axis turned onto +Z
-
-  GameObject& gun = make_bone(root, "Gun", {0, 0, 0});
-  GameObject& body = make_bone(gun, "Body", {0, 0, 0});
-  GameObject& barrel = make_bone(gun, "Barrel", {0, 0.03f, 0.2f});
-  GameObject& magazine = make_bone(gun, "Magazine", {0, -0.05f, 0.08f});
-  GameObject& stock = make_bone(gun, "Stock", {0, 0, -0.12f});
-  GameObject& sight = make_bone(gun, "Sight", {0, 0.07f, 0.04f});
-  GameObject& pump = make_bone(gun, "Pump", {0, -0.01f, 0.3f});
-  GameObject& barrels = make_bone(gun, "Barrels", {0, 0.0f, 0.16f});
-  float muzzle_z = 0.6f;
-
-  switch (kind) {
-    case GunKind::rifle: {
-      shape(body, MeshKind::box, {0, 0.02f, 0.05f}, {0.07f, 0.09f, 0.34f}, steel);
-      shape(body, MeshKind::box, {0, 0.02f, 0.3f}, {0.075f, 0.07f, 0.2f}, olive);  // hand guard
-      shape(body, MeshKind::box, {0, -0.06f, -0.02f}, {0.045f, 0.1f, 0.05f}, dark, euler(-15, 0, 0));  // grip
-      shape(barrel, MeshKind::cylinder, {0, 0, 0.25f}, {0.025f, 0.3f, 0.025f}, dark, along_z);
-      shape(magazine, MeshKind::box, {0, -0.06f, 0}, {0.045f, 0.14f, 0.07f}, dark, euler(12, 0, 0));
-      shape(stock, MeshKind::box, {0, 0.0f, -0.08f}, {0.055f, 0.09f, 0.2f}, olive);
-      shape(sight, MeshKind::box, {0, 0.0f, 0}, {0.035f, 0.04f, 0.1f}, dark);
-      muzzle_z = 0.6f;
-      break;
-    }
-    case GunKind::shotgun: {
-      shape(body, MeshKind::box, {0, 0.02f, 0.02f}, {0.07f, 0.085f, 0.26f}, steel);
-      shape(body, MeshKind::box, {0, -0.06f, -0.04f}, {0.045f, 0.1f, 0.05f}, wood, euler(-15, 0, 0));
-      shape(barrel, MeshKind::cylinder, {0, 0.0f, 0.22f}, {0.045f, 0.5f, 0.045f}, dark, along_z);
-      shape(barrel, MeshKind::cylinder, {0, -0.045f, 0.16f}, {0.035f, 0.38f, 0.035f}, steel, along_z);  // tube magazine
-      shape(pump, MeshKind::box, {0, -0.025f, 0}, {0.075f, 0.06f, 0.16f}, wood);
-      shape(stock, MeshKind::box, {0, -0.02f, -0.12f}, {0.06f, 0.1f, 0.26f}, wood, euler(6, 0, 0));
-      shape(sight, MeshKind::box, {0, -0.02f, 0.4f}, {0.015f, 0.02f, 0.02f}, light_steel);
-      shape(magazine, MeshKind::box, {0, 0.02f, -0.02f}, {0.05f, 0.03f, 0.06f}, {0.7f, 0.1f, 0.08f});  // a red shell
-      muzzle_z = 0.68f;
-      break;
-    }
-    case GunKind::hmg: {
-      shape(body, MeshKind::box, {0, 0.03f, 0.05f}, {0.11f, 0.13f, 0.4f}, olive);
-      shape(body, MeshKind::box, {0, -0.07f, -0.04f}, {0.05f, 0.11f, 0.06f}, dark, euler(-12, 0, 0));
-      shape(body, MeshKind::box, {0, 0.12f, 0.05f}, {0.03f, 0.05f, 0.18f}, dark);  // carry handle
-      shape(barrel, MeshKind::cylinder, {0, 0, 0.22f}, {0.075f, 0.38f, 0.075f}, light_steel, along_z);  // cooling shroud
-      shape(barrel, MeshKind::cylinder, {0, 0, 0.5f}, {0.032f, 0.3f, 0.032f}, dark, along_z);
-      shape(magazine, MeshKind::box, {-0.09f, -0.05f, 0}, {0.1f, 0.12f, 0.12f}, {0.32f, 0.34f, 0.2f});  // ammo box
-      shape(magazine, MeshKind::box, {-0.04f, 0.0f, 0}, {0.04f, 0.02f, 0.06f}, {0.72f, 0.58f, 0.2f});  // belt
-      shape(stock, MeshKind::box, {0, 0.0f, -0.06f}, {0.08f, 0.11f, 0.18f}, dark);
-      shape(sight, MeshKind::box, {0, 0.03f, 0}, {0.03f, 0.05f, 0.06f}, dark);
-      muzzle_z = 0.88f;
-      break;
-    }
-    case GunKind::machine_gun: {
-      // The minigun: a motor housing, a carry grip on top, six barrels that spin.
-      shape(body, MeshKind::box, {0, 0.0f, 0.02f}, {0.16f, 0.16f, 0.26f}, steel);
-      shape(body, MeshKind::box, {0, 0.12f, 0.02f}, {0.04f, 0.06f, 0.18f}, dark);
-      shape(body, MeshKind::box, {0, -0.1f, -0.06f}, {0.05f, 0.11f, 0.06f}, dark, euler(-12, 0, 0));
-      for (int i = 0; i < 6; ++i) {
-        float a = glm::radians(60.0f * static_cast<float>(i));
-        shape(barrels, MeshKind::cylinder, {0.045f * std::cos(a), 0.045f * std::sin(a), 0.2f}, {0.026f, 0.42f, 0.026f},
-              i == 0 ? light_steel : dark, along_z);
-      }
-      shape(barrels, MeshKind::cylinder, {0, 0, 0.08f}, {0.13f, 0.03f, 0.13f}, light_steel, along_z);  // clamp rings
-      shape(barrels, MeshKind::cylinder, {0, 0, 0.36f}, {0.12f, 0.025f, 0.12f}, light_steel, along_z);
-      shape(magazine, MeshKind::box, {0.12f, -0.04f, -0.05f}, {0.08f, 0.14f, 0.16f}, olive);
-      shape(stock, MeshKind::box, {0, 0, -0.02f}, {0.12f, 0.12f, 0.05f}, dark);
-      shape(sight, MeshKind::box, {0, 0.05f, 0}, {0.02f, 0.03f, 0.04f}, dark);
-      muzzle_z = 0.6f;
-      break;
-    }
-  }
-  make_bone(gun, "Muzzle", {0, 0.03f, muzzle_z});
-
-  // The player's arms come in from below the camera: right hand on the grip,
-  // left hand under the barrel.
-  GameObject& arm_r = make_bone(gun, "Arm_R", {0.04f, -0.08f, -0.02f}, euler(-20, -10, 0));
-  GameObject& hand_r = make_bone(gun, "Hand_R", {0.0f, -0.05f, -0.02f});
-  const float fore = kind == GunKind::machine_gun ? 0.1f : 0.3f;
-  GameObject& arm_l = make_bone(gun, "Arm_L", {-0.06f, -0.06f, fore}, euler(-25, 30, 0));
-  GameObject& hand_l = make_bone(gun, "Hand_L", {-0.02f, -0.04f, fore});
-  if (arms) {
-    shape(arm_r, MeshKind::box, {0.02f, -0.06f, -0.2f}, {0.085f, 0.09f, 0.42f}, sleeve);
-    shape(hand_r, MeshKind::box, {0, 0, 0}, {0.07f, 0.075f, 0.09f}, glove);
-    shape(arm_l, MeshKind::box, {-0.02f, -0.04f, -0.22f}, {0.085f, 0.09f, 0.46f}, sleeve);
-    shape(hand_l, MeshKind::box, {0, 0, 0}, {0.08f, 0.07f, 0.1f}, glove);
-  }
-  return gun;
-}
-
-void GunFigure::load_fields(const Json& j) {
-  if (j.contains("kind") && j["kind"].is_string()) {
-    std::string name = j["kind"].get<std::string>();
-    if (!gun_kind_from_name(name, kind)) log::error("gun kind '{}' is unknown; building a rifle", name);
-  }
-  if (j.contains("arms") && j["arms"].is_boolean()) arms = j["arms"].get<bool>();
-  if (j.contains("tint")) tint = glm::vec3(color_from_json(j["tint"], glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)));
-}
-
-void GunFigure::awake() {
-  if (built_) return;
-  built_ = true;
-  build_gun(object(), kind, arms);
-  if (!tint) return;
-  // The receiver (the body's first shape) and the stock take the weapon's own finish; barrels,
-  // grips and sights stay dark steel.
-  for (const char* bone : {"Body", "Stock"}) {
-    GameObject* b = object().find_descendant(bone);
-    if (!b) continue;
-    for (GameObject* part : b->children()) {
-      if (auto* mr = part->get_component<MeshRenderer>()) {
-        mr->color = glm::vec4(*tint, 1.0f);
-        if (bone[0] == 'B') break;
-      }
-    }
   }
 }
 

@@ -1,6 +1,7 @@
-// Articulated low-poly figures: zombies as a humanoid hierarchy of named
-// bones, and the player's first-person guns, built from boxes, spheres and
-// cylinders (MeshRenderer) so they read clearly on a phone screen.
+// Articulated low-poly figures: humanoid (and four-legged) hierarchies of
+// named bones built from boxes, spheres and cylinders (MeshRenderer) so they
+// read clearly on a phone screen, and the building blocks the game uses for
+// its own models (combat/gun_figure.h builds the guns from them).
 //
 // Humanoid bones (every kind has all of them, parent first):
 //   Hips
@@ -12,10 +13,9 @@
 // Each bone's shape sits on a child "<Bone>_Mesh", so the animator can turn
 // bones without touching shapes and shapes may be scaled freely.
 //
-// Zombie templates name a figure with a "Figure" component:
+// Templates name a figure with a "Figure" component:
 //   {"type": "Figure", "kind": "brute", "skin": "#7a8a6a", "scale": 1.1}
-// and first-person guns with "GunFigure": {"type": "GunFigure", "kind": "shotgun"}.
-// Both build their hierarchy at awake, before any animator looks for bones.
+// It builds its hierarchy at awake, before any animator looks for bones.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -27,6 +27,7 @@
 
 #include "engine/json.h"
 #include "engine/objects.h"
+#include "engine/render_components.h"
 
 namespace engine {
 
@@ -43,10 +44,19 @@ struct FigureParams {
   float leg_thickness = 0.14f;   // [Units: m]
   float head_size = 0.25f;       // [Units: m] edge of the head box
   float hunch = 8.0f;            // [Units: degrees] forward bend of spine and neck at rest
-  float arm_reach = 0.0f;        // [Units: degrees] arms raised forward at rest (the zombie reach)
+  float arm_reach = 0.0f;        // [Units: degrees] arms raised forward at rest (a reaching pose)
   float right_arm_scale = 1.0f;  // [Limit: 0.5..3] a mutated right arm
   bool wings = false;            // membranes on the arms (the flying boss)
   bool apron = false;            // the butcher's apron
+  // On all fours (the same bones, facing +Z, plus "Tail" on the Hips and
+  // "Jaw" on the Head; see build_four_legged in figure.cpp). Then leg_length is the
+  // height of the hind hip joint, torso_length the back from hip joint to
+  // shoulder joint, shoulder_width and hip_width the spread of the front and
+  // hind legs; skin is the fur, shirt the darker back and ears, trousers the
+  // raw flesh of wounds, shoes the paws.
+  bool four_legged = false;
+  bool ribs = false;             // ribs showing through the chest
+  bool open_mouth = false;       // the mouth wide open
   glm::vec3 skin{0.55f, 0.64f, 0.48f};
   glm::vec3 shirt{0.30f, 0.38f, 0.52f};
   glm::vec3 trousers{0.33f, 0.27f, 0.20f};
@@ -54,15 +64,17 @@ struct FigureParams {
   glm::vec3 eyes{1.0f, 0.25f, 0.15f};  // drawn unlit, so they glow in the dark
 };
 
-// Zombie kinds with a look of their own: "walker", "runner", "crawler",
-// "screamer", "bloater", "brute", "giant" (first boss), "mutant" (flying boss),
-// "hound" (the dog: the same bones on all fours, facing +Z, plus "Tail" on
-// the Hips and "Jaw" on the Head; see build_hound in figure.cpp).
+// Figure kinds are data: the game hands over its presets once at start-up,
+//   {"fallback": "walker", "kinds": [{"kind": "walker", "arm_reach": 55}, ...]}
+// each a set of FigureParams fields over the defaults above. False (and the
+// presets kept) when the list is missing; a kind without a name is skipped.
+bool set_figure_presets(const Json& presets);
+// The kinds of the presets, in their order.
 const std::vector<std::string>& figure_kinds();
-// The preset of a kind; the walker (and a log line) for an unknown name.
+// The preset of a kind; the fallback kind (and a log line) for an unknown name.
 FigureParams figure_preset(std::string_view kind);
-// The preset of fields["kind"] with any other fields (the FigureParams names,
-// colours as [r, g, b] or "#rrggbb") laid over it.
+// The preset of fields["kind"] (the fallback kind without one) with any other
+// fields (the FigureParams names, colours as [r, g, b] or "#rrggbb") laid over it.
 FigureParams figure_params_from_json(const Json& fields);
 // Every humanoid bone name, parents before children.
 const std::vector<std::string>& figure_bone_names();
@@ -84,37 +96,14 @@ class Figure : public Component {
   bool built_ = false;
 };
 
-// First-person guns -----------------------------------------------------------
-
-enum class GunKind : uint8_t { rifle, shotgun, hmg, machine_gun };
-std::string_view gun_kind_name(GunKind kind);
-// false for an unknown name (out keeps its value).
-bool gun_kind_from_name(std::string_view name, GunKind& out);
-
-// Bones of every gun: "Gun" (the recoil pivot, at the grip), under it "Body",
-// "Barrel", "Magazine", "Stock", "Sight", "Pump", "Barrels" (the minigun's
-// spinning group, turning about its local Z; empty on other guns), "Muzzle"
-// (an empty at the barrel's end: tracers and shots start here), "Arm_L",
-// "Hand_L", "Arm_R", "Hand_R" (the player's sleeves and gloves).
-const std::vector<std::string>& gun_bone_names();
-// The gun points along +Z from its root; the camera rig places the root
-// in front of, right of and below the eye: about (0.2, -0.22, 0.55) from the
-// camera, turned 4 degrees inwards (yaw -4), reads well at a 60 degree view.
-// Without `arms` the sleeve and glove shapes are left out (their bones stay,
-// so the same clips play).
-GameObject& build_gun(GameObject& root, GunKind kind, bool arms = true);
-
-class GunFigure : public Component {
- public:
-  GunKind kind = GunKind::rifle;
-  bool arms = true;  // false: the gun alone (shop preview, pick-ups)
-  std::optional<glm::vec3> tint;  // the body's and stock's finish; none: the kind's own colours
-  // JSON: "kind" ("rifle" | "shotgun" | "hmg" | "machine_gun"), "arms", "tint" ([r, g, b]).
-  void load_fields(const Json& fields) override;
-  void awake() override;
-
- private:
-  bool built_ = false;
-};
+// Building blocks for other articulated models (the game's guns and
+// vehicles): a bone is an empty child object; a shape is a leaf child of a
+// bone holding one MeshRenderer, named "<Bone>_Mesh", "<Bone>_Mesh2", ...
+GameObject& figure_bone(GameObject& parent, const std::string& name, glm::vec3 position,
+                        glm::quat rotation = {1, 0, 0, 0});
+MeshRenderer& figure_shape(GameObject& bone, MeshKind kind, glm::vec3 center, glm::vec3 size, glm::vec3 color,
+                           glm::quat rotation = {1, 0, 0, 0}, bool emissive = false);
+// A rotation from Euler angles [Units: degrees].
+glm::quat figure_euler(float x, float y, float z);
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/resources.h"
 
 namespace engine {
 namespace {
@@ -129,7 +130,11 @@ bool is_openable_url(std::string_view url) {
     }
     return true;
   };
-  return starts_with_nocase("http://") || starts_with_nocase("https://") || starts_with_nocase("mailto:");
+  if (starts_with_nocase("http://") || starts_with_nocase("https://") || starts_with_nocase("mailto:")) return true;
+  // Local files only from the game's own documents.
+  std::error_code ec;
+  const std::string docs = "file://" + (std::filesystem::absolute(assets::root(), ec) / "docs").lexically_normal().string() + "/";
+  return url.size() > docs.size() && url.compare(0, docs.size(), docs) == 0 && url.find("..") == std::string_view::npos;
 }
 
 // --- Platform -------------------------------------------------------------------
@@ -252,7 +257,7 @@ std::string DesktopPlatform::boot_id() const {
 
 bool DesktopPlatform::open_link(const std::string& url) {
   if (!is_openable_url(url)) {
-    log::warn("platform: refusing to open '{}' (only http, https and mailto links)", url);
+    log::warn("platform: refusing to open '{}' (only http, https, mailto and local file links)", url);
     return false;
   }
   // Fork twice so the opener is never left as our zombie, and exec with the

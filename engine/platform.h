@@ -30,8 +30,9 @@ LocaleParts parse_locale(std::string_view locale);
 // Two ASCII letters in upper case, or empty when `text` is not a country code.
 std::string normalize_country(std::string_view text);
 
-// Only http, https and mailto addresses, without spaces or control
-// characters, may be handed to the system's opener.
+// Only http, https and mailto addresses, and file:// ones of the game's own
+// documents (<asset folder>/docs/), without spaces or control characters,
+// may be handed to the system's opener.
 bool is_openable_url(std::string_view url);
 
 // A local date-time broken down, with its offset from UTC.
@@ -89,7 +90,7 @@ class Platform {
 
   // Services -------------------------------------------------------------
   virtual bool network_reachable() const = 0;
-  // Hands an http, https or mailto address to the system; false for anything
+  // Hands an address is_openable_url allows to the system; false for anything
   // else or when the opener cannot be started.
   virtual bool open_link(const std::string& url) = 0;
   // Asks for a vibration. The renderer may show pending requests as a shake.

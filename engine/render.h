@@ -85,6 +85,12 @@ class Renderer {
   virtual TextureId create_texture(int width, int height, const uint8_t* rgba) = 0;
   virtual glm::ivec2 texture_size(TextureId texture) const = 0;
 
+  // Share of the viewport's height the world is drawn at, (0, 1]: a phone's
+  // render quality. Below 1 the world is drawn off screen at that size and
+  // scaled up; the interface is always drawn at full size.
+  void set_world_scale(float scale) { world_scale_ = scale > 0.0f && scale < 1.0f ? scale : 1.0f; }
+  float world_scale() const { return world_scale_; }
+
   const RenderStats& stats() const { return stats_; }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -92,6 +98,7 @@ class Renderer {
  protected:
   RenderStats stats_;
   int width_ = 0, height_ = 0;
+  float world_scale_ = 1.0f;
 };
 
 // nullptr (and one log line) when the current GL context cannot run it.

@@ -329,7 +329,9 @@ class GlRenderer final : public Renderer {
     for (const Camera* cam : view_.cameras) {
       if (cam->post.enabled) look = &cam->post;
     }
-    const bool off_screen = look && bind_post_target();
+    // Off screen for a look or a reduced render size; the pass scales it up.
+    static const PostProfile kAsDrawn{};
+    const bool off_screen = (look || world_scale_ < 1.0f) && bind_post_target();
     if (off_screen) {
       glDepthMask(GL_TRUE);
       glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
@@ -393,7 +395,7 @@ class GlRenderer final : public Renderer {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
-    if (off_screen) post_pass(*look);
+    if (off_screen) post_pass(look ? *look : kAsDrawn);
   }
 
   void draw_model(const GameObject& root, const ModelView& v, glm::vec2 top_left, glm::vec2 size) override {
@@ -788,22 +790,26 @@ class GlRenderer final : public Renderer {
 
   // 7. post --------------------------------------------------------------------
 
-  // The off-screen target at the frame's size, made or remade on demand.
+  // The off-screen target at the world's render size (the frame's size times
+  // the world scale), made or remade on demand.
   bool bind_post_target() {
     if (!post_.program || post_.failed) return false;
-    if (!post_.fbo || post_.size != glm::ivec2(width_, height_)) {
+    const glm::ivec2 size(std::max(1, static_cast<int>(std::lround(width_ * world_scale_))),
+                          std::max(1, static_cast<int>(std::lround(height_ * world_scale_))));
+    if (!post_.fbo || post_.size != size) {
       free_post_target();
-      post_.size = {width_, height_};
+      post_.size = size;
       glGenTextures(1, &post_.color);
       glBindTexture(GL_TEXTURE_2D, post_.color);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      // Linear: a reduced world is scaled up smoothly.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glGenRenderbuffers(1, &post_.depth);
       glBindRenderbuffer(GL_RENDERBUFFER, post_.depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
       glGenFramebuffers(1, &post_.fbo);
       glBindFramebuffer(GL_FRAMEBUFFER, post_.fbo);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, post_.color, 0);
@@ -817,7 +823,7 @@ class GlRenderer final : public Renderer {
       }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, post_.fbo);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, post_.size.x, post_.size.y);
     return true;
   }
 

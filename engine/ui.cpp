@@ -412,7 +412,10 @@ void UiSystem::layout(World& world, int width, int height) {
   height_ = std::max(1, height);
   collect(world);
   for (Canvas* canvas : canvases_) {
-    canvas->scale_ = static_cast<float>(height_) / std::max(1.0f, canvas->reference.y);
+    // The smaller of the two ratios: a 4:3 or 16:10 window keeps the whole
+    // reference frame inside (more room below), a wide one gains width.
+    canvas->scale_ = std::min(static_cast<float>(width_) / std::max(1.0f, canvas->reference.x),
+                              static_cast<float>(height_) / std::max(1.0f, canvas->reference.y));
     canvas->size_ = glm::vec2(static_cast<float>(width_), static_cast<float>(height_)) / canvas->scale_;
     Rect screen{{0, 0}, {static_cast<float>(width_), static_cast<float>(height_)}};
     GameObject& root = canvas->object();

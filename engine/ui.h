@@ -3,8 +3,9 @@
 // drawn by the renderer and hit-tested the same way headless and rendered.
 //
 // Coordinates are canvas units with the origin at the top-left and +y down.
-// A canvas scales its reference resolution to the window by height (phones
-// are held sideways, so 16:9 to 21:9 only gain width). A rectangle's place
+// A canvas scales its reference resolution to the window by the smaller of
+// the width and height ratios: phones are held sideways, so 16:9 to 21:9
+// gain width, and a 4:3 or 16:10 window gains height with nothing cut off. A rectangle's place
 // comes from its anchors in the parent (0..1 from the top-left), its pivot,
 // its anchored position and its size delta, as templates write them:
 //   {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],

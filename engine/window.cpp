@@ -187,6 +187,12 @@ int Window::height() const {
   return h;
 }
 
+void Window::set_fullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::warn("window: cannot switch full screen {}: {}", on ? "on" : "off", SDL_GetError());
+  }
+}
+
 void Window::set_title(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }

@@ -33,6 +33,8 @@ class Window {
   int width() const;
   int height() const;
   void set_title(const std::string& title);
+  // Full screen at the desktop's resolution, or back to the window.
+  void set_fullscreen(bool on);
 
   struct Impl;
 

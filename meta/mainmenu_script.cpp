@@ -1,9 +1,16 @@
+// The lobby: the currency bar, the lobby screen's labels and buttons, the
+// controller that opens the lobby's panels in order at entry, the openers of
+// the shops and modes, and the lobby scene's own components.
+//
+// Index: Helpers; Currency bar; Lobby screen; Controller; Openers; Modes;
+// Lobby scene components; Registration.
 #include "meta/mainmenu_script.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "combat/gun_figure.h"
 #include "core/object_sibling_script.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
@@ -15,6 +22,7 @@
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/world.h"
+#include "meta/mainmenu_option_ui_script.h"
 #include "meta/attendance_script.h"
 #include "meta/mission_script.h"
 #include "meta/reward_popup_script.h"
@@ -25,6 +33,8 @@
 #include "meta/weapon_slot_ui_script.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
+#include "services/firebase_sdk_script.h"
+#include "services/social_platforms_script.h"
 
 namespace meta {
 namespace {
@@ -43,10 +53,11 @@ constexpr int kBonusOpenStage = 5;    // Scenario stage of EASY that opens Bonus
 constexpr int kDefenseOpenStage = 7;  // Scenario stage of EASY that opens Defense mode
 constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 22;
 constexpr int kReviewStage = 10;
+constexpr const char* kReviewAskedKey = "Review_Popup_Asked";  // preference entry: the review popup was shown
 
 // Text keys of the screens' names, for the "coming soon" note.
 constexpr int kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
-constexpr int kNameLeaderboard = 1101, kNameMoreGames = 1102;
+constexpr int kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
   return store().Stage_Clear_State_Return(stage, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
@@ -389,7 +400,7 @@ void MAINMENU_UI_Script::Button_Up_Event(const std::string& name) {
     }
     Set_Active(Bonus_Confirm_OJ, true);  // the first tap arms, the second starts
   } else if (name == "Google_Leaderboard_Button") {
-    Coming_Soon(kNameLeaderboard);
+    services::SOCIAL_PLATFORMS_Script::LeaderBoard_Show();
   } else if (name == "MoreGame_Button") {
     Link_Script::i().More_Game_Panel();
   }
@@ -430,7 +441,13 @@ void MAINMENU_Script::MainMenu_Operation() {
           const bool opened = Scenario_Mode_UI_Panel();
           if (hub.Now_Stage_Index == kReviewStage &&
               store().Stage_Clear_State_Return(kReviewStage + 1, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::UNLOCK) {
-            if (Panel_Ready("1_MainMenu_Prefab/GameReview_UI_Panel")) hub.Review_Panel();
+            // Asked once: a replay of stage 10 does not ask again.
+            engine::Prefs& prefs = save::SAVE_Script::Store();
+            if (Panel_Ready("1_MainMenu_Prefab/GameReview_UI_Panel") && prefs.get_int(kReviewAskedKey, 0) == 0) {
+              prefs.set_int(kReviewAskedKey, 1);
+              prefs.flush();
+              hub.Review_Panel();
+            }
           }
           if (hub.Clear_Difficulty_Check) {
             hub.New_Difficulty_Panel();
@@ -661,7 +678,7 @@ void MAINMENU_Script::AD_Free_UI_Panel() {
 void MAINMENU_Script::Option_UI_Panel() {
   constexpr const char* kPath = "1_MainMenu_Prefab/MAINMENU_OPTION_UI_Panel";
   if (!Panel_Ready(kPath)) return Coming_Soon(kNameOptions);
-  if (engine::GameObject* panel = Link_Script::i().Prefab_Load(kPath)) panel->set_as_last_sibling();
+  Link_Script::i().Option_UI_Panel(nullptr);
 }
 
 void MAINMENU_Script::Game_Exit_UI_Panel() { core::Open_Game_Exit_Panel(nullptr); }
@@ -743,13 +760,13 @@ void LOBBY_WEAPON_VIEW_Script::load_fields(const engine::Json& f) {
 void LOBBY_WEAPON_VIEW_Script::start() {
   const int weapon = record().User_Weapon_Slot[static_cast<size_t>(Slot)];
   const data::cWeapon_Attribute* row = data::DataTables::instance().Data_CSVTable().Find_Weapon_Attribute(weapon);
-  engine::GunKind kind = engine::GunKind::rifle;
+  combat::GunKind kind = combat::GunKind::rifle;
   if (row) {
     switch (row->Weapon_Type) {
-      case data::WEAPON_TYPE::SHOTGUN: kind = engine::GunKind::shotgun; break;
-      case data::WEAPON_TYPE::HMG: kind = engine::GunKind::hmg; break;
-      case data::WEAPON_TYPE::MACHINE_GUN: kind = engine::GunKind::machine_gun; break;
-      default: kind = engine::GunKind::rifle; break;
+      case data::WEAPON_TYPE::SHOTGUN: kind = combat::GunKind::shotgun; break;
+      case data::WEAPON_TYPE::HMG: kind = combat::GunKind::hmg; break;
+      case data::WEAPON_TYPE::MACHINE_GUN: kind = combat::GunKind::machine_gun; break;
+      default: kind = combat::GunKind::rifle; break;
     }
   } else if (weapon != 0) {
     engine::log::warn("lobby: weapon {} in slot {} is not in the weapon table", weapon, Slot + 1);
@@ -759,7 +776,7 @@ void LOBBY_WEAPON_VIEW_Script::start() {
     return;
   }
   engine::GameObject& gun = world().create("Lobby_Gun", &object());
-  engine::build_gun(gun, kind, false);
+  combat::build_gun(gun, kind, false);
   clock_ = Slot == 0 ? 0.0f : 2.0f;  // the two never sway in step
 }
 
@@ -803,7 +820,14 @@ void register_mainmenu_components() {
   r.add<COMING_SOON_Script>("COMING_SOON_Script");
   r.add<LOBBY_WEAPON_VIEW_Script>("LOBBY_WEAPON_VIEW_Script");
   r.add<LOBBY_WALKER_Script>("LOBBY_WALKER_Script");
+  // Gifts that came by push wait in the services' inbox and gift map.
+  MAINMENU_Script::Firebase_Gift_Count = [] {
+    if (services::FIREBASE_SDK_Script::exists()) services::FIREBASE_SDK_Script::i().Push_Inbox_Read();
+    return services::FIREBASE_GIFT_Script::Firebase_Gift_Count();
+  };
+  MAINMENU_Script::Firebase_Gift_Clear = [] { services::FIREBASE_GIFT_Script::Firebase_Gift_Clear(); };
   register_reward_popup_components();
+  register_option_components();
   register_weapon_shop_components();
   register_weapon_slot_components();
   register_goods_shop_components();

@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "services/social_platforms_script.h"
 #include "services/ad_max_script.h"
 
 namespace meta {
@@ -156,9 +157,9 @@ void PLAYER_LEVE_UP_UI_Script::LevelUp_Data_Save() {
   auto& r = record();
   Before_Level_Value = r.User_Level;
   const Level_Up_Result step = Level_Up_Steps(r.User_Level, r.User_Exp);
-  for (int level = step.Before_Level + 1; level <= step.After_Level; ++level) {
-    // The platform leaderboard is not reachable here; the level is noted for it.
-    engine::log::info("player level {} reached", level);
+  for (int level = step.Before_Level + 1; level <= step.After_Level; ++level) engine::log::info("player level {} reached", level);
+  if (step.After_Level > step.Before_Level) {
+    services::SOCIAL_PLATFORMS_Script::LeaderBoard_Record(services::LEADER_BOARD_ID::Player_Level, step.After_Level);
   }
   r.User_Level = step.After_Level;
   r.User_Exp = step.Exp_Left;

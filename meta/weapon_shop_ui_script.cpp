@@ -365,12 +365,15 @@ void WEAPON_SHOP_UI_Script::List_item_Info_Init(WEAPON_SLOT_KIND slot, std::opti
   }
   if (select >= 0) List_Select_Index = select;
   if (List_Select_Index >= static_cast<int>(list_.size())) List_Select_Index = 0;
-  if (engine::GameObject* scroll = Scroll_Rect.get()) {
-    if (auto* sr = scroll->get_component<engine::ui::ScrollRect>(); sr && list_.size() > 1) {
-      sr->set_normalized(true, static_cast<float>(List_Select_Index) / static_cast<float>(list_.size() - 1));
-    }
-  }
+  Scroll_To_Selection();
   Weapon_Level_MAX = Upgrade_Row_Count(current_Mode_Kind, normal ? kScenarioCapWeapon : kDefenseCapWeapon);
+}
+
+// The strip follows the choice, so a weapon picked with the pad or the keys stays in view.
+void WEAPON_SHOP_UI_Script::Scroll_To_Selection() {
+  engine::GameObject* scroll = Scroll_Rect.get();
+  auto* sr = scroll ? scroll->get_component<engine::ui::ScrollRect>() : nullptr;
+  if (sr && list_.size() > 1) sr->set_normalized(true, static_cast<float>(List_Select_Index) / static_cast<float>(list_.size() - 1));
 }
 
 void WEAPON_SHOP_UI_Script::List_Item_Init() {
@@ -721,6 +724,16 @@ void WEAPON_SHOP_UI_Script::Button_Up_Event(const std::string& name) {
     List_Select_Index = n;
     show(Buy_Progress_OJ, false);
     Select_List_Item_Init();
+    // A weapon picked off the edge of the strip (with the pad or the keys) is brought into view;
+    // one tapped in view stays under the finger.
+    engine::GameObject* item = object().find_descendant(name);
+    auto* item_rt = item ? item->get_component<engine::ui::RectTransform>() : nullptr;
+    auto* view_rt = Scroll_Rect ? Scroll_Rect->get_component<engine::ui::RectTransform>() : nullptr;
+    if (item_rt && view_rt) {
+      const engine::ui::Rect& a = item_rt->screen_rect();
+      const engine::ui::Rect& v = view_rt->screen_rect();
+      if (a.pos.x < v.pos.x || a.pos.x + a.size.x > v.pos.x + v.size.x) Scroll_To_Selection();
+    }
   }
 }
 

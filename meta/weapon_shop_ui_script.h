@@ -172,6 +172,7 @@ class WEAPON_SHOP_UI_Script : public core::Panel_Script {
   void List_item_Info_Init(WEAPON_SLOT_KIND slot, std::optional<int> focus_weapon);
   void List_Item_Init();
   void Select_List_Item_Init();
+  void Scroll_To_Selection();
   void Gauge_Operation(float dt);
   void Buy_With_Coins();
   void Gold_Buy_Ask();

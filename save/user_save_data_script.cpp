@@ -1,3 +1,10 @@
+// The save store: SAVE_Script (the encrypted record in the preference store)
+// and USER_SAVE_DATA_Script, the game's named operations on the record.
+//
+// Index: SAVE_Script helpers; record helpers; SAVE_Script; Free helpers;
+// USER_SAVE_DATA_Script: lifecycle; Weapons; Scenario stages; Defense stages;
+// Missions; Chapters; Stage passes; Attendance and the daily reset; Rewards;
+// Languages.
 #include "save/user_save_data_script.h"
 
 #include <algorithm>
@@ -587,8 +594,13 @@ bool USER_SAVE_DATA_Script::Network_Data_Load(std::string_view Load_Data) {
     return false;
   }
   SAVE_GAME_DATA previous = Save_Game_Data;
+  const std::string previous_text = SAVE_Script::LoadData_Get_String(kSaveKey);
   Save_Game_Data = std::move(*record);
-  if (!Commit_Record([&](engine::Prefs& store) { store.set_string(First_Load_Check, "True"); })) {
+  // The record it replaces stays under its own key in the same flush.
+  if (!Commit_Record([&](engine::Prefs& store) {
+        store.set_string(First_Load_Check, "True");
+        if (!previous_text.empty()) store.set_string(kBeforeRestoreKey, previous_text);
+      })) {
     Save_Game_Data = std::move(previous);
     return false;
   }
@@ -690,47 +702,65 @@ bool USER_SAVE_DATA_Script::Weapon_New_Mark_Change(int Weapon_Index, bool Change
 // =====================================================================================
 // Scenario stages
 
+namespace {
+
+// The Scenario and Defense ladders keep the same record per stage; each named
+// operation of either forwards here with its own map and its own name (the
+// name goes into the log line of a refused argument).
+using Ladder = std::map<int, STAGE_CLEAR_SAVE_DATA>;
+
+void ladder_dictionary_check(Ladder& ladder, int stage, STAGE_DIFFICULTY d, const char* where) {
+  if (!valid_stage(stage, where) || !playable_difficulty(d, where)) return;
+  ladder[stage].Detail_Data.try_emplace(d);
+}
+
+STAGE_CLEAR_STATE ladder_clear_state(Ladder& ladder, int stage, STAGE_DIFFICULTY d, const char* where) {
+  if (!valid_stage(stage, where) || !playable_difficulty(d, where)) return STAGE_CLEAR_STATE::LOCK;
+  return stage_detail(ladder, stage, d).Clear_State;
+}
+
+void ladder_clear_state_change(Ladder& ladder, int stage, STAGE_CLEAR_STATE state, STAGE_DIFFICULTY d,
+                               const char* where) {
+  if (!valid_stage(stage, where) || !playable_difficulty(d, where)) return;
+  stage_detail(ladder, stage, d).Clear_State = state;
+}
+
+bool ladder_star(Ladder& ladder, int stage, int star, STAGE_DIFFICULTY d, const char* where) {
+  if (!valid_stage(stage, where) || !valid_star(star, where) || !playable_difficulty(d, where)) return false;
+  return stage_detail(ladder, stage, d).Clear_Star[static_cast<size_t>(star)];
+}
+
+void ladder_star_true(Ladder& ladder, int stage, int star, STAGE_DIFFICULTY d, const char* where) {
+  if (!valid_stage(stage, where) || !valid_star(star, where) || !playable_difficulty(d, where)) return;
+  stage_detail(ladder, stage, d).Clear_Star[static_cast<size_t>(star)] = true;
+}
+
+}  // namespace
+
 void USER_SAVE_DATA_Script::Stage_Clear_Dictionary_Check(int Stage_Num) {
   if (!valid_stage(Stage_Num, "Stage_Clear_Dictionary_Check")) return;
   for (STAGE_DIFFICULTY d : kDifficulties) Difficulty_Dictionary_Check(Stage_Num, d);
 }
 
 void USER_SAVE_DATA_Script::Difficulty_Dictionary_Check(int Stage_Num, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Difficulty_Dictionary_Check") ||
-      !playable_difficulty(Stage_Difficulty, "Difficulty_Dictionary_Check"))
-    return;
-  Save_Game_Data.Stage_Clear_Save_Data[Stage_Num].Detail_Data.try_emplace(Stage_Difficulty);
+  ladder_dictionary_check(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Stage_Difficulty, "Difficulty_Dictionary_Check");
 }
 
 STAGE_CLEAR_STATE USER_SAVE_DATA_Script::Stage_Clear_State_Return(int Stage_Num, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Stage_Clear_State_Return") ||
-      !playable_difficulty(Stage_Difficulty, "Stage_Clear_State_Return"))
-    return STAGE_CLEAR_STATE::LOCK;
-  return stage_detail(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Stage_Difficulty).Clear_State;
+  return ladder_clear_state(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Stage_Difficulty, "Stage_Clear_State_Return");
 }
 
 void USER_SAVE_DATA_Script::Stage_Clear_State_Chage(int Stage_Num, STAGE_CLEAR_STATE Clear_State,
                                                     STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Stage_Clear_State_Chage") ||
-      !playable_difficulty(Stage_Difficulty, "Stage_Clear_State_Chage"))
-    return;
-  stage_detail(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Stage_Difficulty).Clear_State = Clear_State;
+  ladder_clear_state_change(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Clear_State, Stage_Difficulty, "Stage_Clear_State_Chage");
 }
 
 bool USER_SAVE_DATA_Script::Stage_Clear_Star_Return(int Stage_Num, int Star_Num, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Stage_Clear_Star_Return") || !valid_star(Star_Num, "Stage_Clear_Star_Return") ||
-      !playable_difficulty(Stage_Difficulty, "Stage_Clear_Star_Return"))
-    return false;
-  return stage_detail(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Stage_Difficulty)
-      .Clear_Star[static_cast<size_t>(Star_Num)];
+  return ladder_star(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Star_Num, Stage_Difficulty, "Stage_Clear_Star_Return");
 }
 
 void USER_SAVE_DATA_Script::Stage_Clear_Star_True(int Stage_Num, int Star_Num, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Stage_Clear_Star_True") || !valid_star(Star_Num, "Stage_Clear_Star_True") ||
-      !playable_difficulty(Stage_Difficulty, "Stage_Clear_Star_True"))
-    return;
-  stage_detail(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Stage_Difficulty)
-      .Clear_Star[static_cast<size_t>(Star_Num)] = true;
+  ladder_star_true(Save_Game_Data.Stage_Clear_Save_Data, Stage_Num, Star_Num, Stage_Difficulty, "Stage_Clear_Star_True");
 }
 
 int USER_SAVE_DATA_Script::Last_Stage_Return() {
@@ -747,43 +777,24 @@ void USER_SAVE_DATA_Script::Defense_Clear_Dictionary_Check(int Stage_Num) {
 }
 
 void USER_SAVE_DATA_Script::Defense_Difficulty_Dictionary_Check(int Stage_Num, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Defense_Difficulty_Dictionary_Check") ||
-      !playable_difficulty(Stage_Difficulty, "Defense_Difficulty_Dictionary_Check"))
-    return;
-  Save_Game_Data.Defense_Clear_Save_Data[Stage_Num].Detail_Data.try_emplace(Stage_Difficulty);
+  ladder_dictionary_check(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Stage_Difficulty, "Defense_Difficulty_Dictionary_Check");
 }
 
-STAGE_CLEAR_STATE USER_SAVE_DATA_Script::Defense_Clear_State_Return(int Stage_Num,
-                                                                    STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Defense_Clear_State_Return") ||
-      !playable_difficulty(Stage_Difficulty, "Defense_Clear_State_Return"))
-    return STAGE_CLEAR_STATE::LOCK;
-  return stage_detail(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Stage_Difficulty).Clear_State;
+STAGE_CLEAR_STATE USER_SAVE_DATA_Script::Defense_Clear_State_Return(int Stage_Num, STAGE_DIFFICULTY Stage_Difficulty) {
+  return ladder_clear_state(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Stage_Difficulty, "Defense_Clear_State_Return");
 }
 
 void USER_SAVE_DATA_Script::Defense_Clear_State_Chage(int Stage_Num, STAGE_CLEAR_STATE Clear_State,
                                                       STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Defense_Clear_State_Chage") ||
-      !playable_difficulty(Stage_Difficulty, "Defense_Clear_State_Chage"))
-    return;
-  stage_detail(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Stage_Difficulty).Clear_State = Clear_State;
+  ladder_clear_state_change(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Clear_State, Stage_Difficulty, "Defense_Clear_State_Chage");
 }
 
-bool USER_SAVE_DATA_Script::Defense_Clear_Star_Return(int Stage_Num, int Star_Num,
-                                                      STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Defense_Clear_Star_Return") || !valid_star(Star_Num, "Defense_Clear_Star_Return") ||
-      !playable_difficulty(Stage_Difficulty, "Defense_Clear_Star_Return"))
-    return false;
-  return stage_detail(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Stage_Difficulty)
-      .Clear_Star[static_cast<size_t>(Star_Num)];
+bool USER_SAVE_DATA_Script::Defense_Clear_Star_Return(int Stage_Num, int Star_Num, STAGE_DIFFICULTY Stage_Difficulty) {
+  return ladder_star(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Star_Num, Stage_Difficulty, "Defense_Clear_Star_Return");
 }
 
 void USER_SAVE_DATA_Script::Defense_Clear_Star_True(int Stage_Num, int Star_Num, STAGE_DIFFICULTY Stage_Difficulty) {
-  if (!valid_stage(Stage_Num, "Defense_Clear_Star_True") || !valid_star(Star_Num, "Defense_Clear_Star_True") ||
-      !playable_difficulty(Stage_Difficulty, "Defense_Clear_Star_True"))
-    return;
-  stage_detail(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Stage_Difficulty)
-      .Clear_Star[static_cast<size_t>(Star_Num)] = true;
+  ladder_star_true(Save_Game_Data.Defense_Clear_Save_Data, Stage_Num, Star_Num, Stage_Difficulty, "Defense_Clear_Star_True");
 }
 
 int USER_SAVE_DATA_Script::Last_Defense_Return() {

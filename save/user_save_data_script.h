@@ -83,6 +83,8 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   static constexpr const char* kSaveKey = "SAVE_GAME_DATA";
   // Unreadable records are kept under this prefix followed by the time.
   static constexpr const char* kUnreadablePrefix = "SAVE_GAME_DATA_Unreadable_";
+  // The record a cloud restore replaced.
+  static constexpr const char* kBeforeRestoreKey = "SAVE_GAME_DATA_Before_Restore";
   // The record before the current one, stored with every save.
   static constexpr const char* kLastGoodKey = "SAVE_GAME_DATA_Last_Good";
 
@@ -119,6 +121,9 @@ class USER_SAVE_DATA_Script : public engine::Component, public core::Service<USE
   // failure leaves the progress marked unsaved and tells the player once per
   // failing streak (Set_Save_Failure_Notice); the next good save clears it.
   bool Save_Data();
+  // Save_Data with more entries written in the same flush (a payout and the
+  // emptied gift map): both are stored or neither.
+  bool Save_Data_With(const std::function<void(engine::Prefs&)>& also) { return Commit_Record(also); }
   // Saves again when the last save failed (the hub's timer calls it); true
   // when nothing is left unsaved.
   bool Retry_Unsaved_Progress();

@@ -1,5 +1,9 @@
 #include "services/ad_max_script.h"
 
+#include "services/firebase_sdk_script.h"
+#include "services/kvn_plugin_script.h"
+#include "services/social_platforms_script.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -475,6 +479,10 @@ void ADS_RESULT_UI_Script::Button_Up_Event(const std::string& Button_OJ_Name) {
 
 void register_ad_components() {
   auto& r = engine::ComponentRegistry::instance();
+  // The other platform services' panels come with the ads'.
+  register_firebase_components();
+  register_kvn_components();
+  register_social_components();
   r.add<ADS_RESULT_UI_Script>("ADS_RESULT_UI_Script");
   r.add<SIMULATED_AD_Script>("SIMULATED_AD_Script");
   r.add<ADS_PREVIEW_Script>("ADS_PREVIEW_Script");

@@ -18,6 +18,8 @@ std::mutex& file_mutex() {
   return m;
 }
 
+bool (*g_gate)() = nullptr;
+
 std::string& folder_setting() {
   static std::string folder;
   return folder;
@@ -60,6 +62,8 @@ bool Append_Line(const char* file_name, const std::string& line) {
 
 }  // namespace
 
+void Set_Analytics_Gate(bool (*gate)()) { g_gate = gate; }
+
 void Set_Analytics_Folder(std::string folder) { folder_setting() = std::move(folder); }
 
 std::string Analytics_Folder() {
@@ -80,6 +84,7 @@ std::string Analytics_Line(std::string_view name, const engine::Json& params) {
 }
 
 void Analytics_Event(std::string_view name, const engine::Json& params) {
+  if (g_gate && !g_gate()) return;
   std::string line = Analytics_Line(name, params);
   if (!Append_Line(kAnalyticsFileName, line)) engine::log::info("event {}", line);
 }

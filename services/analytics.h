@@ -24,6 +24,10 @@ void Attribution_Ad_Revenue(std::string_view source, double revenue, std::string
 // The folder the event files are written to; empty: the folder of the
 // preference store.
 void Set_Analytics_Folder(std::string folder);
+
+// Whether events may be sent at this moment; the services singleton installs
+// its availability check when it starts (nullptr: every event is written).
+void Set_Analytics_Gate(bool (*gate)());
 std::string Analytics_Folder();
 
 inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";

@@ -1,6 +1,8 @@
 // Registration of the zombie components, and the seam to the stage controller.
 #include "combat/weapon_effects.h"
 #include "engine/animation.h"
+#include "engine/figure.h"
+#include "engine/log.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/render_components.h"
@@ -16,8 +18,21 @@ namespace zombies {
 
 ZOMBIE_STAGE_Link* Stage_Link_Of(combat::GAMEPLAY_Script* gameplay) { return gameplay; }
 
+bool Load_Figure_Presets() {
+  auto text = engine::Resources::instance().load_text(kFigure_Presets_Path);
+  if (!text) return false;  // the loader said why
+  engine::Json j = engine::Json::parse(*text, nullptr, false);
+  if (j.is_discarded()) {
+    engine::log::error("{} is not JSON", kFigure_Presets_Path);
+    return false;
+  }
+  return engine::set_figure_presets(j);
+}
+
 void register_zombie_components() {
-  // The templates also hold figures, colliders, bodies and agents.
+  // The templates also hold figures, colliders, bodies and agents; their
+  // figures are kinds of the game's figure presets.
+  Load_Figure_Presets();
   engine::register_render_components();
   engine::register_physics_components();
   engine::register_navigation_components();

@@ -1,3 +1,10 @@
+// ZOMBIE_Script's common half: creation from the tables, the frame and its
+// state table (the states themselves are in zombie_moves.cpp and
+// zombie_bosses.cpp), damage and death, the calls others make, the hit-point
+// bar, movement, facing, animation, sound and routines.
+//
+// Index: Creation; Frame (the state table); Damage; Other calls; Hit-point
+// bar; Movement; Facing; Animation, sound, routines.
 #include "zombies/zombie_script.h"
 
 #include "combat/gameplay_ui_script.h"
@@ -40,7 +47,6 @@ using core::GAME_MODE;
 using data::GameConst;
 
 constexpr float kCrossFade = 0.1f;  // [Units: s] blend of the cross-faded animations
-constexpr int kGamePlay_State_GAME_PLAY = 5;
 using detail::Game_Mode;
 using detail::kTutorial_Screamer_Step;
 using detail::Look_Rotation;
@@ -589,7 +595,7 @@ void ZOMBIE_Script::Damage_Number_UI_OJ_Make(const ZOMBIE_HIT_DATA& hit) {
       break;
     }
     case GAME_MODE::BONUS:
-      if (l->GamePlay_State() == kGamePlay_State_GAME_PLAY && Zombie_HP_NOW <= 0) {
+      if (l->GamePlay_Running() && Zombie_HP_NOW <= 0) {
         const bool heavy = Zombie_Type == ZOMBIE_TYPE::HEAVY;
         l->Bonus_Coin_Show(heavy ? GameConst::Bonus_Heavy_Zombie_Get_Coin : GameConst::Bonus_Normal_Shot_Get_Coin, heavy,
                            hit.Shot_Hit_Pos);

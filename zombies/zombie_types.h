@@ -185,8 +185,9 @@ class ZOMBIE_STAGE_Link {
                                       combat::PLAYER_Calls* player) = 0;
   // The corpse time is over: the zombie leaves the live map.
   virtual void Zombie_Dictionary_Remove(int zombie_make_id) = 0;
-  // GAMEPLAY_STATE as an integer (GAME_PLAY is 5).
-  virtual int GamePlay_State() const = 0;
+  // The stage is in play (its controller's GAME_PLAY), not counting down,
+  // paused or over.
+  virtual bool GamePlay_Running() const = 0;
   // HUD: one fewer zombie on the counter; the boss attack warning.
   virtual void Zombie_Count_Minus() = 0;
   virtual void Boss_Atk_UI_View() = 0;
@@ -239,5 +240,10 @@ ZOMBIE_Calls* Find_Zombie(engine::GameObject* object);
 // Adds ZOMBIE_Script, the point sets and the projectiles to the component
 // registry. Safe to call more than once.
 void register_zombie_components();
+// The zombie figure kinds ("walker", "brute", "hound", ...) as data, handed to
+// the engine's figures; register_zombie_components loads them. False (and a
+// log line) when the file is missing or malformed.
+inline constexpr const char* kFigure_Presets_Path = "4_Zombie_Prefab/Figure_Presets.json";
+bool Load_Figure_Presets();
 
 }  // namespace zombies

@@ -158,4 +158,19 @@ TEST_F(OptionTest, AStageIsNeverLeftFrozenWithoutItsPanelAndPausesAgainAfterResu
   EXPECT_EQ(world_.time().time_scale(), 1.0f);
 }
 
+TEST_F(OptionTest, TheVibrationButtonFlipsTheSaveAtOnceAndShowsItsMark) {
+  record().Vibration = false;
+  Paused_Stage();
+  GAMEPLAY_OPTION_UI_Script* p = Panel();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->Vibration_On_Mark);
+  EXPECT_FALSE(p->Vibration_On_Mark->active_self());
+  ASSERT_TRUE(test_support::Tap_Button(world_, "Vibration_Button", 1));
+  EXPECT_TRUE(record().Vibration);
+  EXPECT_TRUE(p->Vibration_On_Mark->active_self());
+  ASSERT_TRUE(test_support::Tap_Button(world_, "Vibration_Button", 1));
+  EXPECT_FALSE(record().Vibration);
+  EXPECT_FALSE(p->Vibration_On_Mark->active_self());
+}
+
 }  // namespace

@@ -168,6 +168,8 @@ TEST_F(PlayerTemplates, TheHudSpeaksThePlayersLanguage) {
       return t ? t->text : std::string("(missing)");
     };
     EXPECT_EQ(label("Shot_Button", "Shot_Button_Label"), c.fire);
+    hud->UI_Init(nullptr);
+    EXPECT_EQ(hud->Wave_Count_Text->text, core::Localize::Format("TEXT", 2611, 1)) << "from the first frame";
     // Banners take their words when they show.
     for (engine::GameObject* child : hud_object->children()) child->set_active(true);
     Step();

@@ -89,11 +89,7 @@ TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
 // baked file is exactly what Recast builds from the map today.
 TEST_P(StageMapTest, BakedWalkableMeshIsWhatAFreshBuildMakes) {
   const Map_Case& c = GetParam();
-  combat::register_stage_components();
-  zombies::register_zombie_components();
-  engine::register_render_components();
-  engine::register_navigation_components();
-  engine::ui::register_ui_components();
+  game::register_game_components();  // as the game and the baker load maps
   engine::SceneManager scenes(world_);
   ASSERT_TRUE(scenes.load(c.scene));
   engine::Navigation navigation(world_);

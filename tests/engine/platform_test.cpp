@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "engine/resources.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ TEST(PlatformUrl, OnlyPlainWebAndMailLinksOpen) {
   } cases[] = {
       {"https://example.com/support", true},
       {"http://example.com", true},
+      {"file://host/x", false},
       {"HTTPS://EXAMPLE.COM", true},
       {"mailto:help@example.com?subject=Varnel2%20%5BUSER_ID%5D", true},
       {"", false},
@@ -35,6 +37,10 @@ TEST(PlatformUrl, OnlyPlainWebAndMailLinksOpen) {
   };
   for (const Case& c : cases) EXPECT_EQ(engine::is_openable_url(c.url), c.ok) << c.url;
   EXPECT_FALSE(engine::is_openable_url("https://" + std::string(5000, 'a')));
+  // The game's own documents open; nothing else on the disk does.
+  const std::string docs = "file://" + (std::filesystem::absolute(engine::assets::root()) / "docs").lexically_normal().string();
+  EXPECT_TRUE(engine::is_openable_url(docs + "/Terms_of_Service_en.html"));
+  EXPECT_FALSE(engine::is_openable_url(docs + "/../../etc/passwd"));
 }
 
 TEST(PlatformLocale, LanguageAndTerritory) {

@@ -70,6 +70,29 @@ TEST_F(UiTest, AnchorsLayOutForPhoneAndDesktopWindows) {
   }
 }
 
+// 4:3 and 16:10 windows scale by width, so the reference frame's corners
+// stay inside and the extra room goes below; wide windows scale by height.
+TEST_F(UiTest, NarrowWindowsKeepEveryElementInside) {
+  auto& c = canvas();
+  auto& right = box(c, "Right_Edge", {1, 0.5f}, {-100, 0}, {200, 100});
+  auto& left = box(c, "Left_Edge", {0, 0.5f}, {100, 0}, {200, 100});
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  for (const Case& k : {Case{1024, 768, 0.8f}, Case{1280, 800, 1.0f}, Case{1280, 720, 1.0f}, Case{2340, 1080, 1.5f},
+                        Case{800, 800, 0.625f}}) {
+    ui.layout(world, k.w, k.h);
+    EXPECT_FLOAT_EQ(c.get_component<Canvas>()->scale(), k.scale) << k.w << "x" << k.h;
+    for (GameObject* o : {&right, &left}) {
+      const Rect& r = o->get_component<RectTransform>()->screen_rect();
+      EXPECT_GE(r.pos.x, -0.01f) << o->name() << " " << k.w << "x" << k.h;
+      EXPECT_LE(r.pos.x + r.size.x, static_cast<float>(k.w) + 0.01f) << o->name() << " " << k.w << "x" << k.h;
+      EXPECT_FLOAT_EQ(r.size.x, 200.0f * k.scale);
+    }
+  }
+}
+
 TEST_F(UiTest, LaterSiblingsAndOverlayCanvasesCatchTouchesFirst) {
   auto& cam = canvas();
   auto& a = box(cam, "A", {0.5f, 0.5f}, {0, 0}, {200, 200});

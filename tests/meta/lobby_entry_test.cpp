@@ -56,15 +56,14 @@ TEST_F(LobbyTest, BackFromAStageNoEntryPopupUntilTheStageSelectionCloses) {
 TEST_F(LobbyTest, PopupsThatCannotComeNeverHoldTheChain) {
   record().User_Level = 1;
   record().User_Exp = 1200.0f;
-  // One mission reward is due; the gift popup is answered but its template
-  // is not in the game: that step is logged and skipped.
+  // One mission reward is due; its popup and the level-up popup go away
+  // without calling back: the chain goes on each time.
   int mission_asks = 0;
   meta::MAINMENU_Script::Mission_Complete_Next = [&]() -> std::optional<engine::Json> {
     if (++mission_asks > 1) return std::nullopt;
     return engine::Json{{"Mission_Type", 0}, {"Info_Text_Key", 901}, {"Goods_Check", true},
                         {"Reward_Img_Name", "Icon_Gold"}, {"Reward_Value", 50}};
   };
-  meta::MAINMENU_Script::Firebase_Gift_Count = [] { return 2; };
   meta::MAINMENU_Script* menu = enter_lobby();
   ASSERT_NE(menu, nullptr);
   frame(2);
@@ -118,20 +117,13 @@ TEST_F(LobbyTest, UpdateRewardIsStoredWithItsClaimMarkOnce) {
   EXPECT_EQ(stored().User_Gold, gold + 100);
 }
 
-TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndLaterScreensSaySoon) {
+TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndEveryScreenOpens) {
   meta::MAINMENU_Script* menu = enter_lobby();
   ASSERT_NE(menu, nullptr);
   frame(3);
   ASSERT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
   touch("Defense_Mode_Button");
   EXPECT_EQ(live("ToastPopup"), 1) << "Defense mode is locked";
-  for (const char* name : {"Top_Option_Button"}) {
-    SCOPED_TRACE(name);
-    touch(name);
-    ASSERT_EQ(live("COMING_SOON_Toast"), 1);
-    auto* note = world_.find("Coming_Soon_Text")->get_component<engine::ui::Text>();
-    EXPECT_NE(note->text.find("later update"), std::string::npos) << note->text;
-  }
   EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
   // The screens that are in the game open, and closing them leaves the lobby ready.
   struct Screen {
@@ -142,7 +134,8 @@ TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndLaterScreensSaySoon) {
   for (const Screen& s : {Screen{"Mission_Button", "MISSION_UI_Panel", "Cancle_Button"},
                           Screen{"AD_Free_Button", "AD_FREE_UI_Panel", "Exit_Button"},
                           Screen{"Attendance_Button", "ATTENDANCE_UI_Panel", "Exit_Button"},
-                          Screen{"StagePass_Button", "STAGE_PASS_UI_Panel", "Exit_Button"}}) {
+                          Screen{"StagePass_Button", "STAGE_PASS_UI_Panel", "Exit_Button"},
+                          Screen{"Top_Option_Button", "MAINMENU_OPTION_UI_Panel", "Exit_Button"}}) {
     SCOPED_TRACE(s.button);
     touch(s.button);
     ASSERT_EQ(live(s.panel), 1);

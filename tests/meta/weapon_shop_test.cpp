@@ -306,3 +306,25 @@ TEST_F(ShopTest, TheBackKeyClosesTheGoldQuestionBeforeTheShop) {
 
 }  // namespace
 }  // namespace meta_test
+
+namespace meta_test {
+namespace {
+
+TEST_F(ShopTest, TheModeTabsSwitchTheStripBetweenScenarioAndDefenseWeapons) {
+  WEAPON_SHOP_UI_Script* shop = weapon_shop();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(on(shop->Mode_Root[1]));
+  tap("Button_Defense");
+  EXPECT_EQ(shop->current_Mode_Kind, WEAPON_MODE_KIND::DEFENSE);
+  ASSERT_NE(shop->Selected(), nullptr);
+  EXPECT_EQ(shop->Selected()->Index, record().User_Defense_Slot);
+  EXPECT_EQ(shop->Listed().size(), 6u);
+  EXPECT_TRUE(on(shop->Active_Mode[1]));
+  EXPECT_FALSE(on(shop->Active_Mode[0]));
+  tap("Button_Scenario");
+  EXPECT_EQ(shop->current_Mode_Kind, WEAPON_MODE_KIND::NORMAL);
+  EXPECT_EQ(shop->Listed().size(), 13u);
+}
+
+}  // namespace
+}  // namespace meta_test

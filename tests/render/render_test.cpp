@@ -3,6 +3,8 @@
 // software renderer); skipped without one.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <vector>
 
 
+#include "combat/gun_figure.h"
 #include "engine/figure.h"
 #include "engine/input.h"
 #include "engine/render.h"
@@ -233,6 +236,34 @@ TEST_F(RenderTest, EngineTestSceneDraws) {
 // The frame's looks: night vision turns a colourful scene green and brighter
 // with darker corners; black and white leaves equal channels. The interface
 // drawn after the world keeps its colours.
+// A reduced render quality draws the world at a share of the window and
+// scales it up; the picture keeps its colours and the interface stays sharp.
+TEST_F(RenderTest, ReducedRenderQualityScalesTheWorldOnly) {
+  add(MeshKind::box, {-1.2f, 0, 0}, {0.9f, 0.2f, 0.15f, 1.0f});
+  add(MeshKind::sphere, {1.2f, 0, 0}, {0.15f, 0.3f, 0.9f, 1.0f});
+  camera_->clear_color = {0.3f, 0.2f, 0.35f, 1.0f};
+  auto ui = [](Renderer& r) { r.draw_rect({4, 4}, {40, 30}, {1.0f, 0.0f, 0.0f, 1.0f}); };
+  Image full = shoot("quality_full", ui);
+  ASSERT_FALSE(full.rgb.empty());
+  EXPECT_EQ(renderer_->stats().post_passes, 0);
+  renderer_->set_world_scale(0.5f);
+  Image half = shoot("quality_half", ui);
+  renderer_->set_world_scale(1.0f);
+  ASSERT_FALSE(half.rgb.empty());
+  EXPECT_EQ(renderer_->stats().post_passes, 1) << "drawn off screen and scaled up";
+  EXPECT_EQ(half.w, full.w);
+  for (const auto& [x0, y0, x1, y1] : {std::array<float, 4>{0.1f, 0.1f, 0.9f, 0.9f}, {0.2f, 0.45f, 0.3f, 0.55f},
+                                       {0.7f, 0.45f, 0.8f, 0.55f}}) {
+    const glm::vec3 a = full.mean(x0, y0, x1, y1), b = half.mean(x0, y0, x1, y1);
+    EXPECT_NEAR(a.r, b.r, 0.06f);
+    EXPECT_NEAR(a.g, b.g, 0.06f);
+    EXPECT_NEAR(a.b, b.b, 0.06f);
+  }
+  const glm::vec3 rect = half.mean(8.0f / float(half.w), 8.0f / float(half.h), 40.0f / float(half.w), 30.0f / float(half.h));
+  EXPECT_GT(rect.r, 0.95f);
+  EXPECT_LT(rect.g + rect.b, 0.05f);
+}
+
 TEST_F(RenderTest, PostLooksRecolourTheWorldOnly) {
   add(MeshKind::box, {-1.2f, 0, 0}, {0.9f, 0.2f, 0.15f, 1.0f});
   add(MeshKind::sphere, {1.2f, 0, 0}, {0.15f, 0.3f, 0.9f, 1.0f});
@@ -317,7 +348,7 @@ TEST_F(RenderTest, AModelPreviewDrawsInsideItsRectangleAndTurns) {
   GameObject& gun = world_->create("Gun_Model", &holder);
   gun.transform().rotation = glm::quat(glm::radians(glm::vec3(0, 90, 0)));
   gun.transform().position = {-0.15f, 0, 0};
-  build_gun(gun, GunKind::rifle, false);
+  combat::build_gun(gun, combat::GunKind::rifle, false);
 
   GameObject& canvas = world_->create("Canvas");
   canvas.add_component<ui::RectTransform>().stretch();

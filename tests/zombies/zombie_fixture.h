@@ -12,6 +12,7 @@
 
 #include "game/game_components.h"
 #include "tests/support/game_test.h"
+#include "combat/gameplay_types.h"
 #include "combat/player_types.h"
 #include "core/link_script.h"
 #include "engine/log.h"
@@ -91,7 +92,7 @@ class FakeStage : public zombies::ZOMBIE_STAGE_Link {
     kills.push_back({head_shot, weapon, &zombie});
   }
   void Zombie_Dictionary_Remove(int id) override { removed.push_back(id); }
-  int GamePlay_State() const override { return state; }
+  bool GamePlay_Running() const override { return state == static_cast<int>(combat::GAMEPLAY_STATE::GAME_PLAY); }
   void Zombie_Count_Minus() override { ++counter_minus; }
   void Boss_Atk_UI_View() override { ++boss_warnings; }
   void Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int value, int, const glm::vec3&) override {

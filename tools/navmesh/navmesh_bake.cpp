@@ -17,19 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "combat/gameplay_script.h"
-#include "combat/player_components.h"
-#include "engine/animation.h"
+#include "game/game_components.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
-#include "engine/physics.h"
-#include "engine/render_components.h"
 #include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/time.h"
-#include "engine/ui.h"
 #include "engine/world.h"
-#include "zombies/zombie_types.h"
 
 namespace fs = std::filesystem;
 
@@ -45,14 +39,7 @@ int main(int argc, char** argv) {
     }
     std::sort(scenes.begin(), scenes.end());
   }
-  engine::register_render_components();
-  engine::register_physics_components();
-  engine::register_navigation_components();
-  engine::register_animation_components();
-  engine::ui::register_ui_components();
-  combat::register_stage_components();
-  combat::register_player_components();
-  zombies::register_zombie_components();
+  game::register_game_components();
 
   fs::create_directories(out);
   std::set<std::string> written;

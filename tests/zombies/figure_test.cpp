@@ -11,10 +11,17 @@
 #include "engine/render_components.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "zombies/zombie_types.h"
 
 namespace {
 
 using engine::GameObject;
+
+// The zombie kinds are the game's figure presets, loaded as the game loads them.
+class Figure : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(zombies::Load_Figure_Presets()); }
+};
 
 // Every bone any clip of the controller names.
 std::set<std::string> bones_named_by(const engine::AnimatorController& c) {
@@ -25,7 +32,8 @@ std::set<std::string> bones_named_by(const engine::AnimatorController& c) {
   return out;
 }
 
-TEST(Figure, EveryKindHasEveryBoneUnderItsParent) {
+TEST_F(Figure, EveryKindHasEveryBoneUnderItsParent) {
+  ASSERT_EQ(engine::figure_kinds().size(), 9u) << "walker, runner, crawler, screamer, bloater, brute, giant, mutant, hound";
   for (const std::string& kind : engine::figure_kinds()) {
     engine::ManualClock clock;
     engine::World world(&clock);
@@ -55,7 +63,7 @@ TEST(Figure, EveryKindHasEveryBoneUnderItsParent) {
   }
 }
 
-TEST(Figure, ShippedZombieClipsNameOnlyBonesTheFigureHas) {
+TEST_F(Figure, ShippedZombieClipsNameOnlyBonesTheFigureHas) {
   engine::ManualClock clock;
   engine::World world(&clock);
   GameObject& root = world.create("Zombie");
@@ -69,38 +77,7 @@ TEST(Figure, ShippedZombieClipsNameOnlyBonesTheFigureHas) {
   }
 }
 
-TEST(Figure, ShippedGunClipsNameOnlyBonesEveryGunHas) {
-  for (auto kind : {engine::GunKind::rifle, engine::GunKind::shotgun, engine::GunKind::hmg, engine::GunKind::machine_gun}) {
-    engine::ManualClock clock;
-    engine::World world(&clock);
-    GameObject& root = world.create("Weapon");
-    engine::build_gun(root, kind);
-    for (const std::string& bone : engine::gun_bone_names()) {
-      EXPECT_NE(root.find_descendant(bone), nullptr) << engine::gun_kind_name(kind) << " lacks " << bone;
-    }
-    EXPECT_GT(root.find_descendant("Muzzle")->world_position().z, 0.4f) << "the barrel points along +Z";
-    std::vector<engine::MeshRenderer*> barrels;
-    root.find_descendant("Barrels")->get_components_in_children(barrels);
-    EXPECT_EQ(barrels.empty(), kind != engine::GunKind::machine_gun) << "only the minigun has a spinning group";
-    GameObject& bare = world.create("Preview");
-    engine::build_gun(bare, kind, false);
-    for (const char* part : {"Arm_L", "Hand_L", "Arm_R", "Hand_R"}) {
-      std::vector<engine::MeshRenderer*> shapes;
-      bare.find_descendant(part)->get_components_in_children(shapes);
-      EXPECT_TRUE(shapes.empty()) << "a gun without arms keeps the bone " << part << " but no shape";
-    }
-    for (const char* path : {"Animation/Gun_Rifle", "Animation/Gun_Shotgun", "Animation/Gun_HMG", "Animation/Gun_Machine_Gun"}) {
-      auto c = engine::load_animator_controller(path);
-      ASSERT_TRUE(c) << path;
-      for (const std::string& bone : bones_named_by(*c)) {
-        EXPECT_NE(root.find_descendant(bone), nullptr) << path << " animates the missing bone " << bone;
-        EXPECT_NE(bone, "Barrels") << "the weapon code spins the barrels, clips keep off them";
-      }
-    }
-  }
-}
-
-TEST(Figure, DeathsFallBackwardsAndHeadShotsForwardsOntoTheGround) {
+TEST_F(Figure, DeathsFallBackwardsAndHeadShotsForwardsOntoTheGround) {
   engine::register_animation_components();
   engine::register_render_components();
   struct Case {
@@ -138,7 +115,7 @@ TEST(Figure, DeathsFallBackwardsAndHeadShotsForwardsOntoTheGround) {
   }
 }
 
-TEST(Figure, TemplateFieldsOverThePresetAndUnknownKindsBuildAWalker) {
+TEST_F(Figure, TemplateFieldsOverThePresetAndUnknownKindsBuildAWalker) {
   engine::Json fields = {{"kind", "brute"}, {"skin", "#ff0000"}, {"scale", 1.5}, {"hunch", 500}};
   engine::FigureParams p = engine::figure_params_from_json(fields);
   EXPECT_EQ(p.kind, "brute");
@@ -200,7 +177,7 @@ float Lowest_Shape_Point(GameObject& root, std::string* which = nullptr) {
 
 }  // namespace
 
-TEST(Figure, TheHoundStandsOnFourPawsWithItsHeadAheadOfItsBody) {
+TEST_F(Figure, TheHoundStandsOnFourPawsWithItsHeadAheadOfItsBody) {
   engine::ManualClock clock;
   engine::World world(&clock);
   GameObject& root = world.create("Hound");
@@ -231,7 +208,7 @@ TEST(Figure, TheHoundStandsOnFourPawsWithItsHeadAheadOfItsBody) {
   EXPECT_EQ(root.find_descendant("Jaw")->parent()->name(), "Head");
 }
 
-TEST(Figure, TheHoundsClipsMoveItsOwnBonesAndKeepItsPawsOutOfTheGround) {
+TEST_F(Figure, TheHoundsClipsMoveItsOwnBonesAndKeepItsPawsOutOfTheGround) {
   engine::ManualClock clock;
   engine::World world(&clock);
   GameObject* hound = Make_Hound(world);
