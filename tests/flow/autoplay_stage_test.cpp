@@ -9,22 +9,14 @@
 #include <string>
 
 #include "engine/json.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
 engine::Json run_summary(const std::string& args) {
-  std::string cmd = std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  std::array<char, 4096> buf{};
-  std::string last;
-  while (fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) last = line;
-  }
-  if (pclose(p) != 0) return {};
-  auto j = engine::Json::parse(last, nullptr, false);
+  const test_support::BinaryRun b = test_support::Run_Binary(args);
+  if (b.exit_code != 0) return {};
+  auto j = engine::Json::parse(b.last_line, nullptr, false);
   return j.is_discarded() ? engine::Json() : j;
 }
 

@@ -7,30 +7,15 @@
 #include <string>
 
 #include "engine/json.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code = -1;
-  std::string last_line;
-};
+using RunResult = test_support::BinaryRun;
 
 // Runs the real binary and keeps the last line of its standard output.
 RunResult run_holdout(const std::string& args) {
-  std::string cmd = std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  std::string line;
-  while (fgets(buf.data(), buf.size(), p)) {
-    line = buf.data();
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) r.last_line = line;
-  }
-  int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test_support::Run_Binary(args);
 }
 
 std::string temp_dir(const std::string& name) {

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "engine/json.h"
+#include "tests/support/run_binary.h"
 
 extern char** environ;
 
@@ -34,19 +35,11 @@ struct RunOutcome {
 };
 
 RunOutcome run(const std::string& env, const std::string& args) {
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " " + std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
+  const test_support::BinaryRun b = test_support::Run_Binary(args, "ASAN_OPTIONS=detect_leaks=0 " + env);
   RunOutcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    r.out += line;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) r.last_line = line;
-  }
-  int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exit_code = b.exit_code;
+  r.out = b.output;
+  r.last_line = b.last_line;
   return r;
 }
 

@@ -11,24 +11,14 @@
 #include <string>
 
 #include "engine/json.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
 std::string Run_Holdout(const std::string& args, int* exit_code = nullptr) {
-  std::string cmd = std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
-  std::string last, all;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    all += line;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) last = line;
-  }
-  const int status = pclose(p);
-  if (exit_code) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return args.rfind("save dump", 0) == 0 ? all : last;
+  const test_support::BinaryRun b = test_support::Run_Binary(args);
+  if (exit_code) *exit_code = b.exit_code;
+  return args.rfind("save dump", 0) == 0 ? b.output : b.last_line;
 }
 
 std::string Fresh_Dir(const std::string& name) {

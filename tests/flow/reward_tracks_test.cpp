@@ -15,29 +15,14 @@
 #include <string>
 
 #include "engine/json.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
-struct RunOutcome {
-  int exit_code = -1;
-  std::string last_line, output;
-};
+using RunOutcome = test_support::BinaryRun;
 
 RunOutcome run(const std::string& args) {
-  std::string cmd = "HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8 " + std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
-  RunOutcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    r.output += line;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) r.last_line = line;
-  }
-  int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test_support::Run_Binary(args, "HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8");
 }
 
 engine::Json stored_record(const std::string& dir) {

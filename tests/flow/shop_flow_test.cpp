@@ -15,29 +15,14 @@
 #include "engine/json.h"
 #include "engine/prefs.h"
 #include "save/encryption_tools.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
-struct Outcome {
-  int exit_code = -1;
-  std::string last_line, output;
-};
+using Outcome = test_support::BinaryRun;
 
 Outcome Run_Holdout(const std::string& args) {
-  const std::string cmd = "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8 " + std::string(HOLDOUT_BINARY) + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    r.output += line;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) r.last_line = line;
-  }
-  const int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test_support::Run_Binary(args, "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8", "2>&1");
 }
 
 engine::Json Stored(const std::string& dir) {

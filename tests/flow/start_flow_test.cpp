@@ -11,28 +11,14 @@
 #include <string>
 
 #include "engine/json.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
-struct RunOutcome {
-  int exit_code = -1;
-  std::string last_line;
-};
+using RunOutcome = test_support::BinaryRun;
 
 RunOutcome run_holdout(const std::string& env, const std::string& args) {
-  std::string cmd = env + " " + std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
-  RunOutcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) r.last_line = line;
-  }
-  int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test_support::Run_Binary(args, env);
 }
 
 std::string fresh_dir(const std::string& name) {

@@ -12,23 +12,13 @@
 #include <string>
 
 #include "engine/json.h"
+#include "tests/support/run_binary.h"
 
 namespace {
 
 std::string Run_Holdout(const std::string& args) {
-  std::string cmd = std::string(HOLDOUT_BINARY) + " " + args + " 2>/dev/null";
-  std::string last, all;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  std::array<char, 4096> buf{};
-  while (fgets(buf.data(), buf.size(), p)) {
-    std::string line = buf.data();
-    all += line;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty()) last = line;
-  }
-  pclose(p);
-  return args.rfind("save dump", 0) == 0 ? all : last;
+  const test_support::BinaryRun b = test_support::Run_Binary(args);
+  return args.rfind("save dump", 0) == 0 ? b.output : b.last_line;
 }
 
 std::string Fresh_Dir(const std::string& name) {

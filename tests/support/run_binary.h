@@ -1,0 +1,40 @@
+// Running the real game binary from a flow test, as a shell would: with an
+// environment prefix and arguments, keeping everything it printed, its last
+// line (a headless run's summary) and its exit code.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace test_support {
+
+struct BinaryRun {
+  int exit_code = -1;  // -1 when it could not be started or did not exit normally
+  std::string output;  // everything written to standard output
+  std::string last_line;
+};
+
+// `env` goes before the binary ("NAME=value ..."), `redirect` after the
+// arguments ("2>/dev/null" keeps the log out of the output, "2>&1" keeps it in).
+inline BinaryRun Run_Binary(const std::string& args, const std::string& env = "",
+                            const std::string& redirect = "2>/dev/null") {
+  const std::string cmd = env + (env.empty() ? "" : " ") + std::string(HOLDOUT_BINARY) + " " + args + " " + redirect;
+  BinaryRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (fgets(buf.data(), buf.size(), p)) {
+    std::string line = buf.data();
+    r.output += line;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty()) r.last_line = line;
+  }
+  const int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace test_support
