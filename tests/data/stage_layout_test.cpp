@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -21,12 +20,19 @@ std::string generator_source() {
   return text.str();
 }
 
-// The pair of numbers the generator assigns to `names` ("A, B = 1, 2").
+// The pair of numbers the generator assigns to `names` on a line of its own ("A, B = 1, 2").
 std::pair<int, int> generator_pair(const std::string& source, const std::string& names) {
-  std::smatch m;
-  const std::regex line("(^|\\n)" + names + "\\s*=\\s*(\\d+)\\s*,\\s*(\\d+)\\s*(\\n|#)");
-  if (!std::regex_search(source, m, line)) return {-1, -1};
-  return {std::stoi(m[2]), std::stoi(m[3])};
+  std::istringstream lines(source);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(names, 0) != 0) continue;
+    const size_t eq = line.find_first_not_of(" \t", names.size());
+    if (eq == std::string::npos || line[eq] != '=') continue;
+    int a = -1, b = -1;
+    char comma = 0;
+    std::istringstream values(line.substr(eq + 1));
+    if (values >> a >> comma >> b && comma == ',') return {a, b};
+  }
+  return {-1, -1};
 }
 
 TEST(StageLayout, TheBalanceGeneratorUsesTheGamesStageCounts) {

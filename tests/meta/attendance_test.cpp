@@ -164,8 +164,9 @@ TEST_F(Attendance, AClaimPaysOnlyAClaimableDayWithItsRow) {
     EXPECT_EQ(Attendance_Claim(c.day, true, rows, package), c.paid) << c.what;
     EXPECT_EQ(record().User_Coin, c.paid ? row(c.day).Get_Value + row(c.day).AD_Get_Value : 0) << c.what;
     EXPECT_EQ(package.Value_Coin, record().User_Coin) << c.what;
-    if (c.day < 14)
+    if (c.day < 14) {
       EXPECT_EQ(day(c.day), c.paid ? ATTENDANCE_STATE::COMPLETE : c.state) << c.what;
+    }
   }
 }
 
