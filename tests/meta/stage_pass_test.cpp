@@ -138,7 +138,9 @@ TEST_F(StagePass, AClaimPaysOnlyAClaimablePassWithItsRow) {
     EXPECT_EQ(package.Value_Coin + package.Value_Gold + package.Value_Coin2 + package.Value_Grenade + package.Value_Recovery,
               paid_total())
         << c.what;
-    if (c.paid) EXPECT_EQ(package.Package_Index, -2);
+    if (c.paid) {
+      EXPECT_EQ(package.Package_Index, -2);
+    }
   }
 }
 
