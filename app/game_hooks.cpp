@@ -142,13 +142,6 @@ bool GameHooks::start(GameContext& context) {
   if (core::Desktop_Settings::Current().Full_Screen && core::Desktop_Settings::Apply_Full_Screen) {
     core::Desktop_Settings::Apply_Full_Screen(true);
   }
-  // The options' frame-rate and quality choice reach the frame loop here.
-  core::Link_Script::Apply_Display_Settings = [] {
-    const auto& store = save::USER_SAVE_DATA_Script::i();
-    engine::log::info("display settings: {} frames a second, quality {}", store.Target_Frame_Rate,
-                      store.Save_Game_Data.Screen_Resolution);
-  };
-
   // The built-in player aims and fires whenever a stage runs.
   combat::PLAYER_Script::Autoplay_All = o.autoplay;
   // Nobody is there to close an ad in a headless run.

@@ -96,9 +96,6 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   engine::Ref<engine::Component> Loading_Script;
   int Target_Frame_Rate = 0;
   int Drag_Threshold = 0;  // [Units: px] 0.5 cm on this screen
-  // Applies the record's frame rate (Target_Frame_Rate of the save store)
-  // and quality to the frame loop and the renderer; set by the app.
-  static inline Delegate_Void Apply_Display_Settings;
 
   // The mission controller's start-up step, installed by the game's wiring
   // (the missions sit above the hub).

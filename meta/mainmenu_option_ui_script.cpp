@@ -379,8 +379,9 @@ void MAINMENU_OPTION_UI_Script::Option_Save() {
   if (int q = first_shown(Quality_Select_Img_OJ); q >= 0) r.Screen_Resolution = q + 1;
   if (int b = first_shown(Blood_Select_Img_OJ); b >= 0) r.Blood_Type = static_cast<save::BLOOD_TYPE>(b);
   if (int f = last_shown(FPS_Select_Img_OJ); f >= 0) r.FPS = static_cast<save::FPS_TYPE>(f);
+  // The frame loop reads the rate SetFps sets; the render height follows the quality now.
   store.SetFps();
-  if (Link_Script::Apply_Display_Settings) Link_Script::Apply_Display_Settings();
+  Link_Script::i().Screen_Resolution_Resize();
   core::SoundManager::i().Sound_SE_Volume_Init(r.Sound_SE_Volume);
   core::SoundManager::i().Sound_BG_Volume_Init(r.Sound_BG_Volume);
   core::Desktop_Settings::Current().Save();

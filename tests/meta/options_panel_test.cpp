@@ -79,6 +79,16 @@ TEST_F(OptionsTest, RowsAreStoredWhenThePanelClosesByTheBackKey) {
   EXPECT_EQ(save::USER_SAVE_DATA_Script::i().Target_Frame_Rate, 60);
 }
 
+TEST_F(OptionsTest, TheChosenQualitySetsTheRenderHeightAsThePanelCloses) {
+  record().Screen_Resolution = 3;
+  ASSERT_NE(open(), nullptr);
+  touch("Quality_1_Button");
+  back_key();
+  frame();
+  EXPECT_EQ(stored().Screen_Resolution, 1);
+  EXPECT_EQ(core::Link_Script::i().Screen_Resolution_Height, 360) << "the lowest quality draws 360 lines";
+}
+
 TEST_F(OptionsTest, TheBackKeyClosesTheTopSubPanelFirst) {
   ASSERT_NE(open(), nullptr);
   touch("Data_Load_Button");
