@@ -19,18 +19,23 @@ PIC_W, PIC_H = 320, 180  # the picture of the screen, 16:9
 # The screens the steps explain, as plates in a 16:9 frame (x, y, w, h as fractions of the frame) and the
 # plate each step points at. Names are for the reader; the pictures carry no text.
 SCREENS = {
-    "lobby": {"Top_Bar": (0.0, 0.0, 1.0, 0.1), "Player": (0.03, 0.14, 0.22, 0.12),
-              "Scenario": (0.36, 0.3, 0.3, 0.26), "Defense": (0.69, 0.3, 0.27, 0.26),
-              "Bonus": (0.69, 0.6, 0.27, 0.18), "Shop": (0.03, 0.82, 0.16, 0.14), "Goods": (0.21, 0.82, 0.16, 0.14),
-              "Missions": (0.39, 0.82, 0.16, 0.14)},
-    "stages": {"Top_Bar": (0.0, 0.0, 1.0, 0.1), "Chapters": (0.03, 0.14, 0.94, 0.12),
-               "Stage_List": (0.03, 0.3, 0.6, 0.46), "Slot_1": (0.03, 0.8, 0.2, 0.16), "Slot_2": (0.25, 0.8, 0.2, 0.16),
-               "Start": (0.7, 0.8, 0.27, 0.16), "Stars": (0.67, 0.3, 0.3, 0.46)},
-    "stage": {"Hearts": (0.03, 0.04, 0.22, 0.08), "Kills": (0.4, 0.04, 0.2, 0.08), "Pause": (0.9, 0.04, 0.07, 0.1),
-              "Look": (0.45, 0.2, 0.5, 0.5), "Aim": (0.47, 0.45, 0.06, 0.1), "Fire": (0.82, 0.7, 0.14, 0.24),
-              "Reload": (0.68, 0.78, 0.11, 0.17), "Strike": (0.03, 0.62, 0.1, 0.16), "Kit": (0.03, 0.8, 0.1, 0.16)},
-    "shop": {"Top_Bar": (0.0, 0.0, 1.0, 0.1), "List": (0.03, 0.14, 0.32, 0.82), "Preview": (0.39, 0.14, 0.58, 0.36),
-             "Gauges": (0.39, 0.54, 0.34, 0.42), "Upgrade": (0.76, 0.76, 0.21, 0.2), "Close": (0.9, 0.0, 0.1, 0.1)},
+    "lobby": {"Top_Bar": (0.0, 0.0, 1.0, 0.1), "Missions": (0.015, 0.14, 0.14, 0.08),
+              "Attendance": (0.015, 0.26, 0.14, 0.08), "Stage_Pass": (0.015, 0.37, 0.14, 0.08),
+              "Ads": (0.015, 0.48, 0.14, 0.1), "Title": (0.26, 0.16, 0.28, 0.1), "Scenario": (0.67, 0.14, 0.32, 0.24),
+              "Defense": (0.67, 0.41, 0.32, 0.2), "Bonus": (0.67, 0.64, 0.32, 0.2), "Shop": (0.015, 0.87, 0.18, 0.12),
+              "Goods": (0.2, 0.87, 0.15, 0.12), "More": (0.8, 0.92, 0.08, 0.07), "Quit": (0.9, 0.92, 0.08, 0.07)},
+    "stages": {"Top_Bar": (0.0, 0.0, 1.0, 0.1), "Slot_1": (0.015, 0.24, 0.32, 0.2), "Slot_2": (0.015, 0.46, 0.32, 0.2),
+               "Grenades": (0.015, 0.69, 0.16, 0.07), "Hearts": (0.015, 0.8, 0.3, 0.07),
+               "Chapters": (0.35, 0.13, 0.64, 0.08), "Stage_List": (0.35, 0.24, 0.64, 0.33),
+               "Chapter_Reward": (0.8, 0.62, 0.17, 0.08), "Start": (0.82, 0.82, 0.16, 0.14)},
+    "stage": {"Hearts": (0.02, 0.05, 0.16, 0.05), "Wave": (0.38, 0.03, 0.24, 0.12), "Coins": (0.73, 0.03, 0.17, 0.06),
+              "Pause": (0.93, 0.02, 0.06, 0.1), "Look": (0.3, 0.2, 0.4, 0.4), "Strike": (0.03, 0.58, 0.08, 0.14),
+              "Kit": (0.03, 0.76, 0.08, 0.14), "Swap": (0.85, 0.47, 0.1, 0.13), "Ammo": (0.65, 0.57, 0.16, 0.08),
+              "Reload": (0.72, 0.79, 0.09, 0.15), "Fire": (0.83, 0.7, 0.14, 0.22)},
+    "shop": {"Top_Bar": (0.0, 0.0, 1.0, 0.1), "Close": (0.012, 0.02, 0.09, 0.07), "Info": (0.013, 0.215, 0.26, 0.54),
+             "Preview": (0.285, 0.215, 0.475, 0.54), "Upgrade": (0.774, 0.214, 0.213, 0.093),
+             "Gold_Upgrade": (0.774, 0.336, 0.213, 0.093), "Equip": (0.774, 0.48, 0.213, 0.093),
+             "List": (0.01, 0.78, 0.98, 0.19)},
     "defense": {"Top_Bar": (0.0, 0.0, 1.0, 0.1), "Chapters": (0.03, 0.14, 0.94, 0.12),
                 "Stage_List": (0.03, 0.3, 0.6, 0.46), "Slot_1": (0.03, 0.8, 0.2, 0.16), "Car": (0.25, 0.8, 0.2, 0.16),
                 "Start": (0.7, 0.8, 0.27, 0.16), "Hearts": (0.67, 0.3, 0.3, 0.2)},
@@ -48,7 +53,7 @@ STEPS = [
 ]
 PRICE_LABEL = {6: "Tuto6_text", 7: "Tuto7_text", 15: "Tuto15_text", 16: "Tuto16_text", 18: "Tuto18_text"}
 
-PLATE = [0.28, 0.31, 0.36, 1.0]
+PLATE = [0.42, 0.46, 0.52, 1.0]
 LIT = [1.0, 0.74, 0.25, 1.0]
 SCREEN_BG = [0.09, 0.1, 0.12, 1.0]
 
@@ -59,16 +64,11 @@ def picture(step, screen, target):
         lit = name == target
         kids.append(node(f"Plate_{name}", [rect((0, 0), (x * PIC_W + 2, y * PIC_H + 2), (w * PIC_W - 4, h * PIC_H - 4),
                                                 pivot=(0, 0)),
-                                           image(UI + "Button_Gray", 8, raycast=False, color=LIT if lit else PLATE)]))
+                                           image(UI + "White", raycast=False, color=LIT if lit else PLATE)]))
     x, y, w, h = SCREENS[screen][target]
-    # The pointer sits over the lit plate, or inside it when the plate touches the top of the screen.
-    px, py = (x + w / 2) * PIC_W, y * PIC_H - 16
-    if py < 14:
-        py = (y + h) * PIC_H + 16
-        glyph = "\u25b2"
-    else:
-        glyph = "\u25bc"
-    kids.append(label("Pointer", value=glyph, anchor=(0, 0), pos=(px, py), size=(40, 32), font=28, color=GOLD))
+    # The pointer: a gold frame round the plate to press.
+    kids.append(node("Pointer", [rect((0, 0), (x * PIC_W - 5, y * PIC_H - 5), (w * PIC_W + 10, h * PIC_H + 10), pivot=(0, 0)),
+                                 image(UI + "Panel_Title", 10, raycast=False, color=[1.0, 0.9, 0.45, 1.0])]))
     return node("Picture", [rect((0, 0), (28, 62), (PIC_W, PIC_H), pivot=(0, 0)),
                             image(UI + "Panel_Dark", 10, raycast=False, color=SCREEN_BG)], kids)
 
@@ -111,7 +111,9 @@ def step_node(step):
     kids.append(label(f"Tutorial_{step}_Text", K_STEP0 + step, anchor=(0, 0), pos=(384, text_top), size=(W - 384 - 28, text_h),
                       font=26, align="middle_left", pivot=(0, 0)))
     kids.append(button("Next_Button", K_NEXT, "Green", anchor=(1, 1), pos=(-128, -46), size=(200, 64), font=28))
-    card = node("Card", [rect((0.5, 1), (0, -20), (W, H), pivot=(0.5, 1)), image(UI + "Panel", 30)], kids)
+    # In a stage the controls are along the foot of the screen: the card sits under the wave counter.
+    where = rect((0.5, 0), (0, 122), (W, H), pivot=(0.5, 0)) if screen == "stage" else rect((0.5, 1), (0, -20), (W, H), pivot=(0.5, 1))
+    card = node("Card", [where, image(UI + "Panel", 30)], kids)
     # A light veil: the screen the step explains stays readable under it, and taps go to the card only.
     veil = node("Veil", [rect(stretch=True), image(color=[0.02, 0.03, 0.05, 0.38])])
     return node(f"Tutorial_{step}", [rect(stretch=True)], [veil, card], active=False)
