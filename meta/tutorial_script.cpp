@@ -275,7 +275,7 @@ void TUTORIAL_Script::Do_Step_Action(int step) {
       Press_On_Panel(w, kDefenseLobbyObject, "Slot_1_Button");
       break;
     case 17:
-      hub.Defense_Car_UI_Panel(menu, nullptr);
+      Press_On_Panel(w, kDefenseLobbyObject, "Slot_2_Button");  // the car's weapons
       break;
     case 18:
       Press_On_Panel(w, kCarUpgradeObject, "Upgrade_Button_Coin2");
@@ -340,7 +340,7 @@ void TUTORIAL_Script::Price_Copies(int step) {
       }
       break;
     case 18:
-      shop::set_text(Tuto18_text, Price_Under(w, kCarUpgradeObject, "Upgrade_DCoin_Price_Text"));
+      shop::set_text(Tuto18_text, Price_Under(w, kCarUpgradeObject, "Upgrade_DCoin_Text"));
       break;
     default: break;
   }
