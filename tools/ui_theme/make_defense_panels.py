@@ -90,7 +90,15 @@ def set_key(n, key, args=None):
 
 def hand_weapon_card(y):
     card = ss.weapon_card(1, y, "Weapon_11")
-    set_key(find(card, "Slot_1_Caption"), 3057)
+    caption = find(card, "Slot_1_Caption")
+    set_key(caption, 3057)
+    caption["components"][0]["size"] = [250, 26]  # one line in every language
+    caption["components"][1]["font_size"] = 18
+    # A long name stays on one line, clear of the upgrade badge above it.
+    name = find(card, "Slot_1_Weapon_Name_Text")
+    name["components"][0]["position"] = [-14, 44]
+    name["components"][0]["size"] = [190, 40]
+    name["components"][1]["font_size"] = 22
     dots = find(card, "Slot_1_Level_OJ")
     dots["children"] = dots["children"][:4]  # four level pips
     # The level line is the pips' to show; the card keeps the name.
@@ -243,7 +251,7 @@ def car_upgrade():
                   [node(f"Car_Heart_{k}", [rect((0, 0.5), (k * 34, 0), (30, 30), pivot=(0, 0.5)), image(UI + "Heart", raycast=False)])
                    for k in range(8)])
     car_box = node("Car_Health_Box", [tl(0, 460, 330, 120), image(UI + "Panel_Dark", 30, raycast=False)], [
-        loc("Car_Health_Text", 716, [4], anchor=(0, 1), pos=(14, -8), size=(240, 34), font=24, color=GOLD, align="middle_left",
+        loc("Car_Health_Text", 716, [4], anchor=(0, 1), pos=(14, -8), size=(250, 34), font=20, color=GOLD, align="middle_left",
             pivot=(0, 1)),
         node("Hearts_Row", [rect((0, 0), (0, 10), (330, 50), pivot=(0, 0))], [hearts]),
         btn("Button_Info", rect((1, 1), (-10, -8), (48, 40), pivot=(1, 1)), "Button_Blue", [
@@ -290,7 +298,7 @@ def car_upgrade():
 
 
 def car_info():
-    hearts = node("Car_Health_OJ", [rect((0.5, 0), (0, 150), (8 * 56, 52), pivot=(0.5, 0))],
+    hearts = node("Car_Health_OJ", [rect((0.5, 0), (0, 140), (8 * 56, 52), pivot=(0.5, 0))],
                   [node(f"Car_Heart_{k}", [rect((0, 0.5), (k * 56, 0), (50, 50), pivot=(0, 0.5)), image(UI + "Heart", raycast=False)])
                    for k in range(8)])
     win = node("Window", [rect((0.5, 0.5), (0, 0), (640, 420)), image(UI + "Panel", 30)], [
@@ -298,7 +306,7 @@ def car_info():
              [label("Title_Text", 869, stretch=True, font=34, color=GOLD)]),
         label("Car_Hp_Text", 716, anchor=(0.5, 0), pos=(0, 86), size=(560, 50), font=32),
         hearts,
-        label("Info_Text", 3055, anchor=(0.5, 0), pos=(0, 220), size=(560, 90), font=22, color=MUTED),
+        label("Info_Text", 3055, anchor=(0.5, 0), pos=(0, 250), size=(560, 90), font=22, color=MUTED),
         button("Exit_Button", 779, "Green", anchor=(0.5, 1), pos=(0, -60), size=(220, 80)),
         mp.close_button("Exit_Button")])
     mp.write("1_MainMenu_Prefab/DEFENSE_CARHP_INFO_UI_Panel", mp.popup("DEFENSE_CARHP_INFO_UI_Panel", "DEFENSE_CAR_INFO_UI_Script",
@@ -312,7 +320,9 @@ def defense_result():
     tree["name"] = "DEFENSE_RESULT_UI_Panel"
     script_swap(tree, "GAMERESULT_UI_Script", "DEFENSERESULT_UI_Script")
     sprite_swap(tree, "Icon_Coin", COIN2)
-    set_key(find(tree, "Title_Text"), 3058)
+    title = find(tree, "Title_Text")
+    set_key(title, 3058)
+    title["components"][1]["font_size"] = 32  # the longer title fits its plate in every language
     set_key(find(tree, "AD_Button_Text"), 3059)
     for k, key in enumerate([642, 643, 725]):
         set_key(find(tree, f"Star_Info_Text_{k}"), key)
@@ -323,8 +333,8 @@ def defense_ads_result():
     win = node("Window", [rect((0.5, 0.5), (0, 0), (560, 380)), image(UI + "Panel", 30)], [
         node("Title", [rect((0.5, 0), (0, 0), (380, 70)), image(UI + "Panel_Title", 24)],
              [label("Title_Text", 836, stretch=True, font=34, color=GOLD)]),
-        node("Reward_Icon_Img_OJ_0", [rect((0.5, 0), (-90, 120), (96, 96), pivot=(0.5, 0)), image(UI + COIN2, raycast=False)]),
-        label("Get_Reward_Value_Text", value="x 0", anchor=(0.5, 0), pos=(60, 140), size=(260, 60), font=40, color=GOLD,
+        node("Reward_Icon_Img_OJ_0", [rect((0.5, 0), (-110, 168), (96, 96)), image(UI + COIN2, raycast=False)]),
+        label("Get_Reward_Value_Text", value="x 0", anchor=(0.5, 0), pos=(64, 168), size=(240, 60), font=40, color=GOLD,
               align="middle_left"),
         button("OK_Button", 779, "Green", anchor=(0.5, 1), pos=(0, -60), size=(220, 80))])
     mp.write("1_MainMenu_Prefab/DEFENSE_ADS_RESULT_UI_Panel", mp.popup("DEFENSE_ADS_RESULT_UI_Panel",
