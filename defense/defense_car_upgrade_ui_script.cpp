@@ -84,18 +84,21 @@ void DEFENSE_CAR_UPGRADE_UI_Script::awake() {
       {"Upgrade_Button_Gold_OJ", &DEFENSE_CAR_UPGRADE_UI_Script::Upgrade_Button_Gold_OJ},
       {"Upgrade_Gold_Text", &DEFENSE_CAR_UPGRADE_UI_Script::Upgrade_Gold_Text},
       {"Upgrade_Effect_OJ", &DEFENSE_CAR_UPGRADE_UI_Script::Upgrade_Effect_OJ},
-      {"Car_Health_Text", &DEFENSE_CAR_UPGRADE_UI_Script::Car_Health_Text},
-      {"Car_Health_OJ", &DEFENSE_CAR_UPGRADE_UI_Script::Car_Health_OJ},
   };
-  for (const auto& [n, field] : kFields) this->*field = child(o, n);
+  // The list entries name their labels as the header does; the header's are looked up in its own part.
+  engine::GameObject* info = o.find_descendant("Weapon_Info");
+  for (const auto& [n, field] : kFields) this->*field = child(info ? *info : o, n);
+  Car_Health_Text = child(o, "Car_Health_Text");  // beside the list, not in the header
+  Car_Health_OJ = child(o, "Car_Health_OJ");
   static const char* kStatNames[STAT_COUNT] = {"Power", "Cooltime", "Distance", "Angle", "Range"};
   for (int k = 0; k < STAT_COUNT; ++k) {
     const std::string n = kStatNames[k];
     Stat_Row& row = Stats[static_cast<size_t>(k)];
-    row.Value_Text = child(o, n + "_Value_Text");
-    row.Gauge_Img = child(o, n + "_Gauge_Img");
-    row.Next_Value_Text = child(o, "Next_" + n + "_Value_Text");
-    row.Next_Gauge_Img = child(o, "Next_" + n + "_Gauge_Img");
+    engine::GameObject& root = info ? *info : o;
+    row.Value_Text = child(root, n + "_Value_Text");
+    row.Gauge_Img = child(root, n + "_Gauge_Img");
+    row.Next_Value_Text = child(root, "Next_" + n + "_Value_Text");
+    row.Next_Gauge_Img = child(root, "Next_" + n + "_Gauge_Img");
   }
   for (int i = 1;; ++i) {
     engine::GameObject* entry = o.find_descendant("Weapon_" + std::to_string(i));

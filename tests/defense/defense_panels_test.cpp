@@ -284,6 +284,14 @@ TEST_F(CarPanel, NothingIsPaidForALockedOrTopLevelWeapon) {
   defense::DEFENSE_CAR_UPGRADE_UI_Script* panel = open();
   ASSERT_NE(panel, nullptr);
   tap("Weapon_3");
+  // The header names the chosen weapon; the list keeps its own names.
+  auto label = [](const engine::Ref<engine::GameObject>& o) {
+    auto* t = o ? o->get_component<engine::ui::Text>() : nullptr;
+    return t ? t->text : std::string("<none>");
+  };
+  EXPECT_EQ(label(panel->Weapon_Name_Text), "Missile Turret");
+  ASSERT_EQ(panel->List_Item_Script.size(), 3u);
+  EXPECT_EQ(label(panel->List_Item_Script[0].Weapon_Name_Text), "Left Flamer");
   EXPECT_FALSE(shown("Upgrade_Button_DCoin_OJ"));
   panel->Coin2_Upgrade_Start();  // even when asked directly
   panel->Gold_Upgrade_Start();

@@ -277,10 +277,10 @@ def car_upgrade():
     def price_button(name, obj, sprite, icon, text_name):
         return node(obj, [rect((0.5, 0), (0, 0), (260, 92), pivot=(0.5, 0))], [
             btn(name, rect(stretch=True), sprite, [
-                loc(name + "_Label", 787, anchor=(0.5, 1), pos=(0, -6), size=(240, 36), font=28, pivot=(0.5, 1)),
-                node(name + "_Icon", [rect((0.5, 0), (-50, 10), (32, 32), pivot=(0.5, 0)), image(UI + icon, raycast=False)]),
-                label(text_name, value="0", anchor=(0.5, 0), pos=(20, 8), size=(120, 36), font=26, align="middle_left",
-                      pivot=(0.5, 0))])])
+                loc(name + "_Label", 787, anchor=(0.5, 0), pos=(0, 8), size=(240, 36), font=28, pivot=(0.5, 0)),
+                node(name + "_Icon", [rect((0.5, 1), (-62, -10), (32, 32), pivot=(0.5, 1)), image(UI + icon, raycast=False)]),
+                label(text_name, value="0", anchor=(0.5, 1), pos=(16, -8), size=(120, 36), font=26, align="middle_left",
+                      pivot=(0.5, 1))])])
 
     buy_dcoin = price_button("Upgrade_Button_Coin2", "Upgrade_Button_DCoin_OJ", "Button_Orange", COIN2, "Upgrade_DCoin_Text")
     buy_gold = price_button("Upgrade_Button_Gold", "Upgrade_Button_Gold_OJ", "Button_Blue", "Icon_Gold", "Upgrade_Gold_Text")
