@@ -4,9 +4,11 @@
 #include "combat/spawn.h"
 #include "combat/stage_helpers.h"
 #include "core/sound_manager.h"
+#include "data/game_const.h"
 #include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "save/save_game_data.h"
 #include "services/analytics.h"
 #include "services/social_platforms_script.h"
 
@@ -305,6 +307,12 @@ void SCENARIO_Mode::Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_
   if (type == data::ZOMBIE_TYPE::SCREAMER) g.Mission_Plus(2007);
   if (type == data::ZOMBIE_TYPE::RUSH) g.Mission_Plus(2008);
 }
+
+// --- support tools ------------------------------------------------------------------------------
+
+float SCENARIO_Mode::Broken_Arrow_Cool_Time() const { return data::GameConst::Broken_Arrow_Cool_Time_MAX; }
+int* SCENARIO_Mode::Recover_HP_Record(save::SAVE_GAME_DATA& record) const { return &record.User_HP; }
+float SCENARIO_Mode::Recover_Cool_Time() const { return data::GameConst::Recovery_Cool_Time_MAX; }
 
 void SCENARIO_Mode::Clear_Check(GAMEPLAY_Script& g) {
   if (g.Stage_Data_Missing) return;

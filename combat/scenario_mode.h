@@ -24,6 +24,11 @@ class SCENARIO_Mode : public STAGE_Mode {
   void Play_Step(GAMEPLAY_Script& g) override;
   void Clear_Check(GAMEPLAY_Script& g) override;
   void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) override;
+  bool Broken_Arrow_Spends_Grenade() const override { return true; }
+  float Broken_Arrow_Cool_Time() const override;
+  bool Broken_Arrow_Zone_Needed() const override { return true; }
+  int* Recover_HP_Record(save::SAVE_GAME_DATA& record) const override;
+  float Recover_Cool_Time() const override;
   void Clear_Init(GAMEPLAY_Script& g) override;
   void Result_Open(GAMEPLAY_Script& g) override;
   void Retry(GAMEPLAY_Script& g) override;
