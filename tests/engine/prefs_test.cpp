@@ -1,19 +1,17 @@
 #include "engine/prefs.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "engine/log.h"
+#include "tests/support/kill_child.h"
 
 namespace {
 
@@ -204,14 +202,6 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndReplaced) {
   EXPECT_EQ(again.get_int("a"), 1);
 }
 
-// True once `fd` has a byte to read (or its writer is gone), within 20 s.
-bool wait_readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  if (::poll(&p, 1, 20000) != 1) return false;
-  char c = 0;
-  return ::read(fd, &c, 1) == 1;
-}
-
 // A child process rewrites every key with one generation number per flush;
 // the parent kills it at random moments. After each kill every key must show
 // the same generation (one flush is all or nothing), and the generation never
@@ -226,33 +216,23 @@ TEST_F(PrefsTest, SigkillNeverLeavesHalfAFlush) {
   int64_t last_generation = 0;
   int changed_runs = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      engine::Prefs p;
-      if (!p.open_in_folder(dir())) ::_exit(3);
-      int64_t g = p.get_int("k0", 0);
-      for (bool first = true;; first = false) {
-        ++g;
-        for (int i = 0; i < kKeys; ++i) p.set_int(key(i), g);
-        p.set_string("text", "gen " + std::to_string(g));
-        p.set_float("float", static_cast<double>(g) + 0.5);
-        if (!p.flush()) ::_exit(4);
-        if (first && ::write(ready[1], "1", 1) != 1) ::_exit(5);
-      }
-    }
-    ::close(ready[1]);
-    // Kill at a random moment after the writer got going, however loaded the machine is.
-    ASSERT_TRUE(wait_readable(ready[0])) << "the writer never flushed";
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    test_support::KilledChild run = test_support::Kill_After(
+        [&](const std::function<void()>& ready) {
+          engine::Prefs p;
+          if (!p.open_in_folder(dir())) ::_exit(3);
+          int64_t g = p.get_int("k0", 0);
+          for (;;) {
+            ++g;
+            for (int i = 0; i < kKeys; ++i) p.set_int(key(i), g);
+            p.set_string("text", "gen " + std::to_string(g));
+            p.set_float("float", static_cast<double>(g) + 0.5);
+            if (!p.flush()) ::_exit(4);
+            ready();
+          }
+        },
+        std::chrono::microseconds(delay_us(rng)));
+    ASSERT_TRUE(run.got_going) << "the writer never flushed, status " << run.status;
+    ASSERT_TRUE(run.killed) << "the writer stopped by itself, status " << run.status;
 
     engine::Prefs p;
     ASSERT_TRUE(p.open_in_folder(dir()));
