@@ -366,6 +366,33 @@ TEST_F(ClearScreen, TriplingPaysTwiceTheTotalInSecondCoinsOnce) {
   EXPECT_EQ(live("DEFENSE_ADS_RESULT_UI_Panel"), 0) << "no confirmation without an ad";
 }
 
+TEST_F(ClearScreen, TheTriplingAdPaysSecondCoinsOnceAndConfirmsThem) {
+  record().AD_Package = false;
+  const core::DEFINE_DEVICE device = core::DEFINE_Script::Define_DEVICE;
+  core::DEFINE_Script::Define_DEVICE = core::DEFINE_DEVICE::DEVELOPMENT_HOST;  // the ad's results come at once
+  platform_.set_network_reachable(true);
+  services::AD_MAX_Script::i().Reward_Load_State = services::AD_MAX_Script::REWARD_LOAD_STATE::COMPLETE;
+  const int coin_before = record().User_Coin;
+  paid(3, 200);
+  defense::DEFENSERESULT_UI_Script* s = open();
+  ASSERT_NE(s, nullptr);
+  run_to_end(*s);
+  frame();
+  ASSERT_TRUE(shown("AD_Button")) << "offered while a rewarded ad is loaded";
+  for (int press = 0; press < 3; ++press) {
+    s->Button_Up_Event("AD_Button");
+    frame();
+  }
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_TRUE(s->Tripled_Paid);
+  EXPECT_EQ(record().User_DCoin, 200 + 3 * total_);
+  EXPECT_EQ(stored().User_DCoin, 200 + 3 * total_);
+  EXPECT_EQ(record().User_Coin, coin_before) << "the Scenario coins are not the Defense ones";
+  ASSERT_EQ(live("DEFENSE_ADS_RESULT_UI_Panel"), 1);
+  EXPECT_EQ(text_of("Get_Reward_Value_Text"), "x " + core::Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, 2 * total_));
+  core::DEFINE_Script::Define_DEVICE = device;
+}
+
 TEST_F(ClearScreen, AdRewardPopupShowsTheSecondCoinsAdded) {
   core::Link_Script::i().Defense_Ads_Result_UI_Panel(1840, nullptr);
   frame();
