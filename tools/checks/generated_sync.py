@@ -32,6 +32,7 @@ GENERATORS = [
     ["tools/ui_theme/make_shops.py"],
     ["tools/scenes/support_strikes.py"],
     ["tools/scenes/hud_template.py"],
+    ["tools/scenes/defense_scene.py"],
 ]
 
 
