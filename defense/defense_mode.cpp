@@ -137,8 +137,7 @@ void DEFENSE_Mode::Mode_Init(GAMEPLAY_Script& g) {
   }
   First_Rows = wave ? Group_Rows(t, wave->First_Make_Index) : std::vector<Make_Row>{};
   Wave_Rows = wave ? Group_Rows(t, wave->Wave_1_Make_Index) : std::vector<Make_Row>{};
-  g.Zombie_First_Make_Index = wave ? wave->First_Make_Index : 0;
-  g.Zombie_First_Count = wave ? wave->First_Zombie_Count : 0;
+  Zombie_First_Count = wave ? wave->First_Zombie_Count : 0;
   Make_Range_Time = wave ? wave->Make_Range_Time_1 : 0.0f;
   if (Make_Range_Time <= 0.0f && wave) {
     Bad_Data(g, "the stream's interval is not above 0; one zombie a second");
@@ -158,8 +157,8 @@ void DEFENSE_Mode::Mode_Init(GAMEPLAY_Script& g) {
   Special_From_Row(Specials[RUSHNEW], Find_Stage_Row(t.Defense_RushNew_Data, key), t);
   Special_From_Row(Specials[EXPLOSION], Find_Stage_Row(t.Defense_Explosion_Data, key), t);
   RunNew_Make_Order = RunNew_Add_Wave_Make_Order = 0;
-  g.Wave_Make_Order = 0;
-  g.Zombie_Make_Time = 0.0f;
+  Wave_Make_Order = 0;
+  Zombie_Make_Time = 0.0f;
 
   // The car: its hearts as the save holds them, a thousand points each.
   int hearts = Record().Car_HP;
@@ -192,7 +191,7 @@ void DEFENSE_Mode::Clear_Star_Init(GAMEPLAY_Script& g) {
 
 void DEFENSE_Mode::Defense_Zombie_First_Make(GAMEPLAY_Script& g) {
   if (First_Rows.empty()) return;
-  for (int i = 0; i < g.Zombie_First_Count; ++i) {
+  for (int i = 0; i < Zombie_First_Count; ++i) {
     const Make_Row& r = First_Rows[static_cast<size_t>(i) % First_Rows.size()];
     g.Zombie_Make(r.Zombie_Index, data::ZOMBIE_MAKE_TYPE::RunNew, 0);
   }
@@ -255,11 +254,11 @@ void DEFENSE_Mode::Add_Make(GAMEPLAY_Script& g) {
 
 void DEFENSE_Mode::Zombie_Make_Operation(GAMEPLAY_Script& g) {
   if (Wave_Rows.empty() || Make_Range_Time <= 0.0f) return;
-  g.Zombie_Make_Time += g.world().time().delta_time();
-  if (g.Zombie_Make_Time < Make_Range_Time) return;
-  g.Zombie_Make_Time -= Make_Range_Time;
-  const Make_Row& r = Wave_Rows[static_cast<size_t>(g.Wave_Make_Order) % Wave_Rows.size()];
-  g.Wave_Make_Order = (g.Wave_Make_Order + 1) % static_cast<int>(Wave_Rows.size());
+  Zombie_Make_Time += g.world().time().delta_time();
+  if (Zombie_Make_Time < Make_Range_Time) return;
+  Zombie_Make_Time -= Make_Range_Time;
+  const Make_Row& r = Wave_Rows[static_cast<size_t>(Wave_Make_Order) % Wave_Rows.size()];
+  Wave_Make_Order = (Wave_Make_Order + 1) % static_cast<int>(Wave_Rows.size());
   g.Zombie_Make(r.Zombie_Index, r.Make_Type, 0);
   for (Special_Schedule& s : Specials) Special_Make(g, s);
   Add_Make(g);
@@ -376,6 +375,9 @@ void DEFENSE_Mode::Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_T
   if (weapon != data::WEAPON_TYPE::BROKEN_ARROW) g.Head_Shot_Count(head_shot);
   for (int m : {1003, 2004, 1007, 2011, 2012, 2013}) g.Mission_Plus(m);
 }
+
+float DEFENSE_Mode::Broken_Arrow_Cool_Time() const { return GameConst::defense_Grenade_Cool_Time_sec; }
+float DEFENSE_Mode::Recover_Cool_Time() const { return GameConst::defense_Recovery_Cool_Time_sec; }
 
 int DEFENSE_Mode::Defense_Next_Round_Begin(GAMEPLAY_Script& g, int s) const {
   int rows = 0;

@@ -42,6 +42,11 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
   void Clear_Star_Init(GAMEPLAY_Script& g) override;
   void Play_Step(GAMEPLAY_Script& g) override;
   void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) override;
+  bool Broken_Arrow_Spends_Grenade() const override { return true; }
+  float Broken_Arrow_Cool_Time() const override;
+  bool Broken_Arrow_Zone_Needed() const override { return true; }
+  int* Recover_HP_Record(save::SAVE_GAME_DATA& record) const override { return &record.Defense_HP; }
+  float Recover_Cool_Time() const override;
   void Clear_Init(GAMEPLAY_Script& g) override;
   void Result_Open(GAMEPLAY_Script& g) override;
   void Result_Init(GAMEPLAY_Script& g) override;
@@ -104,6 +109,9 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
     int Make_Order = 0, Wave_Make_Order = 0;
   };
   std::vector<Make_Row> First_Rows, Wave_Rows;
+  int Zombie_First_Count = 0;
+  int Wave_Make_Order = 0;        // next row of the stream's make group
+  float Zombie_Make_Time = 0.0f;  // [Units: s] the stream's clock
   float Make_Range_Time = 0.0f;  // [Units: s] between two regular zombies
   std::array<Special_Schedule, 4> Specials;  // RunJump, Fall, RushNew, Explosion
   std::array<std::vector<Make_Row>, 5> Add_Rows;
