@@ -128,11 +128,6 @@ class GAMEPLAY_UI_Calls {
   virtual void Head_Shot_View(int combo_count) = 0;
   virtual void Boss_HP_Bar_View(bool on) = 0;
   virtual void Boss_Atk_UI_View() = 0;
-  // The Defense car: its turret fired; the car's points, the distance and
-  // the time left, each frame of the run.
-  virtual void Defense_Turret_Effect_View() {}
-  virtual void Defense_Status_Set(int car_hp_now, int car_hp_max, float distance_now, float distance_max,
-                                  float time_now) {}
 };
 
 // The controller of `world` (the "GAMEPLAY_Script" object's component), or nullptr.

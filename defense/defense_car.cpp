@@ -7,6 +7,7 @@
 
 #include "core/sound_manager.h"
 #include "data/game_const.h"
+#include "defense/defense_hud.h"
 #include "defense/defense_mode.h"
 #include "defense/defense_rules.h"
 #include "engine/log.h"
@@ -217,7 +218,9 @@ void TURRET_Script::update() {
       if (!bullet) bullet = &missile->add_component<TURRET_BULLET_Script>();
       bullet->Turret_Bullet_Init(g, Use_Car_Turret_Data);
     }
-    if (g->GamePlay_UI_Script) g->GamePlay_UI_Script->Defense_Turret_Effect_View();
+    if (DEFENSE_Mode* m = link_.mode()) {
+      if (DEFENSE_HUD_Script* hud = m->Defense_HUD()) hud->Defense_Turret_Effect_View();
+    }
     Atk_Shoot_Check = false;
     Shots_Fired += 1;
     core::SoundManager::i().Sound_SE_Play("missile_launch");

@@ -8,6 +8,7 @@
 #include "data/game_const.h"
 #include "data/stage_layout.h"
 #include "defense/defense_car.h"
+#include "defense/defense_hud.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -73,6 +74,7 @@ std::vector<DEFENSE_Mode::Make_Row> Group_Rows(const data::cData_CSVTable& t, in
 DEFENSE_MAP_Script* DEFENSE_Mode::Defense_Map_Script() const { return static_cast<DEFENSE_MAP_Script*>(Defense_Map_Ref.get()); }
 DEFENSE_CAR_Script* DEFENSE_Mode::Defense_Car_Script() const { return static_cast<DEFENSE_CAR_Script*>(Defense_Car_Ref.get()); }
 TURRET_Script* DEFENSE_Mode::Turret_Script() const { return static_cast<TURRET_Script*>(Turret_Ref.get()); }
+DEFENSE_HUD_Script* DEFENSE_Mode::Defense_HUD() const { return static_cast<DEFENSE_HUD_Script*>(Hud_Ref.get()); }
 
 void DEFENSE_Mode::Bad_Data(GAMEPLAY_Script& g, const char* what) const {
   if (g.Logged_Once_.insert(what).second) engine::log::error("Defense stage {}: {}", g.Defense_Unique_Stage_Index, what);
@@ -118,6 +120,13 @@ void DEFENSE_Mode::Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub) 
   }
   Defense_Map_Ref = chosen;
   if (!chosen) Bad_Data(g, "the scene has no Defense map");
+  // The HUD's Defense group stands in for the Scenario's wave counter.
+  engine::GameObject* ui = g.GamePlay_UI_OJ.get();
+  if (engine::GameObject* hud = ui ? ui->find_descendant(DEFENSE_HUD_Script::kObjectName) : nullptr) {
+    hud->set_active(true);
+    Hud_Ref = hud->get_component<DEFENSE_HUD_Script>();
+    if (engine::GameObject* waves = ui->find_descendant("Zombie_Count_OJ")) waves->set_active(false);
+  }
   if (engine::GameObject* car = g.world().find(kCar_Object)) Defense_Car_Ref = car->get_component<DEFENSE_CAR_Script>();
   if (engine::GameObject* turret = g.world().find(kTurret_Object)) Turret_Ref = turret->get_component<TURRET_Script>();
   if (!g.Defense_Point_Script) {
@@ -316,9 +325,15 @@ void DEFENSE_Mode::Mode_Operation(GAMEPLAY_Script& g) {
     }
   }
   g.Defense_Mode_State = Defense_Mode_State;
-  if (g.GamePlay_UI_Script) {
-    g.GamePlay_UI_Script->Defense_Status_Set(Defense_Car_HP_Now, Defense_Car_HP_Max, Defense_Goal_Distance_Now,
-                                             Defense_Goal_Distance_Max, Defense_Time_Now);
+  if (DEFENSE_HUD_Script* hud = Defense_HUD()) {
+    hud->Status_Set(Defense_Car_HP_Now, Defense_Car_HP_Max, Defense_Goal_Distance_Now, Defense_Goal_Distance_Max,
+                    Defense_Time_Now);
+    const auto& slots = Record().Car_Weapon_Slot;
+    const auto* player = dynamic_cast<const combat::PLAYER_Script*>(g.Player_Script);
+    const float cool = player && player->Flame_Thrower_Cool_Time_Max > 0.0f
+                           ? player->Flame_Thrower_Cool_Time_Now / player->Flame_Thrower_Cool_Time_Max
+                           : 0.0f;
+    hud->Flame_Set(slots[1] > 0 || slots[2] > 0, cool);
   }
 }
 

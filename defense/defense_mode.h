@@ -30,6 +30,7 @@ namespace defense {
 class DEFENSE_MAP_Script;
 class DEFENSE_CAR_Script;
 class TURRET_Script;
+class DEFENSE_HUD_Script;
 
 using combat::GAMEPLAY_Script;
 
@@ -85,7 +86,8 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
   float Defense_Mode_Deley_Time = 0.0f, Defense_Mode_Ani_Time = 0.0f;  // [Units: s]
   float Ani_vehicle_Ani_Speed = 0.0f;
   combat::DEFENSE_MODE_STATE Defense_Mode_State = combat::DEFENSE_MODE_STATE::INIT;
-  engine::Ref<engine::Component> Defense_Map_Ref, Defense_Car_Ref, Turret_Ref;
+  engine::Ref<engine::Component> Defense_Map_Ref, Defense_Car_Ref, Turret_Ref, Hud_Ref;
+  DEFENSE_HUD_Script* Defense_HUD() const;
   DEFENSE_MAP_Script* Defense_Map_Script() const;
   DEFENSE_CAR_Script* Defense_Car_Script() const;
   TURRET_Script* Turret_Script() const;

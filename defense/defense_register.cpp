@@ -5,6 +5,7 @@
 #include "data/data_tables.h"
 #include "data/game_const.h"
 #include "defense/defense_car.h"
+#include "defense/defense_hud.h"
 #include "defense/defense_mode.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -100,6 +101,7 @@ void register_defense_components() {
   r.add<TURRET_Script>("TURRET_Script");
   r.add<TURRET_BULLET_Script>("TURRET_BULLET_Script");
   r.add<FLAME_THROWER_Script>("FLAME_THROWER_Script");
+  r.add<DEFENSE_HUD_Script>("DEFENSE_HUD_Script");
   combat::PLAYER_Script::Defense_Flame_Burst_Start = Flame_Burst_Start;
   combat::PLAYER_Script::Defense_Flame_Burst_End = Flame_Burst_End;
 }

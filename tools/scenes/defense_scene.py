@@ -15,6 +15,8 @@ assets/scenes/Defense_Mode.json
                           0..21 at the car's sides and tail, 22.. on the deck around the player;
   the player's rig on the deck, the combat HUD, light and canvases.
 assets/2_GamePlay_Prefab/Turret_Bullet_OJ.json   the missile.
+assets/2_GamePlay_Prefab/GAMEPLAY_UI_Panel.json   the HUD's "Defense_UI_OJ" group (hidden; the Defense stage
+                                                  shows it): goal bar, time, car bar, flame button, turret flash.
 assets/4_Zombie_Prefab/Zombie_101..107.json       one figure per Defense kind (see Figure_Presets.json).
 """
 import json
@@ -239,6 +241,78 @@ def zombie(index, kind, height):
     return base
 
 
+def rect(anchor, pos, size, pivot=None):
+    r = {"type": "Rect", "anchor": anchor, "position": pos, "size": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def image(color, sprite=None, fill=None, raycast=False):
+    c = {"type": "Image", "raycast": raycast, "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    if fill:
+        c["fill_method"] = fill
+        c["fill_amount"] = 0
+    return c
+
+
+def text(value, size, color, align="middle_center"):
+    return {"type": "Text", "text": value, "font_size": size, "color": color, "align": align, "wrap": False}
+
+
+def bar(name, pos, color, icon):
+    return {"name": name + "_Back", "components": [rect([0.5, 0], pos, [360, 22], [0.5, 0]), image([0, 0, 0, 0.55])],
+            "children": [
+                {"name": name + "_Gauge_Img", "components": [{"type": "Rect", "stretch": True},
+                                                             image(color, fill="horizontal")]},
+                {"name": name + "_Icon", "components": [rect([0, 0.5], [-22, 0], [32, 32]),
+                                                        image([1, 1, 1, 1], sprite=icon)]},
+            ]}
+
+
+def hud_group():
+    return {"name": "Defense_UI_OJ", "active": False, "components": [
+        rect([0.5, 0], [0, 16], [520, 100], [0.5, 0]), image([0, 0, 0, 0.35]), {"type": "DEFENSE_HUD_Script"}],
+        "children": [
+            bar("Distance", [-40, 12], [0.35, 0.8, 1.0, 1], "8_UI_Img_Prefab/Game_UI/icon_bullet_turret"),
+            {"name": "Distance_Text", "components": [rect([0.5, 0], [170, 6], [110, 34], [0.5, 0]),
+                                                     text("0", 24, [0.75, 0.9, 1, 1])]},
+            bar("Car_HP", [-40, 56], [0.95, 0.3, 0.25, 1], "8_UI_Img_Prefab/UI/Icon_Recovery"),
+            {"name": "Car_HP_Text", "components": [rect([0.5, 0], [170, 50], [130, 34], [0.5, 0]),
+                                                   text("0 / 0", 20, [1, 0.8, 0.75, 1])]},
+            {"name": "Time_Text", "components": [rect([0.5, 0], [0, 104], [200, 40], [0.5, 0]),
+                                                 text("0:00", 34, [1, 1, 1, 1])]},
+            {"name": "Turret_Effect_OJ", "active": False, "components": [
+                rect([1, 0.5], [30, 0], [56, 56]), image([1, 0.75, 0.3, 1], sprite="8_UI_Img_Prefab/Game_UI/icon_bullet_turret")]},
+        ]}
+
+
+def flame_button():
+    """Beside the reload button; shown only when a flame thrower is fitted."""
+    return {"name": "Flame_Thrower_Button", "active": False, "components": [
+        rect([1, 1], [-450, -95], [110, 110]), image([1, 1, 1, 1], sprite="8_UI_Img_Prefab/UI/Button_Orange", raycast=True),
+        {"type": "Button"}],
+        "children": [
+            {"name": "Icon", "components": [rect([0.5, 0.5], [0, -4], [64, 64]),
+                                            image([1, 1, 1, 1], sprite="8_UI_Img_Prefab/Game_UI/icon_bullet_flame")]},
+            {"name": "Flame_Gauge_Img", "components": [{"type": "Rect", "stretch": True},
+                                                       image([0, 0, 0, 0.55], fill="vertical")]},
+        ]}
+
+
+def hud():
+    path = ASSETS / "2_GamePlay_Prefab" / "GAMEPLAY_UI_Panel.json"
+    panel = json.loads(path.read_text(encoding="utf-8"))
+    kids = [c for c in panel["children"] if c.get("name") not in ("Defense_UI_OJ", "Flame_Thrower_Button")]
+    at = next((i for i, c in enumerate(kids) if c.get("name") == "Zombie_Count_OJ"), len(kids))
+    buttons = next((i for i, c in enumerate(kids) if c.get("name") == "Recovery_Button"), len(kids) - 1)
+    kids = kids[:buttons + 1] + [flame_button()] + kids[buttons + 1:]
+    panel["children"] = kids[:at + 1] + [hud_group()] + kids[at + 1:]
+    path.write_text(json.dumps(panel, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+
+
 def write(path, data):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(data, indent=1) + "\n")
@@ -247,6 +321,7 @@ def write(path, data):
 def main():
     write(ASSETS / "scenes" / "Defense_Mode.json", scene())
     write(ASSETS / "2_GamePlay_Prefab" / "Turret_Bullet_OJ.json", missile())
+    hud()
     for index, (kind, height) in ZOMBIES.items():
         write(ASSETS / "4_Zombie_Prefab" / ("Zombie_%d.json" % index), zombie(index, kind, height))
 
