@@ -223,7 +223,7 @@ void TURRET_Script::update() {
     }
     Atk_Shoot_Check = false;
     Shots_Fired += 1;
-    core::SoundManager::i().Sound_SE_Play("missile_launch");
+    core::SoundManager::i().Sound_SE_Play("Sound_Missile_Turret");
     break;
   }
 }
@@ -286,7 +286,7 @@ int TURRET_BULLET_Script::Explosion() {
   if (engine::GameObject* fx = res.instantiate(world(), res.load_template("6_Effect_Prefab/Explosion_Turret"))) {
     fx->set_world_position(glm::vec3(pos.x, std::max(pos.y, 0.0f), pos.z));
   }
-  core::SoundManager::i().Sound_SE_Play("missile_explosion");
+  core::SoundManager::i().Sound_SE_Play("Sound_Explosion_1");
   object().destroy();
   return hits;
 }

@@ -127,8 +127,10 @@ void DEFENSE_Mode::Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub) 
     Hud_Ref = hud->get_component<DEFENSE_HUD_Script>();
     if (engine::GameObject* waves = ui->find_descendant("Zombie_Count_OJ")) waves->set_active(false);
   }
-  if (engine::GameObject* car = g.world().find(kCar_Object)) Defense_Car_Ref = car->get_component<DEFENSE_CAR_Script>();
-  if (engine::GameObject* turret = g.world().find(kTurret_Object)) Turret_Ref = turret->get_component<TURRET_Script>();
+  if (engine::GameObject* car = g.world().find(kCar_Object)) {
+    Defense_Car_Ref = car->get_component<DEFENSE_CAR_Script>();
+    if (engine::GameObject* turret = car->find_descendant(kTurret_Object)) Turret_Ref = turret->get_component<TURRET_Script>();
+  }
   if (!g.Defense_Point_Script) {
     Bad_Data(g, "the scene has no ZOMBIE_DEFENSE_POINT; no zombie can be placed");
   } else if (static_cast<int>(g.Defense_Point_Script->End_OJ.size()) < kDefense_Point_Min_Ends) {
