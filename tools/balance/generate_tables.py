@@ -377,7 +377,8 @@ def defense_tables(t):
             def pairs(n_pairs, count, first, gap):
                 out = []
                 for j in range(n_pairs):
-                    out += [first + gap * j, j % 3] if j < count else [0, 0]
+                    # Start points are 1-based: the chaser starts at entry point - 1 of its list.
+                    out += [first + gap * j, 1 + j % 3] if j < count else [0, 0]
                 return out
 
             jump_n = min(20, 2 + s // 2 + 2 * d) if key >= 2 else 0

@@ -34,6 +34,7 @@ GENERATORS = [
     ["tools/scenes/support_strikes.py"],
     ["tools/scenes/hud_template.py"],
     ["tools/ui_theme/make_tutorial.py"],
+    ["tools/scenes/defense_scene.py"],
 ]
 
 
