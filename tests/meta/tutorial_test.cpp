@@ -40,7 +40,9 @@ TEST(TutorialRules, EveryStepMovesOnAndTheIndexOnlyGrows) {
       index = a.write_index;
       EXPECT_EQ(a.save, a.write_index != 1) << "every index but step 0's is saved at once, step " << step;
     }
-    if (a.next_step >= 0) EXPECT_EQ(a.next_step, step + 1);
+    if (a.next_step >= 0) {
+      EXPECT_EQ(a.next_step, step + 1);
+    }
   }
   EXPECT_EQ(index, meta::kTutorialFinished);
 }
