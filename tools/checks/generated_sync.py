@@ -32,6 +32,7 @@ GENERATORS = [
     ["tools/ui_theme/make_shops.py"],
     ["tools/scenes/support_strikes.py"],
     ["tools/scenes/hud_template.py"],
+    ["tools/scenes/cutscenes.py"],  # after make_panels and support_strikes, whose scenes it adds to
 ]
 
 
