@@ -301,6 +301,8 @@ TEST_F(StartFlowTest, OpeningStoryPlaysOnceAndTheSkipClearsIt) {
   for (int i = 0; i < 120; ++i) frame();
   EXPECT_NE(counter->text, "1") << "the count runs";
   touch("Skip_Button");
+  EXPECT_TRUE(record().Intro) << "the last half second still plays";
+  for (int i = 0; i < 31; ++i) frame();
   EXPECT_FALSE(record().Intro) << "played once per record";
   frame();
   EXPECT_EQ(first->First_State, FIRST_STATE::MOVE);
