@@ -109,10 +109,10 @@ void BM_Save_Data_After_Padded_Load(benchmark::State& state) {
   }
   state.counters["missions_held"] = static_cast<double>(s.Save_Game_Data.Mission_Save_Data.size());
 }
-BENCHMARK(BM_Save_Data_After_Padded_Load)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Data_After_Padded_Load)->Arg(0)->Arg(880)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The writer on records that really hold that many mission entries: its
-// time grows with the record, not faster.
+// The writer on records that really hold that many mission entries, up to
+// the most a loaded record keeps: its time grows with the record, not faster.
 void BM_Save_Data_Mission_Entries(benchmark::State& state) {
   Game game;
   USER_SAVE_DATA_Script& s = USER_SAVE_DATA_Script::i();
@@ -124,7 +124,7 @@ void BM_Save_Data_Mission_Entries(benchmark::State& state) {
   }
   state.counters["record_bytes"] = static_cast<double>(game.prefs.get_string("SAVE_GAME_DATA").size());
 }
-BENCHMARK(BM_Save_Data_Mission_Entries)->Arg(120)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Data_Mission_Entries)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
