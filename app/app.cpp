@@ -118,14 +118,8 @@ void Runner::wire_script_target() {
   // given on the command line is the player's own choice and goes anywhere).
   target_.screenshot = [this](const std::string& path) {
     namespace fs = std::filesystem;
-    // A bare name is a file of the working folder (absolute() of an empty path throws).
-    auto folder = [](const fs::path& p) {
-      std::error_code ec;
-      fs::path full = fs::absolute(p.empty() ? fs::path(".") : p, ec);
-      return ec ? fs::path() : full.lexically_normal();
-    };
-    const fs::path script_dir = folder(fs::path(options_.script).parent_path());
-    const fs::path data_dir = folder(options_.data_dir);
+    const fs::path script_dir = fs::absolute(fs::path(options_.script).parent_path()).lexically_normal();
+    const fs::path data_dir = fs::absolute(options_.data_dir).lexically_normal();
     fs::path target = fs::path(path).is_absolute() ? fs::path(path) : script_dir / path;
     target = target.lexically_normal();
     auto inside = [&](const fs::path& folder) {

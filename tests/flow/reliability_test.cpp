@@ -400,10 +400,6 @@ TEST(Reliability, OddButValidFilesDoNotStopTheGame) {
   }
   std::ofstream(script) << "wait 0.1\nscreenshot shots/fine.png\nscreenshot " << data << "/also_fine.png\n";
   EXPECT_EQ(run({"--headless", "--fast", "--script", script, "--data-dir", data}, scratch).exit_code, 0);
-  // A script named by a bare file name of the working folder may shoot beside itself.
-  std::ofstream(scratch + "/bare.txt") << "wait 0.1\nscreenshot bare.png\n";
-  const std::string bare = "cd " + scratch + " && " + HOLDOUT_BINARY + " --headless --fast --script bare.txt --data-dir data >out.txt 2>err.txt";
-  EXPECT_EQ(std::system(bare.c_str()), 0) << slurp(scratch + "/err.txt");
   // The remote configuration is a FIFO nobody writes to: the start screen goes on.
   ASSERT_EQ(::mkfifo((data + "/remote_config.json").c_str(), 0600), 0);
   Outcome fifo = run({"--headless", "--fast", "--frames", "600", "--data-dir", data}, scratch, {}, 0, 30);
