@@ -166,6 +166,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   bool GamePlay_Running() const override { return GamePlay_State_Now == GAMEPLAY_STATE::GAME_PLAY; }
   void Zombie_Count_Minus() override;
   void Boss_Atk_UI_View() override;
+  void Scream_Overlay_View() override;
   void Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
                           const glm::vec3& hit_pos) override;
   void Bonus_Coin_Show(int coin_value, bool heavy, const glm::vec3& hit_pos) override;

@@ -274,6 +274,10 @@ void GAMEPLAY_Script::Boss_Atk_UI_View() {
   if (GamePlay_UI_Script) GamePlay_UI_Script->Boss_Atk_UI_View();
 }
 
+void GAMEPLAY_Script::Scream_Overlay_View() {
+  if (GamePlay_UI_Script) GamePlay_UI_Script->Scream_Overlay_View();
+}
+
 void GAMEPLAY_Script::Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
                                          const glm::vec3& hit_pos) {
   // A number rises from the hit, on the overlay canvas, drifting away from the aim.

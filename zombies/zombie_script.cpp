@@ -7,7 +7,6 @@
 // bar; Movement; Facing; Animation, sound, routines.
 #include "zombies/zombie_script.h"
 
-#include "combat/gameplay_ui_script.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -975,10 +974,19 @@ ZOMBIE_Calls* Find_Zombie(engine::GameObject* object) {
   return nullptr;
 }
 
+void ZOMBIE_Script::Scream_Overlay_Show() {
+  if (ZOMBIE_STAGE_Link* l = Link()) l->Scream_Overlay_View();
+}
+
 void SCREAMER_UI_IMG_Script::on_enable() {
-  // The zombie's creation hides its parts before the first frame; only a scream shows this one.
-  engine::GameObject* hud = world().find(combat::kGamePlayUIObjectName);
-  if (auto* ui = hud ? hud->get_component<combat::GAMEPLAY_UI_Script>() : nullptr) ui->Scream_Overlay_View();
+  // The part is hidden in the template; only a scream shows it, and the stage
+  // puts the overlay over its HUD.
+  for (engine::GameObject* o = &object(); o; o = o->parent()) {
+    if (auto* z = o->get_component<ZOMBIE_Script>()) {
+      z->Scream_Overlay_Show();
+      return;
+    }
+  }
 }
 
 void ZOMBIE_GALLERY_Script::load_fields(const engine::Json& f) {

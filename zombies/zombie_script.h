@@ -72,6 +72,8 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   // Tests and tools may give the zombie its own stage link; otherwise the
   // init record's controller is asked (Stage_Link_Of).
   void Stage_Link_Set(ZOMBIE_STAGE_Link* link) { Stage_Link_Override = link; }
+  // The scream's overlay over the HUD, through the stage link.
+  void Scream_Overlay_Show();
 
   // --- Lifecycle ------------------------------------------------------------------------
   // JSON: "Attach" {"<part object name>": "<figure bone name>", ...}: parts
