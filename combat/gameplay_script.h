@@ -222,10 +222,12 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // Scenario creation: hides the map's barrels and arms one by the stage's
   // Gas_Probablity (support_strikes.cpp).
   void Barrel_Set_Init();
-  static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
   // A Scenario retry with fewer than 8 hit points offers the recharge over the
   // result screen, which stays in charge: true when the recharge opened.
   bool Retry_Recharge_Open();
+  // Opens the hub's hit-point recharge popup, answered by Retry_Delegate;
+  // false when it could not open.
+  bool Recharge_Panel_Open();
 
   // What a Scenario clear paid. The clear bookkeeping pays and saves it
   // before any animation, so leaving during the result screen loses nothing;
