@@ -44,6 +44,8 @@ namespace combat {
 
 using data::STAGE_DIFFICULTY;
 
+class DAMAGE_NUM_Script;
+
 class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public zombies::ZOMBIE_STAGE_Link {
  public:
   // The stage's mode, chosen at creation from the hub's Game_Mode.
@@ -74,6 +76,12 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   engine::Ref<engine::GameObject> Boss_Motion_OJ;
   static constexpr const char* kDamageNumPath = "6_Effect_Prefab/DAMAGE_NUM";
   engine::Ref<engine::Camera> Damage_Num_Camera;  // the player's camera, found at the first number
+  // Every damage number made so far; one whose life is over waits, hidden, for
+  // the next hit, so a busy stage makes no new ones once warm.
+  std::vector<engine::Ref<engine::GameObject>> Damage_Num_Pool;
+  static constexpr size_t kDamage_Num_Pool_Start = 96;  // room reserved at the first number
+  // A number from the pool, shown again on top; else a new one, nullptr when it could not be made.
+  DAMAGE_NUM_Script* Damage_Num_Take();
 
   // --- Stage ---------------------------------------------------------------------------
   GAMEPLAY_STATE GamePlay_State_Now = GAMEPLAY_STATE::IDLE;  // the controller's GamePlay_State

@@ -613,9 +613,9 @@ void ZOMBIE_Script::Ragdoll_Start() {
   for (engine::RigidBody* b : Ragdoll_Rigidbody) b->set_kinematic(false);
   // Parts riding on bones (head, arms) are not part of the falling body and
   // would shove it from inside; the dead need no hit boxes.
-  std::vector<engine::Collider*> colliders;
-  object().get_components_in_children(colliders, true);
-  for (engine::Collider* c : colliders) {
+  Colliders_Scratch.clear();
+  object().get_components_in_children(Colliders_Scratch, true);
+  for (engine::Collider* c : Colliders_Scratch) {
     if (!c->object().get_component<engine::RigidBody>()) c->set_enabled(false);
   }
   // The struck part's body: the one on the struck object or the nearest above it.
@@ -952,9 +952,9 @@ void ZOMBIE_Script::Boss_1_Arms_Show(bool left, bool right) {
 void ZOMBIE_Script::Body_Layer_Set(int layer) {
   if (layer < 0) return;
   object().set_layer(layer);
-  std::vector<engine::Collider*> colliders;
-  object().get_components_in_children(colliders, true);
-  for (engine::Collider* c : colliders) c->object().set_layer(layer);
+  Colliders_Scratch.clear();
+  object().get_components_in_children(Colliders_Scratch, true);
+  for (engine::Collider* c : Colliders_Scratch) c->object().set_layer(layer);
 }
 
 ZOMBIE_STAGE_Link* ZOMBIE_Script::Link() {

@@ -29,6 +29,7 @@
 namespace engine {
 class Animator;
 class NavAgent;
+class Collider;
 class RigidBody;
 }  // namespace engine
 
@@ -149,6 +150,7 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   engine::Ref<engine::GameObject> Ragdoll_Hit_OJ;
   WEAPON_TYPE Ragdoll_Weapon_Type = WEAPON_TYPE::BROKEN_ARROW;
   std::vector<engine::RigidBody*> Ragdoll_Rigidbody;
+  std::vector<engine::Collider*> Colliders_Scratch;  // reused by a death's collider walks: no allocation per kill
   bool Head_Shot_Check = false;
   float Destroy_Time = 0.0f;
   DEFENSE_DIE_STATE Defense_Die_State = DEFENSE_DIE_STATE::BACK_MOVE;
