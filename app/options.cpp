@@ -94,6 +94,7 @@ const char* usage() {
          "  --stage MODE:N:DIFFICULTY  go straight into a stage, e.g. scenario:7:EASY\n"
          "  --seconds S | --frames N   stop after that much game time\n"
          "  --fast                     headless only: do not wait for the clock\n"
+         "  --summary                  a window run ends with the summary line as a headless one does\n"
          "  --screenshot PATH          write the last frame as PNG before exiting\n"
          "  --size WxH                 window size (default 1280x720)\n"
          "  --time-passes D            play that much later (D = 90s, 45m, 25h, 3d): both device clocks move\n"
@@ -149,6 +150,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.headless = true;
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--summary") {
+      o.summary = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--seed") {

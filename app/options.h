@@ -20,6 +20,7 @@ struct Options {
   Command command = Command::Play;
   bool headless = false;
   bool fast = false;
+  bool summary = false;  // a window run ends with the summary line too
   bool autoplay = false;
   std::string data_dir;  // resolved: never empty after parse
   uint64_t seed = 1;
