@@ -246,7 +246,7 @@ int Runner::run() {
   });
   sim_->set_after_step([this, &context] {
     game_hooks().after_step(context);
-    if (!step_in_limits_) return;
+    if (!step_in_limits_ || !options_.checksum) return;
     step_checksum_ = fold_world(step_checksum_, *world_);
     ++steps_summed_;
   });
@@ -270,7 +270,8 @@ int Runner::run() {
     }
     if (!options_.headless) pace_frame(game_hooks().target_frame_rate());
     if (exact_steps) {
-      checksum_ = fold_world(checksum_, *world_);
+      // The fold walks every object: only runs that compare checksums pay for it.
+      if (options_.checksum) checksum_ = fold_world(checksum_, *world_);
       manual_clock_.advance(engine::Time::kFixedStep);
       if (!options_.fast) std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
@@ -303,9 +304,11 @@ int Runner::run() {
     summary["sim_seconds"] = std::round(world_->time().unscaled_time() * 1000.0) / 1000.0;
     summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
     summary["seed"] = options_.seed;
-    if (options_.headless) summary["checksum"] = hex(checksum_);
-    summary["step_checksum"] = hex(step_checksum_);
-    summary["steps"] = steps_summed_;  // the steps in the step checksum
+    if (options_.checksum && options_.headless) summary["checksum"] = hex(checksum_);
+    if (options_.checksum) {
+      summary["step_checksum"] = hex(step_checksum_);
+      summary["steps"] = steps_summed_;  // the steps in the step checksum
+    }
     if (exit_code) summary["error"] = true;
     std::fflush(stderr);
     std::cout << summary.dump() << std::endl;

@@ -95,6 +95,8 @@ const char* usage() {
          "  --seconds S | --frames N   stop after that much game time\n"
          "  --fast                     headless only: do not wait for the clock\n"
          "  --summary                  a window run ends with the summary line as a headless one does\n"
+         "  --checksum                 the summary gets checksums of the objects: every frame's (headless) and\n"
+         "                             every fixed step's (\"step_checksum\", headless or in a window)\n"
          "  --screenshot PATH          write the last frame as PNG before exiting\n"
          "  --size WxH                 window size (default 1280x720)\n"
          "  --time-passes D            play that much later (D = 90s, 45m, 25h, 3d): both device clocks move\n"
@@ -154,6 +156,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.summary = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--checksum") {
+      o.checksum = true;
     } else if (a == "--seed") {
       auto v = value(a);
       int64_t n = 0;

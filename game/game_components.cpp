@@ -8,10 +8,12 @@
 #include "core/localize.h"
 #include "core/popups.h"
 #include "data/data_tables.h"
+#include "defense/defense_ui_script.h"
 #include "engine/animation.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/render_components.h"
+#include "engine/timeline.h"
 #include "engine/ui.h"
 #include "meta/mainmenu_script.h"
 #include "meta/scenario_ui_script.h"
@@ -26,6 +28,7 @@ void register_game_components() {
   engine::register_physics_components();
   engine::register_navigation_components();
   engine::register_animation_components();
+  engine::register_timeline_components();
   engine::ui::register_ui_components();
   core::register_hub_components();
   core::register_localize_components();
@@ -38,6 +41,7 @@ void register_game_components() {
   services::register_ad_components();
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();
+  defense::register_defense_panel_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());

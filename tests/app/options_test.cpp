@@ -11,6 +11,14 @@ TEST(Options, GoodCommandLines) {
                               error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless && o->fast);
+  EXPECT_FALSE(o->checksum) << "the per-frame fold costs: only runs that compare it ask";
+  auto sums = app::parse_options({"--headless", "--checksum"}, error);
+  ASSERT_TRUE(sums) << error;
+  EXPECT_TRUE(sums->checksum);
+  // A window run folds its step checksum when asked, to compare with a headless one.
+  auto window_sums = app::parse_options({"--checksum", "--summary"}, error);
+  ASSERT_TRUE(window_sums) << error;
+  EXPECT_TRUE(window_sums->checksum && window_sums->summary && !window_sums->headless);
   EXPECT_EQ(*o->frames, 600);
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->data_dir, "/tmp/x");

@@ -33,8 +33,8 @@ TEST(WindowChecksum, AWindowRunPlaysTheStageAsAHeadlessRunDoes) {
     EXPECT_EQ(r.exit_code, 0) << how << "\n" << r.output;
     return engine::Json::parse(r.last_line, nullptr, false);
   };
-  const engine::Json headless = run("--headless --fast", "h");
-  const engine::Json window = run("--summary", "w");
+  const engine::Json headless = run("--headless --fast --checksum", "h");
+  const engine::Json window = run("--summary --checksum", "w");
   ASSERT_TRUE(headless.is_object() && window.is_object());
   EXPECT_EQ(headless["steps"], window["steps"]);
   EXPECT_EQ(headless["step_checksum"], window["step_checksum"]) << headless.dump() << "\n" << window.dump();
