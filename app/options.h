@@ -22,6 +22,7 @@ struct Options {
   bool fast = false;
   bool summary = false;  // a window run ends with the summary line too
   bool autoplay = false;
+  bool no_tutorial = false;  // developer: no tutorial screen opens
   bool checksum = false;  // fold the objects into the summary: "checksum" (frames, headless) and "step_checksum"
   std::string data_dir;  // resolved: never empty after parse
   uint64_t seed = 1;
