@@ -1,12 +1,16 @@
 #include "engine/prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -248,6 +252,94 @@ TEST_F(PrefsTest, SigkillNeverLeavesHalfAFlush) {
   }
   // Every run committed at least its first flush before the kill.
   EXPECT_EQ(changed_runs, kKills);
+}
+
+// The stores a killed writer leaves behind, as a read-only look (save dump)
+// meets them: each reads the last committed flush whole, and neither the
+// store nor its journal changes by being read.
+TEST_F(PrefsTest, AReadOnlyLookAtAKilledWritersStoreReadsItAndChangesNothing) {
+  const std::string file = (dir_ / engine::Prefs::kFileName).string();
+  const std::string journal = file + "-wal", index = file + "-shm";
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The journal index as another process holds it while it rebuilds the
+  // index from the journal (SQLite's lock bytes: the writer, checkpoint and
+  // recovery locks at 120-122, the shared "in use" lock at 128).
+  auto rebuilding = [&](const std::function<void()>& ready) {
+    const int fd = ::open(index.c_str(), O_RDWR);
+    if (fd < 0) ::_exit(3);
+    const char zeros[96] = {};
+    if (::pwrite(fd, zeros, sizeof zeros, 0) != static_cast<ssize_t>(sizeof zeros)) ::_exit(4);
+    struct flock in_use{}, rebuild{};
+    in_use.l_type = F_RDLCK;
+    in_use.l_whence = SEEK_SET;
+    in_use.l_start = 128;
+    in_use.l_len = 1;
+    rebuild.l_type = F_WRLCK;
+    rebuild.l_whence = SEEK_SET;
+    rebuild.l_start = 120;
+    rebuild.l_len = 3;
+    if (::fcntl(fd, F_SETLK, &in_use) != 0 || ::fcntl(fd, F_SETLK, &rebuild) != 0) ::_exit(5);
+    ready();
+    for (;;) ::pause();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> then;  // what happens to the files after the kill
+    bool other_process_rebuilds;
+  } cases[] = {
+      {"as the killed writer left it", [] {}, false},
+      {"without its journal index", [&] { fs::remove(index); }, false},
+      {"while another process rebuilds its journal index", [] {}, true},
+  };
+  std::mt19937 rng(904);
+  std::uniform_int_distribution<int> delay_us(200, 20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    test_support::KilledChild writer = test_support::Kill_After(
+        [&](const std::function<void()>& ready) {
+          engine::Prefs p;
+          if (!p.open_in_folder(dir())) ::_exit(3);
+          for (int64_t g = 1;; ++g) {
+            for (int i = 0; i < 8; ++i) p.set_int("k" + std::to_string(i), g);
+            p.set_string("text", std::string(3000, 'a' + static_cast<char>(g % 26)));
+            if (!p.flush()) ::_exit(4);
+            if (g == 3) ready();  // a journal with several flushes in it
+          }
+        },
+        std::chrono::microseconds(delay_us(rng)));
+    ASSERT_TRUE(writer.got_going && writer.killed) << "status " << writer.status;
+    ASSERT_TRUE(fs::exists(journal)) << "the killed writer left its journal";
+    c.then();
+    std::optional<test_support::Child> other;
+    if (c.other_process_rebuilds) {
+      other.emplace(rebuilding);
+      ASSERT_TRUE(other->got_going());
+    }
+    const std::string store_before = bytes(file), journal_before = bytes(journal);
+
+    engine::Prefs look;
+    ASSERT_TRUE(look.open_read_only(file));
+    const int64_t g = look.get_int("k0", -1);
+    EXPECT_GE(g, 3);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(look.get_int("k" + std::to_string(i), -1), g) << "key " << i;
+    EXPECT_EQ(look.get_string("text"), std::string(3000, 'a' + static_cast<char>(g % 26)));
+    look.set_int("k0", -5);
+    EXPECT_FALSE(look.flush()) << "a read-only look never writes";
+    look.close();
+    EXPECT_TRUE(bytes(file) == store_before) << "the store changed";
+    EXPECT_TRUE(bytes(journal) == journal_before) << "its journal changed";
+    if (other) other->kill();
+
+    // The next start of the game reads the same flush.
+    engine::Prefs game;
+    ASSERT_TRUE(game.open_in_folder(dir()));
+    EXPECT_EQ(game.get_int("k0", -1), g);
+  }
 }
 
 }  // namespace

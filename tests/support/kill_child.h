@@ -20,43 +20,65 @@ struct KilledChild {
   int status = 0;          // as waitpid gave it
 };
 
-// `work` runs in the child with a `ready` to call once it got going; it
-// should never return (it ends the child with ::_exit(code) on a failure, a
-// return ends it with 0). The child is always reaped, even when it never got
-// going, so no run leaves one behind.
-inline KilledChild Kill_After(const std::function<void(const std::function<void()>& ready)>& work,
-                              std::chrono::microseconds after_ready,
-                              std::chrono::milliseconds ready_timeout = std::chrono::seconds(20)) {
-  KilledChild r;
-  int ready[2];
-  if (::pipe(ready) != 0) return r;
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(ready[0]);
+// `work` runs in a forked child with a `ready` to call once it got going; it
+// should not return while the parent needs it (it ends the child with
+// ::_exit(code) on a failure, a return ends it with 0). The child is always
+// killed and reaped, at the latest when this goes out of scope.
+class Child {
+ public:
+  using Work = std::function<void(const std::function<void()>& ready)>;
+
+  Child(const Work& work, std::chrono::milliseconds ready_timeout = std::chrono::seconds(20)) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      bool said = false;
+      work([&] {
+        if (said) return;
+        said = true;
+        if (::write(ready[1], "1", 1) != 1) ::_exit(6);
+      });
+      ::_exit(0);
+    }
     ::close(ready[1]);
-    return r;
-  }
-  if (child == 0) {
+    if (pid_ > 0) {
+      // However loaded the machine is, what follows comes after the child got going.
+      pollfd p{ready[0], POLLIN, 0};
+      char c = 0;
+      result_.got_going = ::poll(&p, 1, static_cast<int>(ready_timeout.count())) == 1 && ::read(ready[0], &c, 1) == 1;
+    }
     ::close(ready[0]);
-    bool said = false;
-    work([&] {
-      if (said) return;
-      said = true;
-      if (::write(ready[1], "1", 1) != 1) ::_exit(6);
-    });
-    ::_exit(0);
   }
-  ::close(ready[1]);
-  // However loaded the machine is, the kill falls after the child got going.
-  pollfd p{ready[0], POLLIN, 0};
-  char c = 0;
-  r.got_going = ::poll(&p, 1, static_cast<int>(ready_timeout.count())) == 1 && ::read(ready[0], &c, 1) == 1;
-  ::close(ready[0]);
-  if (r.got_going) std::this_thread::sleep_for(after_ready);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, &r.status, 0);
-  r.killed = WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGKILL;
-  return r;
+  ~Child() { kill(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool got_going() const { return result_.got_going; }
+
+  // SIGKILLs and reaps the child (once; later calls answer the same).
+  KilledChild kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &result_.status, 0);
+      result_.killed = WIFSIGNALED(result_.status) && WTERMSIG(result_.status) == SIGKILL;
+      pid_ = -1;
+    }
+    return result_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  KilledChild result_;
+};
+
+// Kills the child `after_ready` after it got going.
+inline KilledChild Kill_After(const Child::Work& work, std::chrono::microseconds after_ready,
+                              std::chrono::milliseconds ready_timeout = std::chrono::seconds(20)) {
+  Child child(work, ready_timeout);
+  if (child.got_going()) std::this_thread::sleep_for(after_ready);
+  return child.kill();
 }
 
 }  // namespace test_support
