@@ -263,7 +263,8 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       core::SoundManager::i().Sound_BG_ALL_Stop();
       core::SoundManager::i().Sound_SE_Play("PVP_Win");
       Mode->Result_Init(*this);
-      GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT;
+      // A mode whose result could not open sends the stage elsewhere.
+      if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_RESULT_INIT) GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT;
       break;
 
     case GAMEPLAY_STATE::GAME_OVER_INIT:
@@ -361,6 +362,12 @@ void GAMEPLAY_Script::Scenario_Result_UI_Delegate(int exit_value) {
 }
 
 void GAMEPLAY_Script::Bonus_Result_UI_Delegate() { GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT; }
+
+void GAMEPLAY_Script::After_Cutscene_Delegate() {
+  if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_OVER) GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT_INIT;
+}
+
+void GAMEPLAY_Script::Bonus_Shot_Count(bool hit) { Mode->Shot_Count(*this, hit); }
 
 // Broken_Arrow_Button_Event and Recover_Button_Event are in support_strikes.cpp.
 
@@ -487,6 +494,7 @@ void GAMEPLAY_Script::GameClear_Operation() {
 }
 
 void GAMEPLAY_Script::GameOver_Operation() {
+  if (Mode->Game_Over_Step(*this)) return;
   const float dt = world().time().delta_time();
   switch (GameOver_Ani_Step) {
     case 0:
@@ -640,14 +648,8 @@ void GAMEPLAY_Script::Scenario_First_Clear_Progression() {
 
 SCENARIO_Mode* GAMEPLAY_Script::Scenario_Mode() const { return dynamic_cast<SCENARIO_Mode*>(Mode.get()); }
 
-void GAMEPLAY_Script::Bonus_Mode_Init() {
-  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Mode_Init(*this);
-}
 void GAMEPLAY_Script::Defense_Mode_Init() {
   if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Init(*this);
-}
-void GAMEPLAY_Script::Bonus_Mode_Time_Operation() {
-  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Time_Operation(*this);
 }
 void GAMEPLAY_Script::Defense_Mode_Operation() {
   if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Operation(*this);

@@ -7,8 +7,8 @@
 //
 // What differs between kinds of stage is in the stage's mode (stage_mode.h),
 // chosen once at creation: the Scenario's set-up, waves, screamers, rushers,
-// boss, clear and result are in scenario_mode.cpp; Defense, Bonus and the
-// test yard in other_modes.cpp. The controller's names for those steps
+// boss, clear and result are in scenario_mode.cpp; Defense and the test
+// yard in other_modes.cpp, the Bonus ride in bonus/. The controller's names for those steps
 // (Scenario_Zombie_Make_Operation, Defense_Mode_Operation, ...) forward to
 // the mode. The common spawning half (making a zombie, the live-zombie map,
 // start points, kill counting) lives in spawn.cpp; pure helpers in spawn.h.
@@ -38,6 +38,10 @@
 #include "engine/render_components.h"
 #include "engine/routines.h"
 #include "zombies/zombie_types.h"
+
+namespace bonus {
+class BONUS_Mode;
+}  // namespace bonus
 
 namespace combat {
 
@@ -170,6 +174,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   bool Boss_HP_Return(int& now, int& max) const override;
   void Retry_Delegate(bool start);
   void Bonus_Result_UI_Delegate();
+  // The Bonus closing cut-scene ended: the result opens.
+  void After_Cutscene_Delegate();
+  void Bonus_Shot_Count(bool hit) override;
 
   // --- ZOMBIE_STAGE_Link --------------------------------------------------------------------------
   int First_Zombie_Pos_Retrun() override;
@@ -212,7 +219,6 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Rush_Zombie_Make_Operation();
   void Zombie_Boss_Make();
   void Scenario_Zombie_Junior_Make_Operation();
-  void Bonus_Zombie_Make_Operation();
   void Defense_Zombie_Make_Operation();
   void Test_Zombie_Make_Operation();
   // The live boss (id 0), or nullptr.
@@ -278,7 +284,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
  private:
   friend class SCENARIO_Mode;
   friend class DEFENSE_Mode;
-  friend class BONUS_Mode;
+  friend class bonus::BONUS_Mode;
   friend class TEST_Mode;
   const data::cData_CSVTable& tables() const;
   int Stage_Rows_From(int s) const;
@@ -299,10 +305,8 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Retry_Start_Event();
   void Mission_Plus(int mission_index);
   int Round_Robin(int& value, int count);
-  // The Bonus ride and the Defense car: their modes' steps, by name.
-  void Bonus_Mode_Init();
+  // The Defense car: its mode's steps, by name.
   void Defense_Mode_Init();
-  void Bonus_Mode_Time_Operation();
   void Defense_Mode_Operation();
   void Not_In_This_Build(const char* what);
 

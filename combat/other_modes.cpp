@@ -1,17 +1,34 @@
 #include "combat/other_modes.h"
 
+#include <map>
+
 #include "combat/gameplay_script.h"
 #include "combat/scenario_mode.h"
 #include "combat/stage_helpers.h"
 #include "core/sound_manager.h"
 #include "data/stage_layout.h"
+#include "engine/log.h"
 #include "services/analytics.h"
 
 namespace combat {
 
+namespace {
+std::map<core::GAME_MODE, Stage_Mode_Maker>& Registered_Modes() {
+  static std::map<core::GAME_MODE, Stage_Mode_Maker> makers;
+  return makers;
+}
+}  // namespace
+
+void Stage_Mode_Register(core::GAME_MODE mode, Stage_Mode_Maker maker) { Registered_Modes()[mode] = maker; }
+
 std::unique_ptr<STAGE_Mode> Make_Stage_Mode(core::GAME_MODE mode) {
+  if (auto it = Registered_Modes().find(mode); it != Registered_Modes().end() && it->second) return it->second();
   switch (mode) {
-    case core::GAME_MODE::BONUS: return std::make_unique<BONUS_Mode>();
+    case core::GAME_MODE::BONUS:
+      // The ride registers itself with the game's components; without it
+      // the stage plays as the developers' yard rather than not at all.
+      engine::log::error("the Bonus mode is not registered; the stage runs as the test yard");
+      return std::make_unique<TEST_Mode>();
     case core::GAME_MODE::DEFENSE: return std::make_unique<DEFENSE_Mode>();
     case core::GAME_MODE::TEST: return std::make_unique<TEST_Mode>();
     case core::GAME_MODE::SCENARIO: break;
@@ -83,37 +100,6 @@ void DEFENSE_Mode::Retry(GAMEPLAY_Script& g) {
 
 void DEFENSE_Mode::Lobby_Return(GAMEPLAY_Script&, core::Link_Script& hub) {
   hub.MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::DEFENSE_UI;
-}
-
-// --- Bonus --------------------------------------------------------------------------------------
-
-void BONUS_Mode::Stage_Init(GAMEPLAY_Script& g, const core::Link_Script&) {
-  g.Night_Vision_Apply(false);
-  g.Not_In_This_Build("Bonus ride set-up (helicopter post)");
-}
-
-void BONUS_Mode::Mode_Init(GAMEPLAY_Script& g) { g.Not_In_This_Build("Bonus ride set-up"); }
-void BONUS_Mode::Clear_Star_Init(GAMEPLAY_Script& g) { g.Stage_Clear_Star_Load(); }
-
-void BONUS_Mode::Play_Step(GAMEPLAY_Script& g) {
-  Zombie_Make_Operation(g);
-  Time_Operation(g);
-}
-
-void BONUS_Mode::Zombie_Make_Operation(GAMEPLAY_Script& g) { g.Not_In_This_Build("Bonus zombie stream"); }
-void BONUS_Mode::Time_Operation(GAMEPLAY_Script& g) { g.Not_In_This_Build("Bonus time limit"); }
-
-void BONUS_Mode::Kill_Count(GAMEPLAY_Script& g, bool, data::WEAPON_TYPE, data::ZOMBIE_TYPE) {
-  g.Not_In_This_Build("Bonus kill counters");
-}
-
-void BONUS_Mode::Result_Init(GAMEPLAY_Script& g) {
-  g.Mission_Plus(2002);
-  g.Not_In_This_Build("Bonus result panel");
-}
-
-void BONUS_Mode::Lobby_Return(GAMEPLAY_Script&, core::Link_Script& hub) {
-  hub.MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::BONUS_UI;
 }
 
 // --- the test yard ------------------------------------------------------------------------------

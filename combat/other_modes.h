@@ -1,7 +1,7 @@
-// The Defense, Bonus and test-yard stage modes, as far as this build has
-// them: their set-up reads what the tables and the hub give, and the parts
-// still to come say so once in the log. Defense and Bonus move to defense/
-// and bonus/ with their first real code.
+// The Defense and test-yard stage modes, as far as this build has them:
+// their set-up reads what the tables and the hub give, and the parts still
+// to come say so once in the log. Defense moves to defense/ with its first
+// real code; the Bonus ride lives in bonus/.
 #pragma once
 
 #include "combat/stage_mode.h"
@@ -24,24 +24,6 @@ class DEFENSE_Mode : public STAGE_Mode {
 
   void Zombie_Make_Operation(GAMEPLAY_Script& g);
   void Mode_Operation(GAMEPLAY_Script& g);
-};
-
-class BONUS_Mode : public STAGE_Mode {
- public:
-  core::GAME_MODE Game_Mode() const override { return core::GAME_MODE::BONUS; }
-  void Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub) override;
-  void Mode_Init(GAMEPLAY_Script& g) override;
-  bool Ready_Banner() const override { return false; }
-  void Clear_Star_Init(GAMEPLAY_Script& g) override;
-  void Play_Step(GAMEPLAY_Script& g) override;
-  void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) override;
-  void Result_Open(GAMEPLAY_Script&) override {}
-  void Result_Init(GAMEPLAY_Script& g) override;
-  void Retry(GAMEPLAY_Script&) override {}
-  void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) override;
-
-  void Zombie_Make_Operation(GAMEPLAY_Script& g);
-  void Time_Operation(GAMEPLAY_Script& g);
 };
 
 // The developers' yard: zombies stream without a clear.

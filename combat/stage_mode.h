@@ -11,8 +11,11 @@
 
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "core/link_script.h"
 #include "data/enums.h"
+#include "engine/json.h"
 
 namespace combat {
 
@@ -55,9 +58,25 @@ class STAGE_Mode {
   virtual void Retry(GAMEPLAY_Script& g) = 0;
   // The way back: the lobby page it opens on.
   virtual void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) = 0;
+
+  // --- modes with an end of their own -------------------------------------------------
+  // One frame of GAME_OVER; true when the mode runs its own game-over
+  // sequence (the controller's common one then does nothing).
+  virtual bool Game_Over_Step(GAMEPLAY_Script& g) { return false; }
+  // A shot the player fired, and whether it struck a living zombie.
+  virtual void Shot_Count(GAMEPLAY_Script& g, bool hit) {}
+  // A dying zombie's floating reward label.
+  virtual void Coin_Show(GAMEPLAY_Script& g, int coin_value, bool heavy, const glm::vec3& hit_pos) {}
+  // What a headless run's summary says of this mode's run.
+  virtual void Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const {}
 };
 
 // The mode of a kind of stage.
 std::unique_ptr<STAGE_Mode> Make_Stage_Mode(core::GAME_MODE mode);
+
+// A mode that lives outside combat/ registers its maker once at start-up
+// (game/game_components.cpp); Make_Stage_Mode prefers a registered maker.
+using Stage_Mode_Maker = std::unique_ptr<STAGE_Mode> (*)();
+void Stage_Mode_Register(core::GAME_MODE mode, Stage_Mode_Maker maker);
 
 }  // namespace combat

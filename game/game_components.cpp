@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "bonus/bonus_mode.h"
 #include "combat/gameplay_script.h"
 #include "combat/player_components.h"
 #include "combat/result_ui_script.h"
@@ -38,6 +39,7 @@ void register_game_components() {
   services::register_ad_components();
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();
+  bonus::register_bonus_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());

@@ -32,6 +32,8 @@ GENERATORS = [
     ["tools/ui_theme/make_shops.py"],
     ["tools/scenes/support_strikes.py"],
     ["tools/scenes/hud_template.py"],
+    ["tools/ui_theme/make_bonus_panels.py"],
+    ["tools/scenes/bonus_map.py"],
 ]
 
 
