@@ -246,7 +246,8 @@ int Runner::run() {
     sim_->step_frame(exact_steps);
     if (!options_.headless) pace_frame(game_hooks().target_frame_rate());
     if (exact_steps) {
-      checksum_ = fold_world(checksum_, *world_);
+      // The fold walks every object: only runs that compare checksums pay for it.
+      if (options_.checksum) checksum_ = fold_world(checksum_, *world_);
       manual_clock_.advance(engine::Time::kFixedStep);
       if (!options_.fast) std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
@@ -279,7 +280,7 @@ int Runner::run() {
     summary["sim_seconds"] = std::round(world_->time().unscaled_time() * 1000.0) / 1000.0;
     summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
     summary["seed"] = options_.seed;
-    summary["checksum"] = hex(checksum_);
+    if (options_.checksum) summary["checksum"] = hex(checksum_);
     if (exit_code) summary["error"] = true;
     std::fflush(stderr);
     std::cout << summary.dump() << std::endl;

@@ -4,6 +4,7 @@
 
 #include "bonus/bonus_coin_script.h"
 #include "bonus/bonus_hud_script.h"
+#include "bonus/cutscene_to_bonus_script.h"
 #include "bonus/bonus_result_ui_script.h"
 #include "bonus/helicopter_point_script.h"
 #include "combat/gameplay_script.h"
@@ -47,8 +48,8 @@ void BONUS_Mode::Stage_Init(combat::GAMEPLAY_Script& g, const core::Link_Script&
     Helicopter_Point = engine::Ref<engine::Component>(heli->get_component<HELICOPTER_POINT_Script>());
   }
   if (!Helicopter_Point) Log_Once("the scene has no HELICOPTER_POINT route: the player stays where it stands");
-  // The ride's HUD group: the car's hit points and the time left.
-  if (!Bonus_UI_OJ) Bonus_UI_OJ = core::Link_Script::i().Prefab_Load(kBonusHudPath);
+  if (engine::GameObject* cs = w.find(kCutsceneToBonusName))
+    Cutscene = engine::Ref<engine::Component>(cs->get_component<CUTSCENE_TO_BONUS_Script>());
   Normality_Car = w.find(kNormalityCarName);
   Broken_Car = w.find(kBrokenCarName);
   Bonus_Mode_Player_Position_Init(g);
@@ -70,6 +71,8 @@ void BONUS_Mode::Mode_Init(combat::GAMEPLAY_Script& g) {
   Car_Survived = true;
   Set_Active(Normality_Car, true);
   Set_Active(Broken_Car, false);
+  // The ride's HUD group (the car's hit points, the time left), once the opening is over.
+  if (!Bonus_UI_OJ) Bonus_UI_OJ = core::Link_Script::i().Prefab_Load(kBonusHudPath);
   core::SoundManager::i().Sound_BG_Play(0, "Sound_Helicopter_effect");
   core::SoundManager::i().Sound_BG_Play(1, "BGM_BONUS");
   (void)g;
@@ -86,9 +89,9 @@ void BONUS_Mode::Play_Step(combat::GAMEPLAY_Script& g) {
 
 void BONUS_Mode::Bonus_Zombie_Make_Operation(combat::GAMEPLAY_Script& g) {
   if (static_cast<int>(g.Zombie_Script.size()) >= GameConst::Bonus_Mode_Zombie_View_MAX) return;
-  g.Zombie_Make_Time += g.world().time().delta_time();
-  if (g.Zombie_Make_Time < kBonus_Make_Step) return;
-  g.Zombie_Make_Time -= kBonus_Make_Step;
+  Zombie_Make_Time += g.world().time().delta_time();
+  if (Zombie_Make_Time < kBonus_Make_Step) return;
+  Zombie_Make_Time -= kBonus_Make_Step;
   const data::cData_CSVTable& tables = g.tables();
   const int rows = combat::Make_Group_Count(tables, GameConst::Bonus_Zombie_Make_Index, false);
   const int order = Bonus_Make_Row_Draw(rows);
@@ -152,6 +155,9 @@ void BONUS_Mode::Coin_Show(combat::GAMEPLAY_Script& g, int coin_value, bool heav
   coin->Bonus_Coin_Init(d);
 }
 
+float BONUS_Mode::Broken_Arrow_Cool_Time() const { return GameConst::Broken_Arrow_Cool_Time_MAX; }
+float BONUS_Mode::Recover_Cool_Time() const { return GameConst::Recovery_Cool_Time_MAX; }
+
 // --- the end ------------------------------------------------------------------------------------
 
 void BONUS_Mode::Bonus_Reward_Pay(combat::GAMEPLAY_Script& g) {
@@ -210,15 +216,36 @@ bool BONUS_Mode::Game_Over_Step(combat::GAMEPLAY_Script& g) {
         }
       }
       break;
+    case 2:
+      // The closing cut-scene calls back; one that went away sends the run on.
+      if (!Cutscene) g.After_Cutscene_Delegate();
+      break;
     default:
-      break;  // the closing cut-scene or the result decides
+      break;  // the result decides
   }
   return true;
 }
 
+bool BONUS_Mode::Start_Hold(combat::GAMEPLAY_Script&) {
+  auto* cs = static_cast<CUTSCENE_TO_BONUS_Script*>(Cutscene.get());
+  return cs && !cs->After_Cutscene_Check;
+}
+
 void BONUS_Mode::After_Cutscene_Start(combat::GAMEPLAY_Script& g) {
-  // A run whose closing cut-scene cannot play must not wait for it for ever.
-  g.After_Cutscene_Delegate();
+  auto* cs = static_cast<CUTSCENE_TO_BONUS_Script*>(Cutscene.get());
+  if (!cs) {
+    // A run whose closing cut-scene cannot play must not wait for it for ever.
+    g.After_Cutscene_Delegate();
+    return;
+  }
+  // The closing shows the car in its own shots, without the ride's HUD.
+  Set_Active(Normality_Car, false);
+  Set_Active(Broken_Car, false);
+  Set_Active(Bonus_UI_OJ, false);
+  engine::Ref<engine::Component> self(&g);
+  cs->After_Cutscene_Start([self] {
+    if (auto* stage = static_cast<combat::GAMEPLAY_Script*>(self.get())) stage->After_Cutscene_Delegate();
+  });
 }
 
 void BONUS_Mode::Result_Init(combat::GAMEPLAY_Script& g) {

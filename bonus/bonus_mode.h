@@ -41,6 +41,7 @@ class BONUS_Mode : public combat::STAGE_Mode {
   // --- the run's state ---------------------------------------------------------------------
   float Bonus_Limit_Time = 0.0f;  // [Units: s] time left
   int Bonus_Make_Order = 0;       // the make-group row drawn last
+  float Zombie_Make_Time = 0.0f;  // [Units: s] the spawn clock, running only below the population limit
   int Bonus_Normal_Kill = 0, Bonus_HeavyZombie_Kill = 0;
   int Bonus_Total_Shot_Count = 0, Bonus_Hit_Shot_Count = 0;
   BONUS_END End = BONUS_END::PLAYING;
@@ -53,6 +54,7 @@ class BONUS_Mode : public combat::STAGE_Mode {
   engine::Ref<engine::GameObject> Normality_Car, Broken_Car;
   engine::Ref<engine::GameObject> Bonus_UI_OJ;  // the ride's HUD group
   engine::Ref<engine::Component> Helicopter_Point;  // HELICOPTER_POINT_Script
+  engine::Ref<engine::Component> Cutscene;          // CUTSCENE_TO_BONUS_Script, when the map has one
 
   // --- STAGE_Mode --------------------------------------------------------------------------
   core::GAME_MODE Game_Mode() const override { return core::GAME_MODE::BONUS; }
@@ -63,6 +65,12 @@ class BONUS_Mode : public combat::STAGE_Mode {
   void Play_Step(combat::GAMEPLAY_Script& g) override;
   void Kill_Count(combat::GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon,
                   data::ZOMBIE_TYPE type) override;
+  // The ride's strike is free and hits every zombie; the kit is not for the car.
+  bool Broken_Arrow_Spends_Grenade() const override { return false; }
+  float Broken_Arrow_Cool_Time() const override;
+  bool Broken_Arrow_Zone_Needed() const override { return false; }
+  int* Recover_HP_Record(save::SAVE_GAME_DATA&) const override { return nullptr; }
+  float Recover_Cool_Time() const override;
   void Result_Open(combat::GAMEPLAY_Script&) override {}
   void Result_Init(combat::GAMEPLAY_Script& g) override;
   void Retry(combat::GAMEPLAY_Script&) override {}
@@ -71,6 +79,7 @@ class BONUS_Mode : public combat::STAGE_Mode {
   void Shot_Count(combat::GAMEPLAY_Script& g, bool hit) override;
   void Coin_Show(combat::GAMEPLAY_Script& g, int coin_value, bool heavy, const glm::vec3& hit_pos) override;
   void Summary_Add(const combat::GAMEPLAY_Script& g, engine::OrderedJson& summary) const override;
+  bool Start_Hold(combat::GAMEPLAY_Script& g) override;
 
   // --- the run's steps, by the game's names -------------------------------------------------
   void Bonus_Mode_Player_Position_Init(combat::GAMEPLAY_Script& g);

@@ -1,6 +1,7 @@
 // Registration of the Bonus ride: its components and its stage mode.
 #include "bonus/bonus_coin_script.h"
 #include "bonus/bonus_hud_script.h"
+#include "bonus/cutscene_to_bonus_script.h"
 #include "bonus/bonus_mode.h"
 #include "bonus/bonus_popup_ui_script.h"
 #include "bonus/bonus_result_ui_script.h"
@@ -17,6 +18,7 @@ void register_bonus_components() {
   r.add<BONUS_RESULT_UI_Script>("BONUS_RESULT_UI_Script");
   r.add<BONUS_POPUP_UI_Script>("BONUS_POPUP_UI_Script");
   r.add<BONUS_HUD_Script>("BONUS_HUD_Script");
+  r.add<CUTSCENE_TO_BONUS_Script>("CUTSCENE_TO_BONUS_Script");
   combat::Stage_Mode_Register(core::GAME_MODE::BONUS, [] () -> std::unique_ptr<combat::STAGE_Mode> {
     return std::make_unique<BONUS_Mode>();
   });

@@ -128,11 +128,8 @@ void GAMEPLAY_Script::First_Awake_Init() {
   GameOver_Ani_Step = 0;
   Clear_Ani_State = CLEAR_ANI_STATE::CLEAR_START_INIT;
   Zombie_Make_ID = 0;
-  Zombie_Make_Time = Wave_Wait_Time = Wave_Flow_Time = Zombie_Wander_After_Time = 0.0f;
   First_Zombie_Pos_Value = Normal_Zombie_Pos_Value = Path_Zombie_Pos_Value = Jump_Zombie_Pos_Value = 0;
   Climb_Zombie_Pos_Value = Scramer_Zombie_Pos_Value = Rush_Zombie_Pos_Value = 0;
-  Scramer_Index = Scramer_Make_Point = Scramer_Make_Index = Scramer_Make_Count = {};
-  Rush_Index = Rush_Make_Point = {};
   Head_Shot_Combo_Count = Head_Shot_Total_Count = 0;
   HeadShot_Percent = 0.0f;
 
@@ -194,6 +191,7 @@ void GAMEPLAY_Script::GamePlay_Operation() {
   const float dt = world().time().delta_time();
   switch (GamePlay_State_Now) {
     case GAMEPLAY_STATE::IDLE:
+      if (Mode->Start_Hold(*this)) break;
       Mode_Data_Init();
       if (GamePlay_UI_Script) GamePlay_UI_Script->Aim_View(false);
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_READY_INIT;
@@ -241,7 +239,6 @@ void GAMEPLAY_Script::GamePlay_Operation() {
         GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT;
         break;
       }
-      Wave_Flow_Time += dt;
       Mode->Play_Step(*this);
       HeadShot_Percent = Zombie_Make_ID > 0
                              ? static_cast<float>(Head_Shot_Total_Count) / static_cast<float>(Zombie_Make_ID) * 100.0f
@@ -520,7 +517,7 @@ void GAMEPLAY_Script::GameOver_Operation() {
         core::SoundManager::i().Sound_SE_Play("Sound_Gameover");
         Result_Text = "game_over";
         engine::log::info("stage {} lost after {} zombies, wave {}", Scenario_Stage_Data_Index, Zombie_Make_ID,
-                          Wave_Now_Value + 1);
+                          Scenario() ? Scenario()->Wave_Now_Value + 1 : 0);
         if (!GameOver_UI_Panel()) {
           // Without its screen the stage would stay frozen: back to the lobby.
           engine::log::error("stage {}: the game-over screen could not be opened", Scenario_Stage_Data_Index);
@@ -647,6 +644,21 @@ void GAMEPLAY_Script::Scenario_First_Clear_Progression() {
 // --- the modes' own operations, by their names ------------------------------------------------------
 
 SCENARIO_Mode* GAMEPLAY_Script::Scenario_Mode() const { return dynamic_cast<SCENARIO_Mode*>(Mode.get()); }
+
+SCENARIO_Stage_State* GAMEPLAY_Script::Scenario() const {
+  SCENARIO_Mode* m = Scenario_Mode();
+  return m ? &m->State : nullptr;
+}
+
+bool GAMEPLAY_Script::Waves_Wait_For_First_Hit() const {
+  const SCENARIO_Stage_State* s = Scenario();
+  return s && !s->Boss_Stage_Check && s->Zombie_Wander_After_Time == SCENARIO_Stage_State::kWander_Hold;
+}
+
+bool GAMEPLAY_Script::Boss_Stage_Check_Return() const {
+  const SCENARIO_Stage_State* s = Scenario();
+  return s && s->Boss_Stage_Check;
+}
 
 void GAMEPLAY_Script::Defense_Mode_Init() {
   if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Init(*this);

@@ -31,6 +31,7 @@
 
 #include "combat/gameplay_types.h"
 #include "combat/player_types.h"
+#include "combat/scenario_mode.h"
 #include "combat/stage_mode.h"
 #include "core/link_script.h"
 #include "data/data_tables.h"
@@ -47,14 +48,16 @@ namespace combat {
 
 using data::STAGE_DIFFICULTY;
 
-class SCENARIO_Mode;
-
 class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public zombies::ZOMBIE_STAGE_Link {
  public:
   // The stage's mode, chosen at creation from the hub's Game_Mode.
   std::unique_ptr<STAGE_Mode> Mode = Make_Stage_Mode(core::GAME_MODE::SCENARIO);
   // The Scenario mode when this is a Scenario stage, else nullptr.
   SCENARIO_Mode* Scenario_Mode() const;
+  // The Scenario's waves, screamers, rushers, boss juniors and cut-scene
+  // (scenario_mode.h): where the HUD, the zombies and the tests read them.
+  // nullptr on a stage of another kind.
+  SCENARIO_Stage_State* Scenario() const;
 
   // --- Scene references (found in the creation step; any may be absent) -------------
   PLAYER_Calls* Player_Script = nullptr;
@@ -93,8 +96,6 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   float Clear_Ani_Time = 0.0f;  // [Units: s]
   int GameOver_Ani_Step = 0;
   float GameOver_Ani_Time = 0.0f;  // [Units: s]
-  bool Boss_Stage_Check = false;
-  bool Additional_Motion = false;
   bool Repeat_Check = false;
   std::array<bool, 3> Clear_Check{};
   std::array<bool, 3> Get_Star_Check{};
@@ -118,27 +119,8 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   };
   std::map<int, Live_Zombie> Zombie_Script;  // live zombies by make id; the boss is id 0
   int Zombie_Make_ID = 0;
-  float Zombie_Make_Time = 0.0f;
-  int Zombie_First_Make_Index = 0, Zombie_First_Count = 0;
-  std::array<int, 5> Zombie_Wave_Make_Index{}, Zombie_Wave_Count_Max{};
-  std::array<float, 5> Zombie_Make_Range_Time{};
-  int Wave_Now_Value = 0, Wave_Make_Count = 0, Wave_Make_Order = 0;
+  // Kills of the running wave and the kills that end it (Scenario waves; Defense counts its kills here too).
   int Wave_Kill_Now = 0, Wave_Kill_Max = 0;
-  float Wave_Wait_Time = 0.0f, Wave_Flow_Time = 0.0f;
-  static constexpr float kWave_Wait_Time = 2.0f;  // [Units: s] pause before a new wave
-  float Zombie_Wander_After_Time = 0.0f;
-  static constexpr float kWander_Hold = 100.0f;     // marks "waves held until disturbed"
-  static constexpr float kWander_Wake_Time = 5.0f;  // [Units: s] first wave after the disturbance
-  std::array<int, 3> Scramer_Index{}, Scramer_Make_Point{}, Scramer_Make_Index{}, Scramer_Make_Count{};
-  int Scramer_Make_Order = 0, Scramer_Make_Point_Count = 0;
-  static constexpr float kScramer_Call_Step = 0.5f;  // [Units: s] between two summoned zombies
-  std::array<int, 3> Rush_Index{}, Rush_Make_Point{};
-  int Rush_Make_Point_Count = 0;
-  int Boss_Zombie_Index = 0;
-  int Boss_Zombie_Junior_Make_Index = 0;
-  std::array<float, 5> Boss_Zombie_Junior_Make_Range_Time{};
-  int Boss_Zombie_Junior_Make_Range_Time_Index = 0, Boss_Zombie_Junior_Make_Order = 0;
-  float Boss_Zombie_Junior_Make_Time = 0.0f;
   int First_Zombie_Pos_Value = 0, Normal_Zombie_Pos_Value = 0, Path_Zombie_Pos_Value = 0, Jump_Zombie_Pos_Value = 0,
       Climb_Zombie_Pos_Value = 0, Scramer_Zombie_Pos_Value = 0, Rush_Zombie_Pos_Value = 0;
 
@@ -160,16 +142,14 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void GameOver_Init() override;
   void Option_Button_Event() override;
   void Zombie_Wander_State_Change() override;
-  bool Waves_Wait_For_First_Hit() const override {
-    return Game_Mode == core::GAME_MODE::SCENARIO && !Boss_Stage_Check && Zombie_Wander_After_Time == kWander_Hold;
-  }
+  bool Waves_Wait_For_First_Hit() const override;
   void Option_UI_Panel_Delegate(int exit_value) override;
   void GameOver_UI_Panel_Delegate(int exit_value) override;
   void Scenario_Result_UI_Delegate(int exit_value) override;
   void Broken_Arrow_Button_Event() override;
   void Recover_Button_Event() override;
   float HeadShot_Percent_Return() const override { return HeadShot_Percent; }
-  bool Boss_Stage_Check_Return() const override { return Boss_Stage_Check; }
+  bool Boss_Stage_Check_Return() const override;
   int Game_Mode_Return() const override { return static_cast<int>(Game_Mode); }
   bool Boss_HP_Return(int& now, int& max) const override;
   void Retry_Delegate(bool start);

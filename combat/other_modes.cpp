@@ -6,8 +6,10 @@
 #include "combat/scenario_mode.h"
 #include "combat/stage_helpers.h"
 #include "core/sound_manager.h"
+#include "data/game_const.h"
 #include "data/stage_layout.h"
 #include "engine/log.h"
+#include "save/save_game_data.h"
 #include "services/analytics.h"
 
 namespace combat {
@@ -74,6 +76,10 @@ void DEFENSE_Mode::Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_T
   for (int m : {1003, 2004, 1007, 2011, 2012, 2013}) g.Mission_Plus(m);
 }
 
+float DEFENSE_Mode::Broken_Arrow_Cool_Time() const { return data::GameConst::defense_Grenade_Cool_Time_sec; }
+int* DEFENSE_Mode::Recover_HP_Record(save::SAVE_GAME_DATA& record) const { return &record.Defense_HP; }
+float DEFENSE_Mode::Recover_Cool_Time() const { return data::GameConst::defense_Recovery_Cool_Time_sec; }
+
 void DEFENSE_Mode::Result_Open(GAMEPLAY_Script& g) {
   g.Not_In_This_Build("Defense result panel");
   g.Stage_Run_Settled = true;
@@ -107,6 +113,9 @@ void DEFENSE_Mode::Lobby_Return(GAMEPLAY_Script&, core::Link_Script& hub) {
 void TEST_Mode::Mode_Init(GAMEPLAY_Script&) { core::SoundManager::i().Sound_BG_Play(1, "BGM_BONUS"); }
 void TEST_Mode::Clear_Star_Init(GAMEPLAY_Script& g) { g.Stage_Clear_Star_Load(); }
 void TEST_Mode::Zombie_Make_Operation(GAMEPLAY_Script& g) { g.Not_In_This_Build("test zombie stream"); }
+
+float TEST_Mode::Broken_Arrow_Cool_Time() const { return data::GameConst::Broken_Arrow_Cool_Time_MAX; }
+float TEST_Mode::Recover_Cool_Time() const { return data::GameConst::Recovery_Cool_Time_MAX; }
 
 void TEST_Mode::Kill_Count(GAMEPLAY_Script& g, bool, data::WEAPON_TYPE, data::ZOMBIE_TYPE) {
   g.Not_In_This_Build("Bonus kill counters");

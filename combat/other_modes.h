@@ -17,6 +17,11 @@ class DEFENSE_Mode : public STAGE_Mode {
   void Clear_Star_Init(GAMEPLAY_Script& g) override;
   void Play_Step(GAMEPLAY_Script& g) override;
   void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) override;
+  bool Broken_Arrow_Spends_Grenade() const override { return true; }
+  float Broken_Arrow_Cool_Time() const override;
+  bool Broken_Arrow_Zone_Needed() const override { return true; }
+  int* Recover_HP_Record(save::SAVE_GAME_DATA& record) const override;
+  float Recover_Cool_Time() const override;
   void Result_Open(GAMEPLAY_Script& g) override;
   void Game_Over_Shown(GAMEPLAY_Script& g) override;
   void Retry(GAMEPLAY_Script& g) override;
@@ -36,6 +41,11 @@ class TEST_Mode : public STAGE_Mode {
   void Clear_Star_Init(GAMEPLAY_Script& g) override;
   void Play_Step(GAMEPLAY_Script& g) override { Zombie_Make_Operation(g); }
   void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) override;
+  bool Broken_Arrow_Spends_Grenade() const override { return false; }
+  float Broken_Arrow_Cool_Time() const override;
+  bool Broken_Arrow_Zone_Needed() const override { return false; }
+  int* Recover_HP_Record(save::SAVE_GAME_DATA&) const override { return nullptr; }
+  float Recover_Cool_Time() const override;
   void Result_Open(GAMEPLAY_Script&) override {}
   void Retry(GAMEPLAY_Script&) override {}
   void Lobby_Return(GAMEPLAY_Script&, core::Link_Script&) override {}

@@ -4,9 +4,11 @@
 #include "combat/spawn.h"
 #include "combat/stage_helpers.h"
 #include "core/sound_manager.h"
+#include "data/game_const.h"
 #include "data/stage_layout.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "save/save_game_data.h"
 #include "services/analytics.h"
 #include "services/social_platforms_script.h"
 
@@ -44,9 +46,9 @@ void SCENARIO_Mode::Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub)
 }
 
 void SCENARIO_Mode::Mode_Init(GAMEPLAY_Script& g) {
-  g.Boss_Stage_Check = GAMEPLAY_Script::Is_Boss_Stage_Key(g.Scenario_Stage_Data_Index);
+  State.Boss_Stage_Check = GAMEPLAY_Script::Is_Boss_Stage_Key(g.Scenario_Stage_Data_Index);
   g.Player_HP_Begin = Record().User_HP;
-  if (!g.Boss_Stage_Check) {
+  if (!State.Boss_Stage_Check) {
     Wave_Init(g);
     g.UI_Zombie_Count_Now = g.UI_Zombie_Count_Max = g.Wave_Kill_Max;
     if (g.GamePlay_UI_Script) g.GamePlay_UI_Script->Zombie_Count_Set(g.UI_Zombie_Count_Now, g.UI_Zombie_Count_Max);
@@ -64,6 +66,7 @@ void SCENARIO_Mode::Clear_Star_Init(GAMEPLAY_Script& g) { g.Stage_Clear_Star_Loa
 // --- play step ----------------------------------------------------------------------------------
 
 void SCENARIO_Mode::Play_Step(GAMEPLAY_Script& g) {
+  State.Wave_Flow_Time += g.world().time().delta_time();
   Additional_Motion_Check(g);
   Zombie_Make_Operation(g);
   Zombie_Junior_Make_Operation(g);
@@ -79,38 +82,38 @@ void SCENARIO_Mode::Wave_Init(GAMEPLAY_Script& g) {
     g.Stage_Data_Missing = true;
     return;
   }
-  g.Zombie_First_Make_Index = wave->First_Make_Index;
-  g.Zombie_First_Count = wave->First_Zombie_Count;
+  State.Zombie_First_Make_Index = wave->First_Make_Index;
+  State.Zombie_First_Count = wave->First_Zombie_Count;
   for (int w = 0; w < 5; ++w) {
-    g.Zombie_Wave_Make_Index[static_cast<size_t>(w)] = wave->Wave_Make_Index(w);
-    g.Zombie_Wave_Count_Max[static_cast<size_t>(w)] = wave->Wave_Count_Max(w);
-    g.Zombie_Make_Range_Time[static_cast<size_t>(w)] = wave->Make_Range_Time(w);
+    State.Zombie_Wave_Make_Index[static_cast<size_t>(w)] = wave->Wave_Make_Index(w);
+    State.Zombie_Wave_Count_Max[static_cast<size_t>(w)] = wave->Wave_Count_Max(w);
+    State.Zombie_Make_Range_Time[static_cast<size_t>(w)] = wave->Make_Range_Time(w);
   }
-  g.Scramer_Index = g.Scramer_Make_Point = g.Scramer_Make_Index = g.Scramer_Make_Count = {};
+  State.Scramer_Index = State.Scramer_Make_Point = State.Scramer_Make_Index = State.Scramer_Make_Count = {};
   if (const data::cScenario_Scramer_Data* s = t.Find_Scenario_Scramer(g.Scenario_Stage_Data_Index)) {
-    g.Scramer_Index = {s->Scramer_Index_1, s->Scramer_Index_2, s->Scramer_Index_3};
-    g.Scramer_Make_Point = {s->Make_Point_1, s->Make_Point_2, s->Make_Point_3};
-    g.Scramer_Make_Index = {s->Make_Index_1, s->Make_Index_2, s->Make_Index_3};
-    g.Scramer_Make_Count = {s->Make_Count_1, s->Make_Count_2, s->Make_Count_3};
+    State.Scramer_Index = {s->Scramer_Index_1, s->Scramer_Index_2, s->Scramer_Index_3};
+    State.Scramer_Make_Point = {s->Make_Point_1, s->Make_Point_2, s->Make_Point_3};
+    State.Scramer_Make_Index = {s->Make_Index_1, s->Make_Index_2, s->Make_Index_3};
+    State.Scramer_Make_Count = {s->Make_Count_1, s->Make_Count_2, s->Make_Count_3};
   }
-  g.Rush_Index = g.Rush_Make_Point = {};
+  State.Rush_Index = State.Rush_Make_Point = {};
   if (const data::cScenario_Rush_Data* r = t.Find_Scenario_Rush(g.Scenario_Stage_Data_Index)) {
-    g.Rush_Index = {r->Rush_Index_1, r->Rush_Index_2, r->Rush_Index_3};
-    g.Rush_Make_Point = {r->Make_Point_1, r->Make_Point_2, r->Make_Point_3};
+    State.Rush_Index = {r->Rush_Index_1, r->Rush_Index_2, r->Rush_Index_3};
+    State.Rush_Make_Point = {r->Make_Point_1, r->Make_Point_2, r->Make_Point_3};
   }
-  g.Scramer_Make_Order = g.Scramer_Make_Point_Count = g.Rush_Make_Point_Count = 0;
-  g.Wave_Now_Value = g.Wave_Make_Count = g.Wave_Make_Order = g.Wave_Kill_Now = 0;
-  g.Wave_Wait_Time = g.Wave_Flow_Time = g.Zombie_Make_Time = 0.0f;
-  g.Wave_Kill_Max = g.Zombie_First_Count + g.Zombie_Wave_Count_Max[0];
+  State.Scramer_Make_Order = State.Scramer_Make_Point_Count = State.Rush_Make_Point_Count = 0;
+  State.Wave_Now_Value = State.Wave_Make_Count = State.Wave_Make_Order = g.Wave_Kill_Now = 0;
+  State.Wave_Wait_Time = State.Wave_Flow_Time = State.Zombie_Make_Time = 0.0f;
+  g.Wave_Kill_Max = State.Zombie_First_Count + State.Zombie_Wave_Count_Max[0];
 }
 
 void SCENARIO_Mode::Zombie_First_Make(GAMEPLAY_Script& g) {
-  g.Zombie_Wander_After_Time = g.Zombie_First_Count > 0 ? GAMEPLAY_Script::kWander_Hold : 0.0f;
+  State.Zombie_Wander_After_Time = State.Zombie_First_Count > 0 ? SCENARIO_Stage_State::kWander_Hold : 0.0f;
   int rows = 0;
-  for (int i = 0; i < g.Zombie_First_Count; ++i) {
-    const data::cScenario_Zombie_Data* row = Make_Group_Row(g.tables(), g.Zombie_First_Make_Index, i, true, &rows);
+  for (int i = 0; i < State.Zombie_First_Count; ++i) {
+    const data::cScenario_Zombie_Data* row = Make_Group_Row(g.tables(), State.Zombie_First_Make_Index, i, true, &rows);
     if (!row) {
-      engine::log::error("first-zombie group {} has no NORMAL rows", g.Zombie_First_Make_Index);
+      engine::log::error("first-zombie group {} has no NORMAL rows", State.Zombie_First_Make_Index);
       return;
     }
     g.Zombie_Make(row->Zombi_Index, data::ZOMBIE_MAKE_TYPE::WANDER);
@@ -118,35 +121,35 @@ void SCENARIO_Mode::Zombie_First_Make(GAMEPLAY_Script& g) {
 }
 
 void SCENARIO_Mode::Zombie_Make_Operation(GAMEPLAY_Script& g) {
-  if (g.Boss_Stage_Check || g.Stage_Data_Missing) return;
+  if (State.Boss_Stage_Check || g.Stage_Data_Missing) return;
   const float dt = g.world().time().delta_time();
-  if (g.Wave_Wait_Time > 0.0f) {
-    g.Wave_Wait_Time = g.Wave_Wait_Time - dt > stage::kClockSlack ? g.Wave_Wait_Time - dt : 0.0f;
+  if (State.Wave_Wait_Time > 0.0f) {
+    State.Wave_Wait_Time = State.Wave_Wait_Time - dt > stage::kClockSlack ? State.Wave_Wait_Time - dt : 0.0f;
     return;
   }
-  if (g.Zombie_Wander_After_Time == GAMEPLAY_Script::kWander_Hold) return;
-  if (g.Zombie_Wander_After_Time > 0.0f) {
-    g.Zombie_Wander_After_Time =
-        g.Zombie_Wander_After_Time - dt > stage::kClockSlack ? g.Zombie_Wander_After_Time - dt : 0.0f;
+  if (State.Zombie_Wander_After_Time == SCENARIO_Stage_State::kWander_Hold) return;
+  if (State.Zombie_Wander_After_Time > 0.0f) {
+    State.Zombie_Wander_After_Time =
+        State.Zombie_Wander_After_Time - dt > stage::kClockSlack ? State.Zombie_Wander_After_Time - dt : 0.0f;
     return;
   }
-  const size_t w = static_cast<size_t>(g.Wave_Now_Value);
-  if (w >= 5 || g.Wave_Make_Count >= g.Zombie_Wave_Count_Max[w]) return;
-  g.Zombie_Make_Time += dt;
-  const float interval = g.Zombie_Make_Range_Time[w];
-  if (!Reached(g.Zombie_Make_Time, interval)) return;
-  g.Zombie_Make_Time = g.Zombie_Make_Time - interval > 0.0f ? g.Zombie_Make_Time - interval : 0.0f;
+  const size_t w = static_cast<size_t>(State.Wave_Now_Value);
+  if (w >= 5 || State.Wave_Make_Count >= State.Zombie_Wave_Count_Max[w]) return;
+  State.Zombie_Make_Time += dt;
+  const float interval = State.Zombie_Make_Range_Time[w];
+  if (!Reached(State.Zombie_Make_Time, interval)) return;
+  State.Zombie_Make_Time = State.Zombie_Make_Time - interval > 0.0f ? State.Zombie_Make_Time - interval : 0.0f;
   int rows = 0;
   const data::cScenario_Zombie_Data* row =
-      Make_Group_Row(g.tables(), g.Zombie_Wave_Make_Index[w], g.Wave_Make_Order, false, &rows);
+      Make_Group_Row(g.tables(), State.Zombie_Wave_Make_Index[w], State.Wave_Make_Order, false, &rows);
   if (!row) {
-    engine::log::error("wave group {} has no rows", g.Zombie_Wave_Make_Index[w]);
-    g.Wave_Make_Count += 1;  // the target still counts it, so log and move on
+    engine::log::error("wave group {} has no rows", State.Zombie_Wave_Make_Index[w]);
+    State.Wave_Make_Count += 1;  // the target still counts it, so log and move on
     return;
   }
   g.Zombie_Make(row->Zombi_Index, row->Zombie_Make_Type);
-  g.Wave_Make_Count += 1;
-  g.Wave_Make_Order = g.Wave_Make_Order + 1 >= rows ? 0 : g.Wave_Make_Order + 1;
+  State.Wave_Make_Count += 1;
+  State.Wave_Make_Order = State.Wave_Make_Order + 1 >= rows ? 0 : State.Wave_Make_Order + 1;
   Scramer_Zombie_Make_Operation(g);
   Rush_Zombie_Make_Operation(g);
 }
@@ -154,12 +157,12 @@ void SCENARIO_Mode::Zombie_Make_Operation(GAMEPLAY_Script& g) {
 // --- screamers and rushers ----------------------------------------------------------------------
 
 void SCENARIO_Mode::Scramer_Zombie_Make_Operation(GAMEPLAY_Script& g) {
-  if (g.Scramer_Index[0] == 0) return;
-  g.Scramer_Make_Point_Count += 1;
+  if (State.Scramer_Index[0] == 0) return;
+  State.Scramer_Make_Point_Count += 1;
   for (size_t k = 0; k < 3; ++k) {
-    if (g.Scramer_Make_Point[k] != g.Scramer_Make_Point_Count || g.Scramer_Index[k] == 0) continue;
-    g.Zombie_Make(g.Scramer_Index[k], data::ZOMBIE_MAKE_TYPE::SCREAMER);
-    g.Scramer_Make_Order += 1;
+    if (State.Scramer_Make_Point[k] != State.Scramer_Make_Point_Count || State.Scramer_Index[k] == 0) continue;
+    g.Zombie_Make(State.Scramer_Index[k], data::ZOMBIE_MAKE_TYPE::SCREAMER);
+    State.Scramer_Make_Order += 1;
     g.Wave_Kill_Max += 1;
     g.UI_Zombie_Count_Now += 1;
     g.UI_Zombie_Count_Max = g.Wave_Kill_Max;
@@ -171,11 +174,11 @@ void SCENARIO_Mode::Scramer_Zombie_Make_Operation(GAMEPLAY_Script& g) {
 }
 
 void SCENARIO_Mode::Rush_Zombie_Make_Operation(GAMEPLAY_Script& g) {
-  if (g.Rush_Index[0] == 0) return;
-  g.Rush_Make_Point_Count += 1;
+  if (State.Rush_Index[0] == 0) return;
+  State.Rush_Make_Point_Count += 1;
   for (size_t k = 0; k < 3; ++k) {
-    if (g.Rush_Make_Point[k] != g.Rush_Make_Point_Count || g.Rush_Index[k] == 0) continue;
-    g.Zombie_Make(g.Rush_Index[k], data::ZOMBIE_MAKE_TYPE::RUSH);
+    if (State.Rush_Make_Point[k] != State.Rush_Make_Point_Count || State.Rush_Index[k] == 0) continue;
+    g.Zombie_Make(State.Rush_Index[k], data::ZOMBIE_MAKE_TYPE::RUSH);
     g.Wave_Kill_Max += 1;
     g.UI_Zombie_Count_Now += 1;
     g.UI_Zombie_Count_Max = g.Wave_Kill_Max;
@@ -189,15 +192,15 @@ void SCENARIO_Mode::Scramer_Zombie_Call_Make(GAMEPLAY_Script& g, int scramer_mak
     return;
   }
   const size_t s = static_cast<size_t>(scramer_make_order);
-  const int group = g.Scramer_Make_Index[s];
-  for (int i = 0; i < g.Scramer_Make_Count[s]; ++i) {
+  const int group = State.Scramer_Make_Index[s];
+  for (int i = 0; i < State.Scramer_Make_Count[s]; ++i) {
     const data::cScenario_Zombie_Data* row = Make_Group_Row(g.tables(), group, i);
     if (!row) {
       engine::log::error("screamer group {} has no rows", group);
       return;
     }
     g.world().routines().start(g.object(), Scramer_Call_Routine(g, row->Zombi_Index, row->Zombie_Make_Type,
-                                                                static_cast<float>(i) * GAMEPLAY_Script::kScramer_Call_Step));
+                                                                static_cast<float>(i) * SCENARIO_Stage_State::kScramer_Call_Step));
     g.Wave_Kill_Max += 1;
     g.UI_Zombie_Count_Now += 1;
     g.UI_Zombie_Count_Max = g.Wave_Kill_Max;
@@ -220,39 +223,39 @@ void SCENARIO_Mode::Zombie_Boss_Make(GAMEPLAY_Script& g) {
     g.Stage_Data_Missing = true;
     return;
   }
-  g.Boss_Zombie_Index = boss->Zombie_Index;
-  g.Boss_Zombie_Junior_Make_Index = boss->Make_Index;
-  for (int b = 0; b < 5; ++b) g.Boss_Zombie_Junior_Make_Range_Time[static_cast<size_t>(b)] = boss->Make_Time(b);
-  g.Boss_Zombie_Junior_Make_Order = 0;
-  g.Boss_Zombie_Junior_Make_Range_Time_Index = 0;
-  g.Boss_Zombie_Junior_Make_Time = 0.0f;
-  if (g.Zombie_Make(g.Boss_Zombie_Index, Boss_Make_Type(g.tables(), g.Boss_Zombie_Index)) < 0) {
-    engine::log::error("the boss {} of stage {} could not be made", g.Boss_Zombie_Index, g.Scenario_Stage_Data_Index);
+  State.Boss_Zombie_Index = boss->Zombie_Index;
+  State.Boss_Zombie_Junior_Make_Index = boss->Make_Index;
+  for (int b = 0; b < 5; ++b) State.Boss_Zombie_Junior_Make_Range_Time[static_cast<size_t>(b)] = boss->Make_Time(b);
+  State.Boss_Zombie_Junior_Make_Order = 0;
+  State.Boss_Zombie_Junior_Make_Range_Time_Index = 0;
+  State.Boss_Zombie_Junior_Make_Time = 0.0f;
+  if (g.Zombie_Make(State.Boss_Zombie_Index, Boss_Make_Type(g.tables(), State.Boss_Zombie_Index)) < 0) {
+    engine::log::error("the boss {} of stage {} could not be made", State.Boss_Zombie_Index, g.Scenario_Stage_Data_Index);
     g.Stage_Data_Missing = true;
   }
 }
 
 void SCENARIO_Mode::Zombie_Junior_Make_Operation(GAMEPLAY_Script& g) {
-  if (!g.Boss_Stage_Check) return;
+  if (!State.Boss_Stage_Check) return;
   if (g.Zombie_Script.find(0) == g.Zombie_Script.end()) return;
-  g.Boss_Zombie_Junior_Make_Time += g.world().time().delta_time();
+  State.Boss_Zombie_Junior_Make_Time += g.world().time().delta_time();
   const float interval =
-      g.Boss_Zombie_Junior_Make_Range_Time[static_cast<size_t>(g.Boss_Zombie_Junior_Make_Range_Time_Index)];
-  if (!Reached(g.Boss_Zombie_Junior_Make_Time, interval)) return;
-  g.Boss_Zombie_Junior_Make_Time =
-      g.Boss_Zombie_Junior_Make_Time - interval > 0.0f ? g.Boss_Zombie_Junior_Make_Time - interval : 0.0f;
+      State.Boss_Zombie_Junior_Make_Range_Time[static_cast<size_t>(State.Boss_Zombie_Junior_Make_Range_Time_Index)];
+  if (!Reached(State.Boss_Zombie_Junior_Make_Time, interval)) return;
+  State.Boss_Zombie_Junior_Make_Time =
+      State.Boss_Zombie_Junior_Make_Time - interval > 0.0f ? State.Boss_Zombie_Junior_Make_Time - interval : 0.0f;
   if (zombies::ZOMBIE_Calls* boss = g.Boss_Zombie())
-    g.Boss_Zombie_Junior_Make_Range_Time_Index =
+    State.Boss_Zombie_Junior_Make_Range_Time_Index =
         Boss_Junior_Band(boss->Zombie_HP_NOW_Return(), boss->Zombie_HP_MAX_Return());
   int rows = 0;
   const data::cScenario_Zombie_Data* row =
-      Make_Group_Row(g.tables(), g.Boss_Zombie_Junior_Make_Index, g.Boss_Zombie_Junior_Make_Order, false, &rows);
+      Make_Group_Row(g.tables(), State.Boss_Zombie_Junior_Make_Index, State.Boss_Zombie_Junior_Make_Order, false, &rows);
   if (!row) {
-    engine::log::error("boss junior group {} has no rows", g.Boss_Zombie_Junior_Make_Index);
+    engine::log::error("boss junior group {} has no rows", State.Boss_Zombie_Junior_Make_Index);
     return;
   }
   g.Zombie_Make(row->Zombi_Index, row->Zombie_Make_Type);
-  g.Boss_Zombie_Junior_Make_Order = g.Boss_Zombie_Junior_Make_Order + 1 >= rows ? 0 : g.Boss_Zombie_Junior_Make_Order + 1;
+  State.Boss_Zombie_Junior_Make_Order = State.Boss_Zombie_Junior_Make_Order + 1 >= rows ? 0 : State.Boss_Zombie_Junior_Make_Order + 1;
 }
 
 // --- cut-scenes ---------------------------------------------------------------------------------
@@ -266,10 +269,10 @@ void SCENARIO_Mode::Additional_Motion_Prepare(GAMEPLAY_Script& g) {
     case 20: name = "TimeLine_20"; break;
     default: break;
   }
-  g.Additional_Motion = false;
+  State.Additional_Motion = false;
   if (!name) return;
   if (engine::GameObject* o = g.world().find(name)) {
-    g.Additional_Motion = true;
+    State.Additional_Motion = true;
     g.Boss_Motion_OJ = o;
     o->set_active(false);
   } else if (g.Logged_Once_.insert(name).second) {
@@ -280,10 +283,10 @@ void SCENARIO_Mode::Additional_Motion_Prepare(GAMEPLAY_Script& g) {
 }
 
 void SCENARIO_Mode::Additional_Motion_Check(GAMEPLAY_Script& g) {
-  if (!g.Additional_Motion || g.Wave_Now_Value != 1) return;
+  if (!State.Additional_Motion || State.Wave_Now_Value != 1) return;
   const bool six = g.Scenario_Stage_Data_Index == 6;
-  if (g.Wave_Flow_Time <= (six ? 10.0f : 15.0f)) return;
-  g.Additional_Motion = false;
+  if (State.Wave_Flow_Time <= (six ? 10.0f : 15.0f)) return;
+  State.Additional_Motion = false;
   const float hold = six ? 18.0f : (g.Scenario_Stage_Data_Index == 13 ? 10.0f : 15.0f);
   g.world().routines().start(g.object(), Additional_Motion_Routine(g, hold));
 }
@@ -297,7 +300,7 @@ engine::Routine SCENARIO_Mode::Additional_Motion_Routine(GAMEPLAY_Script& g, flo
 // --- kills and the clear ------------------------------------------------------------------------
 
 void SCENARIO_Mode::Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) {
-  if (!g.Boss_Stage_Check) g.Wave_Kill_Now += 1;
+  if (!State.Boss_Stage_Check) g.Wave_Kill_Now += 1;
   if (weapon != data::WEAPON_TYPE::BROKEN_ARROW) g.Head_Shot_Count(head_shot);
   for (int m : {1003, 2004}) g.Mission_Plus(m);
   if (type == data::ZOMBIE_TYPE::DOG) g.Mission_Plus(2005);
@@ -306,25 +309,31 @@ void SCENARIO_Mode::Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_
   if (type == data::ZOMBIE_TYPE::RUSH) g.Mission_Plus(2008);
 }
 
+// --- support tools ------------------------------------------------------------------------------
+
+float SCENARIO_Mode::Broken_Arrow_Cool_Time() const { return data::GameConst::Broken_Arrow_Cool_Time_MAX; }
+int* SCENARIO_Mode::Recover_HP_Record(save::SAVE_GAME_DATA& record) const { return &record.User_HP; }
+float SCENARIO_Mode::Recover_Cool_Time() const { return data::GameConst::Recovery_Cool_Time_MAX; }
+
 void SCENARIO_Mode::Clear_Check(GAMEPLAY_Script& g) {
   if (g.Stage_Data_Missing) return;
-  if (!g.Boss_Stage_Check) {
+  if (!State.Boss_Stage_Check) {
     if (g.Wave_Kill_Now < g.Wave_Kill_Max) return;
-    g.Wave_Flow_Time = 0.0f;
-    g.Wave_Now_Value += 1;
-    if (g.Wave_Now_Value <= 4 && g.Zombie_Wave_Count_Max[static_cast<size_t>(g.Wave_Now_Value)] != 0) {
-      g.Wave_Make_Order = 0;
+    State.Wave_Flow_Time = 0.0f;
+    State.Wave_Now_Value += 1;
+    if (State.Wave_Now_Value <= 4 && State.Zombie_Wave_Count_Max[static_cast<size_t>(State.Wave_Now_Value)] != 0) {
+      State.Wave_Make_Order = 0;
       g.Wave_Kill_Now = 0;
-      g.Wave_Make_Count = 0;
-      g.Wave_Wait_Time = GAMEPLAY_Script::kWave_Wait_Time;
-      g.Wave_Kill_Max = g.Zombie_Wave_Count_Max[static_cast<size_t>(g.Wave_Now_Value)];
+      State.Wave_Make_Count = 0;
+      State.Wave_Wait_Time = SCENARIO_Stage_State::kWave_Wait_Time;
+      g.Wave_Kill_Max = State.Zombie_Wave_Count_Max[static_cast<size_t>(State.Wave_Now_Value)];
       g.UI_Zombie_Count_Now = g.UI_Zombie_Count_Max = g.Wave_Kill_Max;
       core::SoundManager::i().Sound_SE_Play("Sound_Wave");
       if (g.GamePlay_UI_Script) {
         g.GamePlay_UI_Script->Zombie_Count_Set(g.UI_Zombie_Count_Now, g.UI_Zombie_Count_Max);
-        g.GamePlay_UI_Script->Wave_Banner_Start(g.Wave_Now_Value);
+        g.GamePlay_UI_Script->Wave_Banner_Start(State.Wave_Now_Value);
       }
-      engine::log::info("wave {} of stage {}: {} zombies", g.Wave_Now_Value + 1, g.Scenario_Stage_Data_Index,
+      engine::log::info("wave {} of stage {}: {} zombies", State.Wave_Now_Value + 1, g.Scenario_Stage_Data_Index,
                         g.Wave_Kill_Max);
     } else {
       g.GamePlay_State_Now = GAMEPLAY_STATE::GAME_CLEAR_INIT;

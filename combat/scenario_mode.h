@@ -11,10 +11,46 @@
 #include "combat/stage_mode.h"
 #include "engine/routines.h"
 
+#include <array>
+
 namespace combat {
+
+// What a Scenario stage keeps while it runs: the wave plan of its row and
+// where the waves stand, the screamer and rusher points, the boss's juniors
+// and the mid-stage cut-scene. Fresh for each stage; the controller's
+// Scenario() reads it.
+struct SCENARIO_Stage_State {
+  bool Boss_Stage_Check = false;
+  bool Additional_Motion = false;
+  // Waves
+  float Zombie_Make_Time = 0.0f;  // [Units: s]
+  int Zombie_First_Make_Index = 0, Zombie_First_Count = 0;
+  std::array<int, 5> Zombie_Wave_Make_Index{}, Zombie_Wave_Count_Max{};
+  std::array<float, 5> Zombie_Make_Range_Time{};  // [Units: s]
+  int Wave_Now_Value = 0, Wave_Make_Count = 0, Wave_Make_Order = 0;
+  float Wave_Wait_Time = 0.0f, Wave_Flow_Time = 0.0f;  // [Units: s]
+  static constexpr float kWave_Wait_Time = 2.0f;       // [Units: s] pause before a new wave
+  float Zombie_Wander_After_Time = 0.0f;               // [Units: s]
+  static constexpr float kWander_Hold = 100.0f;        // marks "waves held until disturbed"
+  static constexpr float kWander_Wake_Time = 5.0f;     // [Units: s] first wave after the disturbance
+  // Screamers and rushers
+  std::array<int, 3> Scramer_Index{}, Scramer_Make_Point{}, Scramer_Make_Index{}, Scramer_Make_Count{};
+  int Scramer_Make_Order = 0, Scramer_Make_Point_Count = 0;
+  static constexpr float kScramer_Call_Step = 0.5f;  // [Units: s] between two summoned zombies
+  std::array<int, 3> Rush_Index{}, Rush_Make_Point{};
+  int Rush_Make_Point_Count = 0;
+  // The boss and its juniors
+  int Boss_Zombie_Index = 0;
+  int Boss_Zombie_Junior_Make_Index = 0;
+  std::array<float, 5> Boss_Zombie_Junior_Make_Range_Time{};  // [Units: s]
+  int Boss_Zombie_Junior_Make_Range_Time_Index = 0, Boss_Zombie_Junior_Make_Order = 0;
+  float Boss_Zombie_Junior_Make_Time = 0.0f;  // [Units: s]
+};
 
 class SCENARIO_Mode : public STAGE_Mode {
  public:
+  SCENARIO_Stage_State State;
+
   core::GAME_MODE Game_Mode() const override { return core::GAME_MODE::SCENARIO; }
   void Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub) override;
   void Mode_Init(GAMEPLAY_Script& g) override;
@@ -24,6 +60,11 @@ class SCENARIO_Mode : public STAGE_Mode {
   void Play_Step(GAMEPLAY_Script& g) override;
   void Clear_Check(GAMEPLAY_Script& g) override;
   void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) override;
+  bool Broken_Arrow_Spends_Grenade() const override { return true; }
+  float Broken_Arrow_Cool_Time() const override;
+  bool Broken_Arrow_Zone_Needed() const override { return true; }
+  int* Recover_HP_Record(save::SAVE_GAME_DATA& record) const override;
+  float Recover_Cool_Time() const override;
   void Clear_Init(GAMEPLAY_Script& g) override;
   void Result_Open(GAMEPLAY_Script& g) override;
   void Retry(GAMEPLAY_Script& g) override;

@@ -128,7 +128,7 @@ int GAMEPLAY_Script::Zombie_Make(int zombie_index, data::ZOMBIE_MAKE_TYPE make_t
   zombies::ZOMBIE_INIT_DATA init;
   init.Zombie_Make_ID = id;
   init.Zombie_Index = zombie_index;
-  init.Scramer_Make_Order = Scramer_Make_Order;
+  init.Scramer_Make_Order = Scenario() ? Scenario()->Scramer_Make_Order : 0;
   init.Make_Type = make_type;
   init.First_Point_Script = First_Point_Script;
   init.Normal_Point_Script = Normal_Point_Script;
@@ -162,7 +162,7 @@ void GAMEPLAY_Script::Zombie_Operation_Check(bool on) {
 }
 
 void GAMEPLAY_Script::Zombie_Wander_State_Change() {
-  Zombie_Wander_After_Time = kWander_Wake_Time;
+  if (SCENARIO_Stage_State* s = Scenario()) s->Zombie_Wander_After_Time = SCENARIO_Stage_State::kWander_Wake_Time;
   for (auto& [id, entry] : Zombie_Script)
     if (zombies::ZOMBIE_Calls* z = entry.live()) z->Wander_State_Change();
 }

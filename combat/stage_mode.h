@@ -17,6 +17,10 @@
 #include "data/enums.h"
 #include "engine/json.h"
 
+namespace save {
+struct SAVE_GAME_DATA;
+}
+
 namespace combat {
 
 class GAMEPLAY_Script;
@@ -45,6 +49,20 @@ class STAGE_Mode {
   // A kill, counted once per zombie.
   virtual void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) = 0;
 
+  // --- support tools (the HUD's air strike and recover kit) ------------------------------
+  // Whether an air strike spends one of the player's saved grenades.
+  virtual bool Broken_Arrow_Spends_Grenade() const = 0;
+  // The air strike's cool-down. [Units: s]
+  virtual float Broken_Arrow_Cool_Time() const = 0;
+  // Whether a scheduled strike hit needs its zombie inside the strike zone
+  // when it falls due (else every zombie alive then is hit).
+  virtual bool Broken_Arrow_Zone_Needed() const = 0;
+  // The saved hit points a recover kit refills, or nullptr where the kit does
+  // not work (the player's points are not the stage's own).
+  virtual int* Recover_HP_Record(save::SAVE_GAME_DATA& record) const = 0;
+  // The recover kit's cool-down. [Units: s]
+  virtual float Recover_Cool_Time() const = 0;
+
   // --- the end ------------------------------------------------------------------------
   // Bookkeeping of a clear (stars, unlocks, pay), as the clear begins.
   virtual void Clear_Init(GAMEPLAY_Script& g) {}
@@ -58,6 +76,11 @@ class STAGE_Mode {
   virtual void Retry(GAMEPLAY_Script& g) = 0;
   // The way back: the lobby page it opens on.
   virtual void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) = 0;
+
+  // --- modes with a cut-scene of their own ---------------------------------------------
+  // True while the stage must not start yet (an opening cut-scene plays):
+  // the controller stays in IDLE and sets nothing up.
+  virtual bool Start_Hold(GAMEPLAY_Script& g) { return false; }
 
   // --- modes with an end of their own -------------------------------------------------
   // One frame of GAME_OVER; true when the mode runs its own game-over

@@ -129,15 +129,12 @@ void GAMEPLAY_Script::Broken_Arrow_Button_Event() {
   auto* player = dynamic_cast<PLAYER_Script*>(Player_Script);
   if (!player || player->Broken_Arrow_Cool_Time_NOW > 0.0f) return;
   auto& store = save::USER_SAVE_DATA_Script::i();
-  const bool spends = Game_Mode == core::GAME_MODE::SCENARIO || Game_Mode == core::GAME_MODE::DEFENSE;
-  if (spends) {
+  if (Mode->Broken_Arrow_Spends_Grenade()) {
     if (store.Save_Game_Data.User_Grenade <= 0) return;
     store.Save_Game_Data.User_Grenade = save::Add_Clamped(store.Save_Game_Data.User_Grenade, -1);
     store.Save_Data();  // a spent item is saved at once, like every payment
   }
-  player->Broken_Arrow_Cool_Time_NOW = Game_Mode == core::GAME_MODE::DEFENSE
-                                           ? data::GameConst::defense_Grenade_Cool_Time_sec
-                                           : data::GameConst::Broken_Arrow_Cool_Time_MAX;
+  player->Broken_Arrow_Cool_Time_NOW = Mode->Broken_Arrow_Cool_Time();
   const int scheduled = player->Broken_Arrow_Damage_Init();
   player->Camera_Shake_Start(kStrike_Shake_Time, kStrike_Shake_Size);
   core::Link_Script::i().Vibration_Start(kStrike_Vibration);
@@ -150,20 +147,19 @@ void GAMEPLAY_Script::Broken_Arrow_Button_Event() {
 
 void GAMEPLAY_Script::Recover_Button_Event() {
   if (GamePlay_State_Now != GAMEPLAY_STATE::GAME_PLAY) return;
-  // Only the stage's own hit points refill: in Bonus the points are the car's.
-  if (Game_Mode != core::GAME_MODE::SCENARIO && Game_Mode != core::GAME_MODE::DEFENSE) return;
-  auto* player = dynamic_cast<PLAYER_Script*>(Player_Script);
-  if (!player || player->Recover_Cool_Time_NOW > 0.0f) return;
   auto& store = save::USER_SAVE_DATA_Script::i();
   save::SAVE_GAME_DATA& record = store.Save_Game_Data;
+  // Only the stage's own hit points refill: in Bonus the points are the car's.
+  int* hp_record = Mode->Recover_HP_Record(record);
+  if (!hp_record) return;
+  auto* player = dynamic_cast<PLAYER_Script*>(Player_Script);
+  if (!player || player->Recover_Cool_Time_NOW > 0.0f) return;
   if (record.User_Recovery <= 0 || player->Player_HP_Now >= kPlayer_HP_Max) return;
   record.User_Recovery = save::Add_Clamped(record.User_Recovery, -1);
   const int hp = Recover_HP_After(player->Player_HP_Now);
-  const bool defense = Game_Mode == core::GAME_MODE::DEFENSE;
-  (defense ? record.Defense_HP : record.User_HP) = hp;
+  *hp_record = hp;
   store.Save_Data();
-  player->Recover_Cool_Time_NOW =
-      defense ? data::GameConst::defense_Recovery_Cool_Time_sec : data::GameConst::Recovery_Cool_Time_MAX;
+  player->Recover_Cool_Time_NOW = Mode->Recover_Cool_Time();
   player->Recover_Effect_Start(hp);
   Sound(kHealKitSound);
   engine::log::info("recover kit: {} hit points, {} kits left", hp, record.User_Recovery);
@@ -184,9 +180,7 @@ int PLAYER_Script::Broken_Arrow_Damage_Init() {
   First_Disturbance();
   auto* stage = dynamic_cast<GAMEPLAY_Script*>(GamePlay());
   if (!stage) return 0;
-  const int mode = Mode();
-  const bool zone_needed =
-      mode == static_cast<int>(core::GAME_MODE::SCENARIO) || mode == static_cast<int>(core::GAME_MODE::DEFENSE);
+  const bool zone_needed = stage->Mode->Broken_Arrow_Zone_Needed();
   const int entries = static_cast<int>(stage->Zombie_Script.size());
   engine::Ref<engine::Component> stage_ref(stage);
   int order = 0;

@@ -1,7 +1,8 @@
 // Animation of articulated figures: clips of keyframed bone rotations (and
 // optional positions), an animator controller that names states (a clip and
 // a speed each), and the Animator component that plays those states on the
-// bones under its object.
+// bones under its object. Cut-scene timelines (camera poses, objects shown
+// and hidden, cues on one clock) are in engine/timeline.h beside it.
 //
 // Clips are data: JSON files under the asset folder ("Animation/Zombie"),
 // loaded once and shared by every figure that uses them. A controller file

@@ -99,6 +99,103 @@ struct PoseCache {
   }
 };
 
+// What a trigger and another shape certainly do, told from where the other's
+// centre lies; `unsure` leaves the pair to the narrow phase.
+enum class Certain : uint8_t { unsure, touching, apart };
+
+// [Units: m] Distance kept from every boundary before an answer is certain:
+// well above Bullet's collision margin (0.04, which rounds box corners) and
+// any float error of the two transforms.
+constexpr float kTriggerSureMargin = 0.1f;
+
+// Radius of a sphere about the shape's origin that holds the whole shape;
+// negative for shapes whose origin need not lie inside them.
+float enclosing_radius(const btCollisionShape* s) {
+  switch (s->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      return static_cast<const btSphereShape*>(s)->getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<const btCapsuleShape*>(s);
+      return c->getHalfHeight() + c->getRadius();
+    }
+    case BOX_SHAPE_PROXYTYPE:
+      return static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin().length();
+    default:
+      return -1.0f;
+  }
+}
+
+// A trigger's solid in its own frame, for signed distances to points.
+struct TriggerSolid {
+  enum class Kind : uint8_t { box, sphere, capsule };
+  bool known = false;
+  Kind kind = Kind::box;
+  btTransform to_local;
+  btVector3 half{0, 0, 0};  // box
+  float radius = 0.0f;      // sphere, capsule
+  float half_height = 0.0f; // capsule cylinder, along local Y
+
+  static TriggerSolid of(const btCollisionObject& co) {
+    TriggerSolid t;
+    const btCollisionShape* s = co.getCollisionShape();
+    switch (s->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        t.kind = Kind::box;
+        t.half = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+        break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        t.kind = Kind::sphere;
+        t.radius = static_cast<const btSphereShape*>(s)->getRadius();
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* c = static_cast<const btCapsuleShape*>(s);
+        if (c->getUpAxis() != 1) return t;
+        t.kind = Kind::capsule;
+        t.radius = c->getRadius();
+        t.half_height = c->getHalfHeight();
+        break;
+      }
+      default:
+        return t;
+    }
+    t.to_local = co.getWorldTransform().inverse();
+    t.known = true;
+    return t;
+  }
+
+  // Signed distance [Units: m] from a world point to the solid (negative inside).
+  float distance(const btVector3& world_point) const {
+    btVector3 q = to_local * world_point;
+    switch (kind) {
+      case Kind::box: {
+        btVector3 d(std::fabs(q.x()) - half.x(), std::fabs(q.y()) - half.y(), std::fabs(q.z()) - half.z());
+        btVector3 out(std::max(d.x(), btScalar(0)), std::max(d.y(), btScalar(0)), std::max(d.z(), btScalar(0)));
+        return out.length() + std::min(std::max({d.x(), d.y(), d.z()}), btScalar(0));
+      }
+      case Kind::sphere:
+        return q.length() - radius;
+      case Kind::capsule: {
+        btVector3 axis(0, std::clamp(q.y(), -half_height, half_height), 0);
+        return (q - axis).length() - radius;
+      }
+    }
+    return 0.0f;
+  }
+
+  // `at`: the other shape's origin in the world. Sphere, capsule and box hold
+  // their origin, so an origin deep inside the trigger means they overlap;
+  // an enclosing sphere wholly outside means they do not.
+  Certain classify(const btVector3& at, const btCollisionShape* other) const {
+    float r = enclosing_radius(other);
+    if (r < 0.0f) return Certain::unsure;
+    float d = distance(at);
+    if (!std::isfinite(d)) return Certain::unsure;
+    if (d <= -kTriggerSureMargin) return Certain::touching;
+    if (d >= r + kTriggerSureMargin) return Certain::apart;
+    return Certain::unsure;
+  }
+};
+
 bool layer_in(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
 
 constexpr int kOwnerCollider = 1;
@@ -508,13 +605,28 @@ struct PhysicsWorld::Impl {
   }
 
   // Triggers ------------------------------------------------------------------
+  // Most trigger pairs are far from the boundary: a zombie deep inside a
+  // street-sized strike zone, or a barrel's sphere well clear of one. Bullet
+  // answers those with a full penetration solve; the centres alone settle
+  // them. Only pairs near the boundary go to the narrow phase, so the pairs
+  // found are the ones it would find.
+  bool trigger_shortcut = true;
+  PhysicsWorld::TriggerCounts trigger_counts;
+
   struct TriggerCallback : btCollisionWorld::ContactResultCallback {
     Impl* impl = nullptr;
     const btCollisionObject* self = nullptr;
     Collider* trigger = nullptr;
+    TriggerSolid solid;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return co != self && passes(co, kAllLayers);
+      if (co == self || !passes(co, kAllLayers)) return false;
+      if (solid.known && impl->trigger_shortcut && impl->settle_pair(*this, co)) {
+        ++impl->trigger_counts.settled;
+        return false;
+      }
+      ++impl->trigger_counts.narrow;
+      return true;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -527,6 +639,37 @@ struct PhysicsWorld::Impl {
       return 0;
     }
   };
+
+  // True when the pair is settled without the narrow phase (and added when
+  // touching); false leaves it to Bullet.
+  bool settle_pair(const TriggerCallback& cb, const btCollisionObject* co) {
+    const btCollisionShape* shape = co->getCollisionShape();
+    if (co->getUserIndex() == kOwnerCollider) {
+      Certain c = cb.solid.classify(co->getWorldTransform().getOrigin(), shape);
+      if (c == Certain::unsure) return false;
+      Collider* oc = collider_of(co, -1);
+      if (c == Certain::touching && oc && oc != cb.trigger && oc->native_) add_pair(cb.trigger, oc);
+      return true;
+    }
+    if (co->getUserIndex() != kOwnerBody || !shape->isCompound()) return false;
+    // A body: every child must be settled, or the whole body goes to Bullet.
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int n = compound->getNumChildShapes();
+    if (n > 64) return false;
+    uint64_t touching = 0;
+    for (int i = 0; i < n; ++i) {
+      btVector3 at = co->getWorldTransform() * compound->getChildTransform(i).getOrigin();
+      Certain c = cb.solid.classify(at, compound->getChildShape(i));
+      if (c == Certain::unsure) return false;
+      if (c == Certain::touching) touching |= uint64_t{1} << i;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (!(touching >> i & 1u)) continue;
+      Collider* oc = collider_of(co, i);
+      if (oc && oc != cb.trigger && oc->native_) add_pair(cb.trigger, oc);
+    }
+    return true;
+  }
 
   void add_pair(Collider* a, Collider* b) {
     uint64_t ia = a->pair_id_, ib = b->pair_id_;
@@ -577,6 +720,7 @@ struct PhysicsWorld::Impl {
       if (!c->object().active_in_hierarchy()) continue;
       cb.self = c->native_->standalone.get();
       cb.trigger = c;
+      cb.solid = TriggerSolid::of(*cb.self);
       dyn.contactTest(c->native_->standalone.get(), cb);
     }
     std::sort(scratch.begin(), scratch.end());
@@ -673,6 +817,8 @@ void PhysicsWorld::step(float dt) {
   m.update_triggers();
 }
 
+void PhysicsWorld::set_trigger_shortcut(bool on) { impl_->trigger_shortcut = on; }
+PhysicsWorld::TriggerCounts PhysicsWorld::trigger_counts() const { return impl_->trigger_counts; }
 void PhysicsWorld::set_gravity(const glm::vec3& g) { impl_->dyn.setGravity(bt(g)); }
 glm::vec3 PhysicsWorld::gravity() const { return gl(impl_->dyn.getGravity()); }
 size_t PhysicsWorld::collider_count() const { return impl_->colliders.size(); }

@@ -221,6 +221,17 @@ class PhysicsWorld {
   void overlap_sphere(const glm::vec3& center, float radius, uint32_t layer_mask, std::vector<Collider*>& out,
                       QueryTriggers triggers = QueryTriggers::ignore);
 
+  // Trigger pairs far from a boundary are settled from the shapes' centres
+  // instead of Bullet's narrow phase (same pairs, a fraction of the work).
+  // Off sends every pair to the narrow phase, for tests that compare the two.
+  void set_trigger_shortcut(bool on);
+  // Trigger pairs since the start: settled from the centres, sent to the narrow phase.
+  struct TriggerCounts {
+    uint64_t settled = 0;
+    uint64_t narrow = 0;
+  };
+  TriggerCounts trigger_counts() const;
+
   void set_gravity(const glm::vec3& g);
   glm::vec3 gravity() const;
   size_t collider_count() const;

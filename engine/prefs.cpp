@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -27,6 +31,11 @@ constexpr int kTypeInteger = 1;
 constexpr int kTypeFloat = 2;
 
 constexpr int kBusyTimeoutMs = 2000;  // another process holding the file briefly
+// A reader waits on nobody in a journalled store but a journal being
+// replayed; it tries again soon rather than sit out the writer's wait.
+constexpr int kReadOnlyBusyTimeoutMs = 250;
+constexpr int kReadOnlyAttempts = 5;
+constexpr int kReadOnlyRetryMs = 40;  // then 80, 120, ...
 
 bool exec(sqlite3* db, const char* sql) {
   char* message = nullptr;
@@ -45,6 +54,13 @@ struct Statement {
   ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// Answers a read-only open may give while a killed game's journal waits to
+// be replayed or another process holds the store for a moment.
+bool passing_trouble(int rc) {
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_READONLY || rc == SQLITE_PROTOCOL ||
+         rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR;
+}
+
 }  // namespace
 
 Prefs::~Prefs() { close(); }
@@ -61,10 +77,65 @@ void Prefs::close() {
 
 bool Prefs::open_read_only(const std::string& path) {
   close();
-  if (try_open(path, true) != SQLITE_OK) {
-    log::error("prefs: {} cannot be read", path);
+  int rc = SQLITE_OK;
+  for (int attempt = 1;; ++attempt) {
+    rc = try_open(path, true);
+    if (rc == SQLITE_OK) {
+      read_only_ = true;
+      return true;
+    }
+    // A locking-protocol answer already waited for seconds inside SQLite.
+    if (!passing_trouble(rc) || rc == SQLITE_PROTOCOL || attempt == kReadOnlyAttempts) break;
+    log::warn("prefs: {} is not readable yet ({}); trying again", path, sqlite3_errstr(rc));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReadOnlyRetryMs * attempt));
+  }
+  // Still unreadable in place: read a private copy of the store and its
+  // journal, which SQLite may replay without touching the player's files.
+  if (passing_trouble(rc) && open_private_copy(path)) return true;
+  log::error("prefs: {} cannot be read: {}", path, sqlite3_errstr(rc));
+  return false;
+}
+
+bool Prefs::open_private_copy(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "holdout-prefs-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    log::error("prefs: no private folder for a copy of {}", path);
     return false;
   }
+  const fs::path folder = pattern;
+  const fs::path copy = folder / fs::path(path).filename();
+  // A game beside us may write while we copy: the copy counts only when
+  // neither file changed meanwhile. The journal goes first, so a checkpoint
+  // in between still finds every page it moved in the copied journal.
+  auto stamp = [](const std::string& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const auto time = fs::last_write_time(file, ec);
+    return std::make_pair(ec ? 0 : size, time.time_since_epoch().count());
+  };
+  int rc = SQLITE_CANTOPEN;
+  for (int attempt = 0; attempt < kReadOnlyAttempts && rc != SQLITE_OK; ++attempt) {
+    const auto wal_before = stamp(path + "-wal"), db_before = stamp(path);
+    std::error_code ec;
+    fs::remove(copy.string() + "-wal", ec);
+    fs::remove(copy.string() + "-shm", ec);
+    ec.clear();
+    if (fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy.string() + "-wal", fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      log::error("prefs: cannot copy {}: {}", path, ec.message());
+      break;
+    }
+    if (stamp(path + "-wal") != wal_before || stamp(path) != db_before) continue;
+    rc = try_open(copy.string(), true);
+  }
+  // The connection keeps its files open; the folder goes at once.
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (rc != SQLITE_OK) return false;
+  log::warn("prefs: {} was read from a private copy", path);
+  path_ = path;
   read_only_ = true;
   return true;
 }
@@ -119,7 +190,7 @@ int Prefs::try_open(const std::string& path, bool read_only) {
     sqlite3_close_v2(db);
     return rc;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, read_only ? kReadOnlyBusyTimeoutMs : kBusyTimeoutMs);
   db_ = db;
   path_ = path;
   // WAL with FULL sync: a committed flush survives a crash or power loss, an

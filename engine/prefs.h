@@ -46,7 +46,9 @@ class Prefs {
   bool open_in_folder(const std::string& data_dir);
   // Opens an existing store for reading only: nothing on disk changes, not
   // even a damaged file, and flush() answers false. For tools that look at
-  // the store beside a running game.
+  // the store beside a running game. A store that is busy, or whose journal
+  // a killed game left to be replayed, is tried again briefly and then read
+  // from a private copy of its files.
   bool open_read_only(const std::string& path);
   // A private in-memory database for tests: flush works, nothing persists.
   bool open_memory();
@@ -83,6 +85,7 @@ class Prefs {
   using Value = std::variant<std::string, int64_t, double>;
 
   bool open_database(const std::string& path, bool create_folder);
+  bool open_private_copy(const std::string& path);  // read-only, from a copy in a private folder
   int try_open(const std::string& path, bool read_only = false);  // an SQLite result code
   bool read_all();
   void set_value(std::string_view key, Value value);

@@ -13,6 +13,7 @@
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/render_components.h"
+#include "engine/timeline.h"
 #include "engine/ui.h"
 #include "meta/mainmenu_script.h"
 #include "meta/scenario_ui_script.h"
@@ -27,6 +28,7 @@ void register_game_components() {
   engine::register_physics_components();
   engine::register_navigation_components();
   engine::register_animation_components();
+  engine::register_timeline_components();
   engine::ui::register_ui_components();
   core::register_hub_components();
   core::register_localize_components();

@@ -11,6 +11,10 @@ TEST(Options, GoodCommandLines) {
                               error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless && o->fast);
+  EXPECT_FALSE(o->checksum) << "the per-frame fold costs: only runs that compare it ask";
+  auto sums = app::parse_options({"--headless", "--checksum"}, error);
+  ASSERT_TRUE(sums) << error;
+  EXPECT_TRUE(sums->checksum);
   EXPECT_EQ(*o->frames, 600);
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->data_dir, "/tmp/x");
@@ -31,7 +35,7 @@ TEST(Options, BadCommandLinesGetOneLineErrors) {
       {"--frames"},          {"--frames", "0"},          {"--frames", "12x"},    {"--seconds", "-1"},
       {"--seed", "abc"},     {"--stage", "scenario:36:EASY"}, {"--stage", "zoo:1:EASY"}, {"--stage", "bonus:1:EASIER"},
       {"--fast"},            {"--what"},                 {"save"},               {"save", "dump", "--headless"},
-      {"tables", "drop"},    {"--size", "10x10"},        {"--data-dir", ""},
+      {"tables", "drop"},    {"--size", "10x10"},        {"--data-dir", ""},  {"--checksum"},
   };
   for (const auto& args : bad) {
     std::string error;

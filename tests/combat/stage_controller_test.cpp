@@ -89,7 +89,7 @@ TEST_F(StageTest, AMidStageCutSceneIsHiddenAtSetUpAndAMissingOneIsSkipped) {
     engine::GameObject* cut = present ? &world_.create("TimeLine_06") : nullptr;
     TestGamePlay& g = Make_Stage(6, STAGE_DIFFICULTY::EASY, &t);
     Run_To_Play(g);
-    EXPECT_EQ(g.Additional_Motion, present);
+    EXPECT_EQ(g.Scenario()->Additional_Motion, present);
     EXPECT_EQ(g.Boss_Motion_OJ.get(), cut);
     if (cut) {
       EXPECT_FALSE(cut->active_self()) << "it waits, hidden, for its moment in the second wave";
@@ -171,7 +171,7 @@ TEST_F(StageTest, PauseFreezesTheClocksAndResumeGoesOn) {
   TestGamePlay& g = Make_Stage(1, STAGE_DIFFICULTY::EASY, &t);
   Run_To_Play(g);
   for (int i = 0; i < 30; ++i) world_.step_frame();
-  const float flow = g.Wave_Flow_Time, make = g.Zombie_Make_Time;
+  const float flow = g.Scenario()->Wave_Flow_Time, make = g.Scenario()->Zombie_Make_Time;
   ASSERT_GT(make, 0.0f);
   g.Option_Button_Event();
   world_.step_frame();
@@ -179,8 +179,8 @@ TEST_F(StageTest, PauseFreezesTheClocksAndResumeGoesOn) {
   EXPECT_EQ(world_.time().time_scale(), 0.0f);
   EXPECT_FALSE(hud_->aim);
   for (int i = 0; i < 300; ++i) world_.step_frame();
-  EXPECT_EQ(g.Wave_Flow_Time, flow);
-  EXPECT_EQ(g.Zombie_Make_Time, make);
+  EXPECT_EQ(g.Scenario()->Wave_Flow_Time, flow);
+  EXPECT_EQ(g.Scenario()->Zombie_Make_Time, make);
   EXPECT_EQ(g.Zombie_Make_ID, 0) << "nothing spawns while paused";
   g.GameOver_Init();
   EXPECT_EQ(g.GamePlay_State_Return(), GAMEPLAY_STATE::GAME_PAUSE) << "game over only from play";

@@ -71,7 +71,7 @@ TEST_F(StageTest, NextWaveTwoSecondsAfterTheKillTargetAndClearAfterTheLast) {
   Steps_Until([&] { return g.Zombie_Make_ID == 2; });
   Kill_All(g);
   world_.step_frame();
-  EXPECT_EQ(g.Wave_Now_Value, 1);
+  EXPECT_EQ(g.Scenario()->Wave_Now_Value, 1);
   EXPECT_EQ(g.Wave_Kill_Max, 3);
   EXPECT_EQ(g.Wave_Kill_Now, 0);
   EXPECT_EQ(hud_->count_now, 3);
@@ -186,7 +186,7 @@ TEST_F(StageTest, BossJuniorsComeFasterAsTheBossLosesHitPoints) {
   const data::cData_CSVTable t = Boss_Tables();
   TestGamePlay& g = Make_Stage(7, STAGE_DIFFICULTY::EASY, &t);
   Run_To_Play(g);
-  EXPECT_TRUE(g.Boss_Stage_Check);
+  EXPECT_TRUE(g.Scenario()->Boss_Stage_Check);
   EXPECT_TRUE(hud_->boss_bar);
   ASSERT_NE(g.Zombie(0), nullptr) << "the boss is id 0";
   EXPECT_EQ(g.Made_Type(0), ZOMBIE_MAKE_TYPE::BOSS_2);
@@ -198,7 +198,7 @@ TEST_F(StageTest, BossJuniorsComeFasterAsTheBossLosesHitPoints) {
   // At 50 %: the next junior still at the old interval, the one after at Make_Time_3.
   g.Zombie(0)->hp_now = 50;
   EXPECT_EQ(Steps_Until([&] { return g.Zombie_Make_ID == 4; }), 60);
-  EXPECT_EQ(g.Boss_Zombie_Junior_Make_Range_Time_Index, 2);
+  EXPECT_EQ(g.Scenario()->Boss_Zombie_Junior_Make_Range_Time_Index, 2);
   EXPECT_EQ(Steps_Until([&] { return g.Zombie_Make_ID == 5; }), 180);
   // Kills on a boss stage count towards no wave.
   g.Zombie_Kill_Count(false, data::WEAPON_TYPE::RIFLE, g.Zombie(1));

@@ -79,6 +79,12 @@ class StrikeTest : public stage_test::StageTest {
     g.Zombie_Script.clear();
     world_.flush_destroyed();
   }
+  // The stage plays as `mode` from here on, as if the hub had chosen it.
+  void Play_As(stage_test::TestGamePlay& g, core::GAME_MODE mode) {
+    g.Game_Mode = mode;
+    g.Mode = combat::Make_Stage_Mode(mode);
+    hub().Game_Mode = mode;
+  }
   // A fake zombie in the live map under `id`.
   AreaZombie& Place(stage_test::TestGamePlay& g, int id, bool in_strike_zone, int hp = 100) {
     engine::GameObject& o = world_.create("Area_Zombie_" + std::to_string(id));
@@ -218,8 +224,7 @@ TEST_F(StrikeTest, InBonusTheStrikeCostsNothingAndHitsEveryLiveZombie) {
   auto& g = Stage();
   AreaZombie& outside = Place(g, 1, false);
   AreaZombie& inside = Place(g, 2, true);
-  g.Game_Mode = core::GAME_MODE::BONUS;
-  hub().Game_Mode = core::GAME_MODE::BONUS;
+  Play_As(g, core::GAME_MODE::BONUS);
   g.Broken_Arrow_Button_Event();
   world_.step_frame(90);
   EXPECT_EQ(record().User_Grenade, 3);
@@ -246,8 +251,7 @@ TEST_F(StrikeTest, ARecoverKitAddsTwoHitPointsUpToEightOnlyBelowEightAndNeverInB
     record().User_HP = c.hp;
     record().User_Recovery = c.kits;
     world_.step_frame();  // the player follows the record
-    g.Game_Mode = c.mode;
-    hub().Game_Mode = c.mode;
+    Play_As(g, c.mode);
     g.Recover_Button_Event();
     EXPECT_EQ(record().User_HP, c.hp_after) << c.what;
     EXPECT_EQ(record().User_Recovery, c.kits_after) << c.what;
@@ -268,6 +272,28 @@ TEST_F(StrikeTest, ARecoverKitAddsTwoHitPointsUpToEightOnlyBelowEightAndNeverInB
     if (engine::GameObject* hud = world_.find(combat::kGamePlayUIObjectName)) hud->destroy();
     world_.flush_destroyed();
   }
+}
+
+TEST_F(StrikeTest, InDefenseTheToolsTakeTheDefenseCoolDownsAndTheKitFillsTheDefensePoints) {
+  auto& g = Stage();
+  record().User_HP = 5;
+  record().Defense_HP = 5;
+  Play_As(g, core::GAME_MODE::DEFENSE);
+  world_.step_frame();
+  AreaZombie& outside = Place(g, 1, false);
+  AreaZombie& inside = Place(g, 2, true);
+  g.Broken_Arrow_Button_Event();
+  EXPECT_EQ(record().User_Grenade, 2);
+  EXPECT_FLOAT_EQ(player_->Broken_Arrow_Cool_Time_NOW, data::GameConst::defense_Grenade_Cool_Time_sec);
+  g.Recover_Button_Event();
+  EXPECT_EQ(record().Defense_HP, 7);
+  EXPECT_EQ(record().User_HP, 5);
+  EXPECT_EQ(record().User_Recovery, 2);
+  EXPECT_FLOAT_EQ(player_->Recover_Cool_Time_NOW, data::GameConst::defense_Recovery_Cool_Time_sec);
+  world_.step_frame(90);
+  EXPECT_TRUE(outside.hits.empty());
+  EXPECT_EQ(inside.hits.size(), 1u);
+  hub().Game_Mode = core::GAME_MODE::SCENARIO;
 }
 
 // --- the barrel --------------------------------------------------------------------------------------

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -196,6 +200,118 @@ TEST_F(Physics, TriggerEnterAndExitOncePerPair) {
   EXPECT_EQ(zone_count.exits, 2);
   EXPECT_EQ(walker_count.exits, 2);
   EXPECT_EQ(zone_count.enters, 2);
+}
+
+// Writes every enter and exit it gets, with the step it came in, to one log.
+class EventLog : public Component, public TriggerListener {
+ public:
+  void on_trigger_enter(Collider& other) override { write('+', other); }
+  void on_trigger_exit(Collider& other) override { write('-', other); }
+  void write(char what, Collider& other) {
+    *log += std::to_string(*step) + what + object().name() + "/" + other.object().name() + "\n";
+  }
+  std::string* log = nullptr;
+  const int* step = nullptr;
+};
+
+// Zones of every trigger shape, some turned, and walkers of every shape
+// (standalone, and a kinematic body of two shapes) wandering in and out of
+// them on seeded paths; returns the log of every trigger event.
+std::string wander_through_zones(bool shortcut, PhysicsWorld::TriggerCounts& counts) {
+  ManualClock clock;
+  World world(&clock);
+  PhysicsWorld physics(world);
+  physics.set_trigger_shortcut(shortcut);
+  std::string log;
+  int step = 0;
+  auto listen = [&](GameObject& o) {
+    auto& l = o.add_component<EventLog>();
+    l.log = &log;
+    l.step = &step;
+  };
+  auto collider = [](GameObject& o, Collider::Shape shape, glm::vec3 size, float radius, float height) -> Collider& {
+    auto& c = o.add_component<Collider>();
+    c.shape = shape;
+    c.size = size;
+    c.radius = radius;
+    c.height = height;
+    return c;
+  };
+  struct ZoneDef {
+    const char* name;
+    Collider::Shape shape;
+    glm::vec3 at, size;
+    float radius, height, turn;  // turn [Units: degrees] about Y
+  };
+  const ZoneDef zones[] = {
+      {"Street", Collider::Shape::box, {0, 1, 0}, {8, 3, 14}, 0, 0, 0},
+      {"Turned", Collider::Shape::box, {6, 0, 4}, {3, 2, 5}, 0, 0, 35},
+      {"Barrel", Collider::Shape::sphere, {-4, 0, -3}, {}, 2.5f, 0, 0},
+      {"Pillar", Collider::Shape::capsule, {3, 1, -5}, {}, 1.2f, 5.0f, 20},
+  };
+  for (const ZoneDef& z : zones) {
+    GameObject& o = world.create(z.name);
+    o.transform().position = z.at;
+    o.transform().rotation = glm::angleAxis(glm::radians(z.turn), glm::vec3(0, 1, 0)) *
+                             glm::angleAxis(glm::radians(z.turn * 0.5f), glm::vec3(1, 0, 0));
+    collider(o, z.shape, z.size, z.radius, z.height).is_trigger = true;
+    listen(o);
+  }
+  std::vector<GameObject*> walkers;
+  for (int i = 0; i < 12; ++i) {
+    GameObject& o = world.create("Walker_" + std::to_string(i));
+    switch (i % 4) {
+      case 0: collider(o, Collider::Shape::sphere, {}, 0.25f + 0.1f * static_cast<float>(i), 0); break;
+      case 1: collider(o, Collider::Shape::capsule, {}, 0.4f, 1.8f); break;
+      case 2: collider(o, Collider::Shape::box, {0.6f, 1.7f, 0.4f + 0.2f * static_cast<float>(i)}, 0, 0); break;
+      case 3: {
+        collider(o, Collider::Shape::capsule, {}, 0.35f, 1.6f);
+        collider(o, Collider::Shape::sphere, {}, 0.3f, 0).center = {0, 1.1f, 0};
+        auto& body = o.add_component<RigidBody>();
+        body.set_kinematic(true);
+        break;
+      }
+    }
+    listen(o);
+    walkers.push_back(&o);
+  }
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::vector<glm::vec3> velocity(walkers.size());
+  for (GameObject* w : walkers) w->transform().position = {unit(rng) * 12, unit(rng), unit(rng) * 12};
+  for (step = 0; step < 900; ++step) {
+    for (size_t i = 0; i < walkers.size(); ++i) {
+      // A wander that turns a little each step, pulled back towards the zones.
+      glm::vec3& v = velocity[i];
+      glm::vec3& p = walkers[i]->transform().position;
+      v = 0.9f * v + 0.1f * glm::vec3(unit(rng), 0.3f * unit(rng), unit(rng)) * 0.6f - 0.002f * p;
+      p += v;
+      walkers[i]->transform().rotation =
+          glm::angleAxis(0.05f * static_cast<float>(step + i), glm::normalize(glm::vec3(0.2f, 1, 0.1f)));
+    }
+    world.fixed_update();
+    physics.step(static_cast<float>(Time::kFixedStep));
+    world.late_update();
+    world.flush_destroyed();
+    world.time().end_frame();
+  }
+  counts = physics.trigger_counts();
+  return log;
+}
+
+TEST(PhysicsTriggers, ShortcutFindsTheSameEntersStaysAndExitsAsTheNarrowPhase) {
+  log::set_quiet(true);
+  register_physics_components();
+  PhysicsWorld::TriggerCounts with{}, without{};
+  const std::string fast = wander_through_zones(true, with);
+  const std::string full = wander_through_zones(false, without);
+  EXPECT_EQ(fast, full);
+  // The walk crosses boundaries often, and the shortcut settles most pairs.
+  size_t enters = static_cast<size_t>(std::count(full.begin(), full.end(), '+'));
+  EXPECT_GT(enters, 100u);
+  EXPECT_EQ(without.settled, 0u);
+  EXPECT_GT(with.settled, with.narrow);
+  EXPECT_EQ(with.settled + with.narrow, without.narrow) << "the same pairs are looked at";
 }
 
 TEST_F(Physics, TriggerExitOnDeactivationAndOnDestroy) {

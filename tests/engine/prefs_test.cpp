@@ -1,19 +1,21 @@
 #include "engine/prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "engine/log.h"
+#include "tests/support/kill_child.h"
 
 namespace {
 
@@ -204,14 +206,6 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndReplaced) {
   EXPECT_EQ(again.get_int("a"), 1);
 }
 
-// True once `fd` has a byte to read (or its writer is gone), within 20 s.
-bool wait_readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  if (::poll(&p, 1, 20000) != 1) return false;
-  char c = 0;
-  return ::read(fd, &c, 1) == 1;
-}
-
 // A child process rewrites every key with one generation number per flush;
 // the parent kills it at random moments. After each kill every key must show
 // the same generation (one flush is all or nothing), and the generation never
@@ -226,33 +220,23 @@ TEST_F(PrefsTest, SigkillNeverLeavesHalfAFlush) {
   int64_t last_generation = 0;
   int changed_runs = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      engine::Prefs p;
-      if (!p.open_in_folder(dir())) ::_exit(3);
-      int64_t g = p.get_int("k0", 0);
-      for (bool first = true;; first = false) {
-        ++g;
-        for (int i = 0; i < kKeys; ++i) p.set_int(key(i), g);
-        p.set_string("text", "gen " + std::to_string(g));
-        p.set_float("float", static_cast<double>(g) + 0.5);
-        if (!p.flush()) ::_exit(4);
-        if (first && ::write(ready[1], "1", 1) != 1) ::_exit(5);
-      }
-    }
-    ::close(ready[1]);
-    // Kill at a random moment after the writer got going, however loaded the machine is.
-    ASSERT_TRUE(wait_readable(ready[0])) << "the writer never flushed";
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    test_support::KilledChild run = test_support::Kill_After(
+        [&](const std::function<void()>& ready) {
+          engine::Prefs p;
+          if (!p.open_in_folder(dir())) ::_exit(3);
+          int64_t g = p.get_int("k0", 0);
+          for (;;) {
+            ++g;
+            for (int i = 0; i < kKeys; ++i) p.set_int(key(i), g);
+            p.set_string("text", "gen " + std::to_string(g));
+            p.set_float("float", static_cast<double>(g) + 0.5);
+            if (!p.flush()) ::_exit(4);
+            ready();
+          }
+        },
+        std::chrono::microseconds(delay_us(rng)));
+    ASSERT_TRUE(run.got_going) << "the writer never flushed, status " << run.status;
+    ASSERT_TRUE(run.killed) << "the writer stopped by itself, status " << run.status;
 
     engine::Prefs p;
     ASSERT_TRUE(p.open_in_folder(dir()));
@@ -268,6 +252,94 @@ TEST_F(PrefsTest, SigkillNeverLeavesHalfAFlush) {
   }
   // Every run committed at least its first flush before the kill.
   EXPECT_EQ(changed_runs, kKills);
+}
+
+// The stores a killed writer leaves behind, as a read-only look (save dump)
+// meets them: each reads the last committed flush whole, and neither the
+// store nor its journal changes by being read.
+TEST_F(PrefsTest, AReadOnlyLookAtAKilledWritersStoreReadsItAndChangesNothing) {
+  const std::string file = (dir_ / engine::Prefs::kFileName).string();
+  const std::string journal = file + "-wal", index = file + "-shm";
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The journal index as another process holds it while it rebuilds the
+  // index from the journal (SQLite's lock bytes: the writer, checkpoint and
+  // recovery locks at 120-122, the shared "in use" lock at 128).
+  auto rebuilding = [&](const std::function<void()>& ready) {
+    const int fd = ::open(index.c_str(), O_RDWR);
+    if (fd < 0) ::_exit(3);
+    const char zeros[96] = {};
+    if (::pwrite(fd, zeros, sizeof zeros, 0) != static_cast<ssize_t>(sizeof zeros)) ::_exit(4);
+    struct flock in_use{}, rebuild{};
+    in_use.l_type = F_RDLCK;
+    in_use.l_whence = SEEK_SET;
+    in_use.l_start = 128;
+    in_use.l_len = 1;
+    rebuild.l_type = F_WRLCK;
+    rebuild.l_whence = SEEK_SET;
+    rebuild.l_start = 120;
+    rebuild.l_len = 3;
+    if (::fcntl(fd, F_SETLK, &in_use) != 0 || ::fcntl(fd, F_SETLK, &rebuild) != 0) ::_exit(5);
+    ready();
+    for (;;) ::pause();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> then;  // what happens to the files after the kill
+    bool other_process_rebuilds;
+  } cases[] = {
+      {"as the killed writer left it", [] {}, false},
+      {"without its journal index", [&] { fs::remove(index); }, false},
+      {"while another process rebuilds its journal index", [] {}, true},
+  };
+  std::mt19937 rng(904);
+  std::uniform_int_distribution<int> delay_us(200, 20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    test_support::KilledChild writer = test_support::Kill_After(
+        [&](const std::function<void()>& ready) {
+          engine::Prefs p;
+          if (!p.open_in_folder(dir())) ::_exit(3);
+          for (int64_t g = 1;; ++g) {
+            for (int i = 0; i < 8; ++i) p.set_int("k" + std::to_string(i), g);
+            p.set_string("text", std::string(3000, 'a' + static_cast<char>(g % 26)));
+            if (!p.flush()) ::_exit(4);
+            if (g == 3) ready();  // a journal with several flushes in it
+          }
+        },
+        std::chrono::microseconds(delay_us(rng)));
+    ASSERT_TRUE(writer.got_going && writer.killed) << "status " << writer.status;
+    ASSERT_TRUE(fs::exists(journal)) << "the killed writer left its journal";
+    c.then();
+    std::optional<test_support::Child> other;
+    if (c.other_process_rebuilds) {
+      other.emplace(rebuilding);
+      ASSERT_TRUE(other->got_going());
+    }
+    const std::string store_before = bytes(file), journal_before = bytes(journal);
+
+    engine::Prefs look;
+    ASSERT_TRUE(look.open_read_only(file));
+    const int64_t g = look.get_int("k0", -1);
+    EXPECT_GE(g, 3);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(look.get_int("k" + std::to_string(i), -1), g) << "key " << i;
+    EXPECT_EQ(look.get_string("text"), std::string(3000, 'a' + static_cast<char>(g % 26)));
+    look.set_int("k0", -5);
+    EXPECT_FALSE(look.flush()) << "a read-only look never writes";
+    look.close();
+    EXPECT_TRUE(bytes(file) == store_before) << "the store changed";
+    EXPECT_TRUE(bytes(journal) == journal_before) << "its journal changed";
+    if (other) other->kill();
+
+    // The next start of the game reads the same flush.
+    engine::Prefs game;
+    ASSERT_TRUE(game.open_in_folder(dir()));
+    EXPECT_EQ(game.get_int("k0", -1), g);
+  }
 }
 
 }  // namespace

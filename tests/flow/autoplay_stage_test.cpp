@@ -29,11 +29,12 @@ std::string fresh_dir(const std::string& name) {
 
 TEST(AutoplayStage, ASeedReplaysTheRunFrameForFrame) {
   auto run = [](int seed, const std::string& name) {
-    return run_summary("--headless --fast --autoplay --stage scenario:1:EASY --seconds 40 --seed " +
+    return run_summary("--headless --fast --checksum --autoplay --stage scenario:1:EASY --seconds 40 --seed " +
                        std::to_string(seed) + " --data-dir " + fresh_dir(name));
   };
   engine::Json a = run(11, "a"), b = run(11, "b"), c = run(12, "c");
   ASSERT_TRUE(a.is_object() && b.is_object() && c.is_object());
+  ASSERT_TRUE(a["checksum"].is_string()) << a.dump();
   EXPECT_EQ(a["checksum"], b["checksum"]);
   EXPECT_EQ(a["frames"], 2400);
   EXPECT_NE(a["checksum"], c["checksum"]) << "the seed drives the player's reactions and aim";

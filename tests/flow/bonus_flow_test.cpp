@@ -1,6 +1,7 @@
 // The Bonus ride through the real binary, from the lobby as a player plays
 // it: the Bonus button tapped twice spends one of the day's plays and starts
-// the ride, the built-in player rides and shoots, the result counts up what
+// the ride, the opening cut-scene is skipped, the built-in player rides and
+// shoots, the closing cut-scene plays, the result counts up what
 // the run paid, and the main-menu button returns to the lobby. With no play
 // left the button starts nothing; on the next day the plays are back.
 #include <gtest/gtest.h>
@@ -84,8 +85,12 @@ TEST_F(BonusFlow, TwoTapsRideTheHelicopterAndTheResultReturnsToTheLobbyWithOnePl
       "tap Bonus_Mode_Button\n"
       "wait 4\n"
       "expect scene Map_082(Bonus)\n"
+      // The opening cut-scene: skipped; its last half second still plays.
+      "tap Skip_Button\n"
+      "wait 1\n"
       "autoplay on\n"
-      "wait 50\n"
+      // The ride (3 s ready, 40 s), the slow look at the end, the closing cut-scene, the count-ups.
+      "wait 56\n"
       "autoplay off\n"
       // "Play Bonus mode" is today's mission: its reward popup comes first.
       "expect text Title_Text Reward\n"
@@ -95,7 +100,7 @@ TEST_F(BonusFlow, TwoTapsRideTheHelicopterAndTheResultReturnsToTheLobbyWithOnePl
       "wait 4\n"
       "expect scene 1_MainMenu_Scene\n"
       "expect text Bonus_Playable_Count 2 / 3\n",
-      75);
+      90);
   ASSERT_EQ(ride.exit_code, 0) << ride.output.substr(ride.output.size() > 3000 ? ride.output.size() - 3000 : 0);
   const engine::Json after = Stored(dir_);
   EXPECT_EQ(after["Bonus_Count"], 2);

@@ -55,7 +55,7 @@ TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
   auto summary_of = [&](int seed) {
     // Each run starts from a fresh data folder: the same state, the same seed.
     std::string data = dir + "/run" + std::to_string(++run);
-    RunResult r = run_holdout("--headless --fast --scene Engine_Replay --seed " + std::to_string(seed) + " --script " + script +
+    RunResult r = run_holdout("--headless --fast --checksum --scene Engine_Replay --seed " + std::to_string(seed) + " --script " + script +
                         " --data-dir " + data);
     EXPECT_EQ(r.exit_code, 0) << r.last_line;
     auto j = engine::Json::parse(r.last_line, nullptr, false);
@@ -68,6 +68,7 @@ TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
   auto other = summary_of(8);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first["frames"], 211) << "the run ends with its script";
+  ASSERT_TRUE(first["checksum"].is_string()) << first.dump();
   EXPECT_NE(first["checksum"], other["checksum"]) << "the seed drives the wanderers";
 }
 

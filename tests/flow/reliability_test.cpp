@@ -115,9 +115,14 @@ int env_count(const char* name, int fallback) {
   return v && *v ? std::max(1, std::atoi(v)) : fallback;
 }
 
-engine::Json dump(const std::string& data, const std::string& scratch) {
+// The stored record as `save dump` prints it; null when it cannot, with the
+// dump's own words in `why`.
+engine::Json dump(const std::string& data, const std::string& scratch, std::string* why = nullptr) {
   Outcome d = run({"save", "dump", "--data-dir", data}, scratch);
-  if (d.exit_code != 0) return engine::Json();
+  if (d.exit_code != 0) {
+    if (why) *why = "exit " + std::to_string(d.exit_code) + (d.timed_out ? ", timed out" : "") + ": " + d.err;
+    return engine::Json();
+  }
   return engine::Json::parse(d.out, nullptr, false);
 }
 
@@ -174,8 +179,9 @@ TEST(Reliability, KillsAtRandomMomentsNeverLoseProgress) {
     ::waitpid(pid, &status, 0);
     (WIFSIGNALED(status) ? killed : finished) += 1;
 
-    engine::Json after = dump(data, scratch);
-    ASSERT_TRUE(after.is_object()) << "kill " << k << ": the record does not read";
+    std::string why;
+    engine::Json after = dump(data, scratch, &why);
+    ASSERT_TRUE(after.is_object()) << "kill " << k << ": the record does not read: " << why;
     ASSERT_EQ(after["User_Name"], player) << "kill " << k << ": the record was reset";
     EXPECT_GE(cleared_stages(after), cleared_stages(before)) << "kill " << k;
     EXPECT_GE(after["User_Exp"].get<double>() + 1000.0 * after["User_Level"].get<double>(),

@@ -110,7 +110,7 @@ class StageBooks : public test_support::GameTest {
       }
       b.deaths = static_cast<int>(dead.size());
       // Every death so far has counted once (boss stages count none).
-      if (!g->Boss_Stage_Check) {
+      if (!g->Boss_Stage_Check_Return()) {
         ASSERT_EQ(b.kills, b.deaths) << "frame " << f;
       }
 

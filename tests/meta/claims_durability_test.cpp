@@ -1,15 +1,12 @@
 // A game killed at any moment while the player collects rewards: what was
 // paid and what is marked claimed always agree in the stored record.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
-#include <thread>
 
 #include "data/data_tables.h"
 #include "meta/attendance_script.h"
@@ -17,6 +14,7 @@
 #include "save/encryption_tools.h"
 #include "scenario_fixture.h"
 #include "services/ad_free_script.h"
+#include "tests/support/kill_child.h"
 
 namespace meta_test {
 namespace {
@@ -60,7 +58,7 @@ class ClaimsDurability : public StageSelectTest {
     StageSelectTest::TearDown();
   }
   // The child: rounds of "everything claimable, then claim it all", for ever.
-  [[noreturn]] void Claim_Forever(int ready_fd) {
+  [[noreturn]] void Claim_Forever(const std::function<void()>& ready) {
     engine::Prefs prefs;
     if (!prefs.open_in_folder(dir_.string())) ::_exit(3);
     save::SAVE_Script::Set_Store(&prefs);
@@ -72,7 +70,7 @@ class ClaimsDurability : public StageSelectTest {
     core::Link_Script::i().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::NONE;
     core::Link_Script::i().Current_Defense_Difficulty = data::STAGE_DIFFICULTY::NONE;
     const auto& t = data::DataTables::instance().Data_CSVTable();
-    for (bool first = true;; first = false) {
+    for (;;) {
       auto& r = store.Save_Game_Data;
       r.User_Gold = r.User_Coin = r.User_DCoin = r.User_Grenade = r.User_Recovery = 0;
       r.Attendance_State.fill(ATTENDANCE_STATE::UNLOCK);
@@ -80,7 +78,7 @@ class ClaimsDurability : public StageSelectTest {
       for (const data::cMission_Data& m : missions.Daily_Mission_Data)
         store.Mission_Data_Setting(m.Mission_Index, MISSION_CLEAR_STATE::UNCOMPLETED, m.Mission_Count);
       if (!store.Save_Data()) ::_exit(5);
-      if (first && ::write(ready_fd, "1", 1) != 1) ::_exit(6);
+      ready();
       for (int d = 0; d < 14; ++d) {
         PACKAGE_REWARD_INIT_DATA package;
         Attendance_Claim(d, d % 2 == 1, t.Attendance_Data, package);  // odd days with the ad bonus
@@ -98,24 +96,11 @@ TEST_F(ClaimsDurability, AKilledGameNeverKeepsAPayWithoutItsMarkOrAMarkWithoutIt
   std::uniform_int_distribution<int> delay_us(300, 40000);
   int rounds_with_claims = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      Claim_Forever(ready[1]);
-    }
-    ::close(ready[1]);
-    pollfd p{ready[0], POLLIN, 0};
-    char c = 0;
-    ASSERT_TRUE(::poll(&p, 1, 30000) == 1 && ::read(ready[0], &c, 1) == 1) << "the game never saved";
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the claiming game stopped by itself, status " << status;
+    test_support::KilledChild run = test_support::Kill_After(
+        [this](const std::function<void()>& ready) { Claim_Forever(ready); }, std::chrono::microseconds(delay_us(rng)),
+        std::chrono::seconds(30));
+    ASSERT_TRUE(run.got_going) << "the game never saved, status " << run.status;
+    ASSERT_TRUE(run.killed) << "the claiming game stopped by itself, status " << run.status;
 
     engine::Prefs disk;
     ASSERT_TRUE(disk.open_in_folder(dir_.string()));

@@ -1,16 +1,14 @@
 // The player's record survives the game being killed at any moment.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
-#include <thread>
 
 #include "save/encryption_tools.h"
 #include "save_fixture.h"
+#include "tests/support/kill_child.h"
 
 namespace {
 
@@ -38,35 +36,23 @@ TEST_F(SaveDurabilityTest, SigkillDuringSavesNeverLosesTheRecord) {
   int last_generation = -1;
   int progressed = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      engine::Prefs prefs;
-      if (!prefs.open_in_folder(dir())) ::_exit(3);
-      SAVE_Script::Set_Store(&prefs);
-      USER_SAVE_DATA_Script& s = USER_SAVE_DATA_Script::i();
-      if (!s.Data_Init()) ::_exit(4);
-      int g = s.Save_Game_Data.User_Gold;
-      for (bool first = true;; first = false) {
-        stamp(s.Save_Game_Data, ++g);
-        if (!s.Save_Data()) ::_exit(5);
-        if (first && ::write(ready[1], "1", 1) != 1) ::_exit(6);
-      }
-    }
-    ::close(ready[1]);
-    // Kill at a random moment after the game got going, however loaded the machine is.
-    pollfd p{ready[0], POLLIN, 0};
-    char c = 0;
-    ASSERT_TRUE(::poll(&p, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1) << "the game never saved";
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving game stopped by itself, status " << status;
+    test_support::KilledChild run = test_support::Kill_After(
+        [&](const std::function<void()>& ready) {
+          engine::Prefs prefs;
+          if (!prefs.open_in_folder(dir())) ::_exit(3);
+          SAVE_Script::Set_Store(&prefs);
+          USER_SAVE_DATA_Script& s = USER_SAVE_DATA_Script::i();
+          if (!s.Data_Init()) ::_exit(4);
+          int g = s.Save_Game_Data.User_Gold;
+          for (;;) {
+            stamp(s.Save_Game_Data, ++g);
+            if (!s.Save_Data()) ::_exit(5);
+            ready();
+          }
+        },
+        std::chrono::microseconds(delay_us(rng)));
+    ASSERT_TRUE(run.got_going) << "the game never saved, status " << run.status;
+    ASSERT_TRUE(run.killed) << "the saving game stopped by itself, status " << run.status;
 
     engine::Prefs disk;
     ASSERT_TRUE(disk.open_in_folder(dir()));

@@ -10,7 +10,11 @@ assets/scenes/Map_082(Bonus).json holds:
                       which the player faces and the zombies attack;
   "ZOMBIE_NORMAL_POINT" and "ZOMBIE_PATH_POINT": spawn points all round, out of the car's sight;
   "BROKEN_ARROW": the closing air strike, a ring of blasts round the car;
+  "CUTSCENE_TO_BONUS": the opening (the helicopter flies in, a typed line) and the closing (six blasts
+                       round the car, the helicopter pulls away), each a camera, a helicopter and a
+                       timeline player, and the cut-scenes' canvas with the skip button;
   the player's rig, the two canvases and the combat HUD.
+assets/Timeline/Bonus_Opening.json and Bonus_Closing.json: the two cut-scenes' timelines.
 Object names are the ones bonus/ and combat/ look up. After a change, bake the walkable mesh
 (build/release/navmesh_bake) and commit assets/Navigation with it.
 """
@@ -24,6 +28,9 @@ from support_strikes import explosion, mesh  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 OUT = ROOT / "assets" / "scenes" / "Map_082(Bonus).json"
+TIMELINES = ROOT / "assets" / "Timeline"
+OPENING_TEXT = 3158    # the typed line as the helicopter arrives
+CAR = [0, 1.0, 0]      # where the cut-scene cameras look
 
 SAND = [0.76, 0.64, 0.45]
 ROAD = [0.22, 0.22, 0.24]
@@ -168,6 +175,109 @@ def broken_arrow():
             "children": blasts}
 
 
+def helicopter(name, active=True):
+    """A small olive helicopter: cabin, tail boom, rotor and skids; +Z is its nose."""
+    olive, dark = [0.3, 0.36, 0.22], [0.1, 0.1, 0.1]
+    parts = [box(name + "_Cabin", [0, 0, 0], [1.6, 1.4, 3.0], olive),
+             box(name + "_Glass", [0, 0.15, 1.45], [1.3, 0.8, 0.2], [0.3, 0.45, 0.55]),
+             box(name + "_Tail", [0, 0.25, -3.0], [0.35, 0.35, 3.4], olive),
+             box(name + "_Fin", [0, 0.8, -4.5], [0.1, 1.0, 0.6], olive),
+             box(name + "_Rotor_A", [0, 0.95, 0], [0.2, 0.05, 7.5], dark),
+             box(name + "_Rotor_B", [0, 0.95, 0], [7.5, 0.05, 0.2], dark),
+             box(name + "_Skid_L", [-0.8, -0.95, 0], [0.1, 0.1, 2.8], dark),
+             box(name + "_Skid_R", [0.8, -0.95, 0], [0.1, 0.1, 2.8], dark)]
+    return node(name, children=parts, active=active)
+
+
+def cutscene_camera(name):
+    return node(name, components=[{"type": "Camera", "fov": 50, "near": 0.1, "far": 260, "depth": 10,
+                                   "clear_color": [0.74, 0.8, 0.86], "fog": True, "fog_color": [0.8, 0.76, 0.68],
+                                   "fog_start": 40, "fog_end": 160}])
+
+
+def cutscene_canvas():
+    black = [0.0, 0.0, 0.0, 1.0]
+    return {"name": "Cutscene_Canvas", "components": [
+        {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+        {"type": "Canvas", "mode": "overlay", "sort_order": 30, "reference": [1280, 720]}], "children": [
+        {"name": "Letterbox_Top", "components": [
+            {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 0], "pivot": [0.5, 0], "position": [0, 0],
+             "size": [0, 70]}, {"type": "Image", "color": black, "raycast": False}]},
+        {"name": "Letterbox_Bottom", "components": [
+            {"type": "Rect", "anchor_min": [0, 1], "anchor_max": [1, 1], "pivot": [0.5, 1], "position": [0, 0],
+             "size": [0, 110]}, {"type": "Image", "color": black, "raycast": False}]},
+        {"name": "Cutscene_Text", "components": [
+            {"type": "Rect", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "pivot": [0.5, 1], "position": [0, -24],
+             "size": [1100, 70]},
+            {"type": "Text", "text": "", "font_size": 30, "color": [1, 0.96, 0.9, 1], "align": "middle_center"}]},
+        {"name": "Skip_Button", "components": [
+            {"type": "Rect", "anchor_min": [1, 0], "anchor_max": [1, 0], "pivot": [1, 0], "position": [-24, 84],
+             "size": [180, 64]},
+            {"type": "Image", "sprite": "8_UI_Img_Prefab/UI/Button_Gray", "border": 18},
+            {"type": "Button"}, {"type": "Button_Script"}], "children": [
+            {"name": "Skip_Button_Text", "components": [
+                {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                {"type": "Text", "text": "", "font_size": 28, "color": [1, 0.96, 0.9, 1], "align": "middle_center"},
+                {"type": "Localizer", "FileName": "TEXT", "StringKey": 790}]}]}]}
+
+
+def cutscenes():
+    opening = node("Bonus_Opening", components=[{"type": "TimelinePlayer", "timeline": "Timeline/Bonus_Opening",
+                                                 "play_on_enable": False}],
+                   children=[cutscene_camera("Opening_Camera"), helicopter("Opening_Helicopter")], active=False)
+    blasts = []
+    for k in range(6):
+        a = 2 * math.pi * k / 6 + 0.3
+        b = explosion(f"Closing_Blast_{k}", [round(3.2 * math.sin(a), 2), 0, round(3.2 * math.cos(a), 2)])
+        blasts.append(b)
+    closing = node("Bonus_Closing", components=[{"type": "TimelinePlayer", "timeline": "Timeline/Bonus_Closing",
+                                                 "play_on_enable": False}],
+                   children=[cutscene_camera("Closing_Camera"), helicopter("Closing_Helicopter"),
+                             car("Closing_Car", [0.16, 0.42, 0.72], False),
+                             car("Closing_Wreck", [0.14, 0.12, 0.11], True)] + blasts, active=False)
+    return node("CUTSCENE_TO_BONUS", components=[{"type": "CUTSCENE_TO_BONUS_Script", "Canvas_OJ": "Cutscene_Canvas",
+                                                  "Skip_Button_OJ": "Skip_Button",
+                                                  "EventSystem_OJ": "Cutscene_EventSystem",
+                                                  "GamePlay_Setting_OJ": "GAMEPLAY_UI_Panel",
+                                                  "Before_Playable_Director": "Bonus_Opening",
+                                                  "After_Playable_Director": "Bonus_Closing"}],
+                children=[cutscene_canvas(), node("Cutscene_EventSystem"), opening, closing])
+
+
+def opening_timeline():
+    seat = [0, ROUTE_HEIGHT, -ROUTE_RADIUS]
+    return {"duration": 5.5, "tracks": [
+        {"type": "pose", "target": "Opening_Camera", "keys": [
+            {"time": 0, "position": [-26, 6, -48], "look_at": [-8, 16, -30], "fov": 50, "ease": "in_out_quad"},
+            {"time": 3.0, "position": [-14, 15, -36], "look_at": CAR, "ease": "in_out_quad"},
+            {"time": 5.5, "position": [seat[0], seat[1] + 1.6, seat[2] - 2], "look_at": CAR}]},
+        {"type": "pose", "target": "Opening_Helicopter", "keys": [
+            {"time": 0, "position": [-30, 24, -70], "look_at": [0, 16, -20], "ease": "out_quad"},
+            {"time": 4.5, "position": [seat[0], seat[1] + 1.0, seat[2] - 0.5], "look_at": [0, seat[1] + 1.0, 0]},
+            {"time": 5.5, "position": [seat[0], seat[1] + 1.0, seat[2] - 0.5], "look_at": [0, seat[1] + 1.0, 0]}]},
+        {"type": "text", "target": "Cutscene_Text", "keys": [{"time": 0.3, "key": OPENING_TEXT, "duration": 2.4}]}]}
+
+
+def closing_timeline():
+    tracks = [
+        {"type": "pose", "target": "Closing_Camera", "keys": [
+            {"time": 0, "position": [9, 6, -12], "look_at": CAR, "fov": 50, "ease": "out_quad"},
+            {"time": 3.5, "position": [22, 20, -34], "look_at": CAR}]},
+        {"type": "pose", "target": "Closing_Helicopter", "keys": [
+            {"time": 0, "position": [0, ROUTE_HEIGHT + 1, -ROUTE_RADIUS], "look_at": [0, ROUTE_HEIGHT + 2, -40],
+             "ease": "in_quad"},
+            {"time": 3.5, "position": [6, ROUTE_HEIGHT + 14, -60], "look_at": [8, ROUTE_HEIGHT + 16, -80]}]},
+        {"type": "active", "target": "Closing_Car", "keys": [{"time": 0, "active": True}, {"time": 0.45, "active": False}]},
+        {"type": "active", "target": "Closing_Wreck", "keys": [{"time": 0, "active": False}, {"time": 0.45, "active": True}]},
+    ]
+    for k in range(6):
+        t = round(0.07 + 0.1 * k, 2)
+        tracks.append({"type": "active", "target": f"Closing_Blast_{k}",
+                       "keys": [{"time": 0, "active": False}, {"time": t, "active": True},
+                                {"time": round(t + 1.0, 2), "active": False}]})
+    return {"duration": 3.5, "tracks": tracks}
+
+
 def scene():
     return {
         "settings": {"title": "Stranded car (Bonus)",
@@ -192,13 +302,21 @@ def scene():
         ] + spawn_points() + [
             broken_arrow(),
             {"template": "2_GamePlay_Prefab/GAMEPLAY_UI_Panel"},
+            cutscenes(),
         ],
     }
 
 
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(data, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+    print("wrote", path.relative_to(ROOT))
+
+
 def main():
-    OUT.write_text(json.dumps(scene(), indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
-    print("wrote", OUT.relative_to(ROOT))
+    write(OUT, scene())
+    write(TIMELINES / "Bonus_Opening.json", opening_timeline())
+    write(TIMELINES / "Bonus_Closing.json", closing_timeline())
 
 
 if __name__ == "__main__":
