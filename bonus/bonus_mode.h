@@ -18,6 +18,7 @@
 
 #include "bonus/bonus_rules.h"
 #include "combat/stage_mode.h"
+#include "data/game_const.h"
 #include "engine/objects.h"
 
 namespace combat {
@@ -39,7 +40,7 @@ enum class BONUS_END : int { PLAYING = 0, TIME_OUT = 1, CAR_LOST = 2 };
 class BONUS_Mode : public combat::STAGE_Mode {
  public:
   // --- the run's state ---------------------------------------------------------------------
-  float Bonus_Limit_Time = 0.0f;  // [Units: s] time left
+  float Bonus_Limit_Time = data::GameConst::Bonus_Mode_Limit_Time_MAX;  // [Units: s] time left
   int Bonus_Make_Order = 0;       // the make-group row drawn last
   float Zombie_Make_Time = 0.0f;  // [Units: s] the spawn clock, running only below the population limit
   int Bonus_Normal_Kill = 0, Bonus_HeavyZombie_Kill = 0;

@@ -8,6 +8,7 @@
 #include "core/localize.h"
 #include "core/popups.h"
 #include "engine/ui.h"
+#include "game/game_components.h"
 #include "services/ad_max_script.h"
 #include "tests/combat/stage_fixture.h"
 
@@ -22,6 +23,7 @@ class BonusResultTest : public stage_test::StageTest {
   void SetUp() override {
     StageTest::SetUp();
     if (HasFatalFailure()) return;
+    game::register_game_components();  // the panel's texts, images and buttons
     engine::GameObject& canvas = world_.create("Canvas_Camera_Type");
     canvas.add_component<engine::ui::RectTransform>();
     canvas.add_component<engine::ui::Canvas>();

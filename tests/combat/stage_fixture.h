@@ -17,7 +17,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
-#include "game/game_components.h"
+#include "bonus/bonus_mode.h"
 #include "save/user_save_data_script.h"
 
 namespace stage_test {
@@ -98,8 +98,9 @@ class StageTest : public test_support::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
-    // The stage modes that live outside combat/ (the Bonus ride) come with the game's components.
-    game::register_game_components();
+    // The stage modes that live outside combat/: the Bonus ride registers itself
+    // (only its own components, so a test can still leave out the others).
+    bonus::register_bonus_components();
     core::Link_Script::i();
     save::USER_SAVE_DATA_Script::i();
     record().Tutorial_Index = 10;  // the first-run tutorial is over
