@@ -212,12 +212,12 @@ def cutscene_canvas():
             {"type": "Text", "text": "", "font_size": 30, "color": [1, 0.96, 0.9, 1], "align": "middle_center"}]},
         {"name": "Skip_Button", "components": [
             {"type": "Rect", "anchor_min": [1, 0], "anchor_max": [1, 0], "pivot": [1, 0], "position": [-24, 84],
-             "size": [180, 64]},
+             "size": [250, 64]},
             {"type": "Image", "sprite": "8_UI_Img_Prefab/UI/Button_Gray", "border": 18},
             {"type": "Button"}, {"type": "Button_Script"}], "children": [
             {"name": "Skip_Button_Text", "components": [
                 {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1]},
-                {"type": "Text", "text": "", "font_size": 28, "color": [1, 0.96, 0.9, 1], "align": "middle_center"},
+                {"type": "Text", "text": "", "font_size": 26, "color": [1, 0.96, 0.9, 1], "align": "middle_center"},
                 {"type": "Localizer", "FileName": "TEXT", "StringKey": 790}]}]}]}
 
 
