@@ -9,6 +9,7 @@
 #include "core/localize.h"
 #include "core/popups.h"
 #include "data/data_tables.h"
+#include "defense/defense_ui_script.h"
 #include "engine/animation.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
@@ -42,6 +43,7 @@ void register_game_components() {
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();
   bonus::register_bonus_components();
+  defense::register_defense_panel_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());
