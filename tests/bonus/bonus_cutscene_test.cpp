@@ -13,7 +13,7 @@ namespace {
 
 using bonus::CUTSCENE_TO_BONUS_Script;
 
-class CutsceneTest : public stage_test::StageTest {
+class BonusCutsceneTest : public stage_test::StageTest {
  protected:
   // The cut-scene object with an opening and a closing timeline of the given lengths.
   CUTSCENE_TO_BONUS_Script& Make_Cutscene(float opening, float closing) {
@@ -41,7 +41,7 @@ class CutsceneTest : public stage_test::StageTest {
   }
 };
 
-TEST_F(CutsceneTest, ASkipDropsTheSoundsNotYetStartedAndTheLastHalfSecondStillPlays) {
+TEST_F(BonusCutsceneTest, ASkipDropsTheSoundsNotYetStartedAndTheLastHalfSecondStillPlays) {
   struct Case {
     const char* what;
     int skip_frame;  // 60 frames a second
@@ -81,7 +81,7 @@ TEST_F(CutsceneTest, ASkipDropsTheSoundsNotYetStartedAndTheLastHalfSecondStillPl
   }
 }
 
-TEST_F(CutsceneTest, TheClosingCallsBackOnceEvenWhenASkipMeetsItsEnd) {
+TEST_F(BonusCutsceneTest, TheClosingCallsBackOnceEvenWhenASkipMeetsItsEnd) {
   CUTSCENE_TO_BONUS_Script& cs = Make_Cutscene(0.0f, 3.5f);  // no opening to speak of: it ends at once
   world_.step_frame();
   world_.step_frame();
@@ -96,7 +96,7 @@ TEST_F(CutsceneTest, TheClosingCallsBackOnceEvenWhenASkipMeetsItsEnd) {
   EXPECT_EQ(std::count(cs.Played_Sounds.begin(), cs.Played_Sounds.end(), "SE:Sound_Explosion_1"), 6);
 }
 
-TEST_F(CutsceneTest, OnlyARideThatKeptTheCarShowsTheClosingBeforeItsResult) {
+TEST_F(BonusCutsceneTest, OnlyARideThatKeptTheCarShowsTheClosingBeforeItsResult) {
   for (bool car_survived : {true, false}) {
     SCOPED_TRACE(car_survived ? "time out" : "car lost");
     CUTSCENE_TO_BONUS_Script& cs = Make_Cutscene(0.0f, 3.5f);
