@@ -19,7 +19,7 @@ void register_bonus_components() {
   r.add<BONUS_POPUP_UI_Script>("BONUS_POPUP_UI_Script");
   r.add<BONUS_HUD_Script>("BONUS_HUD_Script");
   r.add<CUTSCENE_TO_BONUS_Script>("CUTSCENE_TO_BONUS_Script");
-  combat::Stage_Mode_Register(core::GAME_MODE::BONUS, [] () -> std::unique_ptr<combat::STAGE_Mode> {
+  combat::Register_Stage_Mode(core::GAME_MODE::BONUS, [] () -> std::unique_ptr<combat::STAGE_Mode> {
     return std::make_unique<BONUS_Mode>();
   });
   // The popup takes its confirm callback as the opener's close callback.

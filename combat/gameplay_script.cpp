@@ -115,6 +115,7 @@ void GAMEPLAY_Script::First_Awake_Init() {
   Rush_Point_Script = sets.Rush;
   Boss_1_Point_Script = sets.Boss_1;
   Boss_2_Point_Script = sets.Boss_2;
+  Defense_Point_Script = sets.Defense;
   First_Point_Count = sets.First_Count;
   Normal_Point_Count = sets.Normal_Count;
   Path_Point_Count = sets.Path_Count;
@@ -260,7 +261,7 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       core::SoundManager::i().Sound_BG_ALL_Stop();
       core::SoundManager::i().Sound_SE_Play("PVP_Win");
       Mode->Result_Init(*this);
-      // A mode whose result could not open sends the stage elsewhere.
+      // A mode whose result could not open sends the stage elsewhere (the lobby).
       if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_RESULT_INIT) GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT;
       break;
 
@@ -658,13 +659,6 @@ bool GAMEPLAY_Script::Waves_Wait_For_First_Hit() const {
 bool GAMEPLAY_Script::Boss_Stage_Check_Return() const {
   const SCENARIO_Stage_State* s = Scenario();
   return s && s->Boss_Stage_Check;
-}
-
-void GAMEPLAY_Script::Defense_Mode_Init() {
-  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Init(*this);
-}
-void GAMEPLAY_Script::Defense_Mode_Operation() {
-  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Operation(*this);
 }
 
 void register_stage_components() {

@@ -9,9 +9,9 @@
 // the controller passed in; a hook never outlives the controller.
 #pragma once
 
-#include <memory>
-
 #include <glm/glm.hpp>
+
+#include <memory>
 
 #include "core/link_script.h"
 #include "data/enums.h"
@@ -92,14 +92,20 @@ class STAGE_Mode {
   virtual void Coin_Show(GAMEPLAY_Script& g, int coin_value, bool heavy, const glm::vec3& hit_pos) {}
   // What a headless run's summary says of this mode's run.
   virtual void Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const {}
+
+  // --- the Defense car (zombies reach these through the stage link) -----------------------
+  virtual void Defense_Car_HP_Minus(GAMEPLAY_Script& g) {}
+  virtual void Defense_Explosion_Check(GAMEPLAY_Script& g, const glm::vec3& pos) {}
+  virtual void Defense_Mode_Ani_Play(GAMEPLAY_Script& g, int clip) {}
+  virtual float Defense_Map_Speed_Gauge() const { return 1.0f; }
 };
 
 // The mode of a kind of stage.
 std::unique_ptr<STAGE_Mode> Make_Stage_Mode(core::GAME_MODE mode);
-
-// A mode that lives outside combat/ registers its maker once at start-up
-// (game/game_components.cpp); Make_Stage_Mode prefers a registered maker.
-using Stage_Mode_Maker = std::unique_ptr<STAGE_Mode> (*)();
-void Stage_Mode_Register(core::GAME_MODE mode, Stage_Mode_Maker maker);
+// Modes that live in their own folders (defense/, bonus/) register how they
+// are made when the game's components are registered; Make_Stage_Mode asks
+// them first.
+using Stage_Mode_Factory = std::unique_ptr<STAGE_Mode> (*)();
+void Register_Stage_Mode(core::GAME_MODE mode, Stage_Mode_Factory make);
 
 }  // namespace combat

@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "bonus/bonus_mode.h"
+#include "bonus/cutscene_scripts.h"
 #include "combat/gameplay_script.h"
 #include "combat/player_components.h"
 #include "combat/result_ui_script.h"
@@ -9,6 +10,7 @@
 #include "core/localize.h"
 #include "core/popups.h"
 #include "data/data_tables.h"
+#include "defense/defense_mode.h"
 #include "defense/defense_ui_script.h"
 #include "engine/animation.h"
 #include "engine/navigation.h"
@@ -39,10 +41,12 @@ void register_game_components() {
   combat::register_player_components();
   zombies::register_zombie_components();
   combat::register_result_components();
+  defense::register_defense_components();
   services::register_ad_components();
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();
   bonus::register_bonus_components();
+  bonus::register_cutscene_components();
   defense::register_defense_panel_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
