@@ -209,6 +209,8 @@ void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
     }
     if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Stage_Data_Missing)
       summary["result"] = "data_missing";
+    if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Mode)
+      script->Mode->Summary_Add(*script, summary);
   }
   if (!core::Link_Script::exists()) return;
   const auto& hub = core::Link_Script::i();

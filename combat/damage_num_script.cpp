@@ -10,8 +10,6 @@
 
 namespace combat {
 
-namespace {
-// Window position of a world point seen by a camera; nullopt behind it.
 std::optional<glm::vec2> World_To_Screen(const engine::Camera& camera, const glm::vec3& p, glm::ivec2 screen) {
   float aspect = static_cast<float>(screen.x) / static_cast<float>(std::max(1, screen.y));
   glm::vec4 clip = camera.projection_matrix(aspect) * camera.view_matrix() * glm::vec4(p, 1.0f);
@@ -19,7 +17,6 @@ std::optional<glm::vec2> World_To_Screen(const engine::Camera& camera, const glm
   glm::vec2 ndc(clip.x / clip.w, clip.y / clip.w);
   return glm::vec2((ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y);
 }
-}  // namespace
 
 void DAMAGE_NUM_Script::Damage_Num_Init(const DAMAGE_NUM_INIT_DATA& init) {
   glm::ivec2 screen = Screen_Size();

@@ -3,6 +3,8 @@
 // and is gone after its life. Made by the zombie from "6_Effect_Prefab/DAMAGE_NUM".
 #pragma once
 
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "engine/objects.h"
@@ -16,6 +18,9 @@ namespace combat {
 
 class GAMEPLAY_Script;
 using zombies::DAMAGE_NUM_KIND;
+
+// Window position (px, y down) of a world point seen by a camera; nullopt behind it.
+std::optional<glm::vec2> World_To_Screen(const engine::Camera& camera, const glm::vec3& p, glm::ivec2 screen);
 
 struct DAMAGE_NUM_INIT_DATA {
   int Damage_Value = 0;

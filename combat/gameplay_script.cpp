@@ -192,6 +192,7 @@ void GAMEPLAY_Script::GamePlay_Operation() {
   const float dt = world().time().delta_time();
   switch (GamePlay_State_Now) {
     case GAMEPLAY_STATE::IDLE:
+      if (Mode->Start_Hold(*this)) break;
       Mode_Data_Init();
       if (GamePlay_UI_Script) GamePlay_UI_Script->Aim_View(false);
       GamePlay_State_Now = GAMEPLAY_STATE::GAME_READY_INIT;
@@ -260,7 +261,7 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       core::SoundManager::i().Sound_BG_ALL_Stop();
       core::SoundManager::i().Sound_SE_Play("PVP_Win");
       Mode->Result_Init(*this);
-      // A mode without its result panel sends the player back to the lobby instead.
+      // A mode whose result could not open sends the stage elsewhere (the lobby).
       if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_RESULT_INIT) GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT;
       break;
 
@@ -359,6 +360,12 @@ void GAMEPLAY_Script::Scenario_Result_UI_Delegate(int exit_value) {
 }
 
 void GAMEPLAY_Script::Bonus_Result_UI_Delegate() { GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT; }
+
+void GAMEPLAY_Script::After_Cutscene_Delegate() {
+  if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_OVER) GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT_INIT;
+}
+
+void GAMEPLAY_Script::Bonus_Shot_Count(bool hit) { Mode->Shot_Count(*this, hit); }
 
 // Broken_Arrow_Button_Event and Recover_Button_Event are in support_strikes.cpp.
 
@@ -485,6 +492,7 @@ void GAMEPLAY_Script::GameClear_Operation() {
 }
 
 void GAMEPLAY_Script::GameOver_Operation() {
+  if (Mode->Game_Over_Step(*this)) return;
   const float dt = world().time().delta_time();
   switch (GameOver_Ani_Step) {
     case 0:
@@ -660,13 +668,6 @@ bool GAMEPLAY_Script::Waves_Wait_For_First_Hit() const {
 bool GAMEPLAY_Script::Boss_Stage_Check_Return() const {
   const SCENARIO_Stage_State* s = Scenario();
   return s && s->Boss_Stage_Check;
-}
-
-void GAMEPLAY_Script::Bonus_Mode_Init() {
-  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Mode_Init(*this);
-}
-void GAMEPLAY_Script::Bonus_Mode_Time_Operation() {
-  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Time_Operation(*this);
 }
 
 void register_stage_components() {

@@ -8,9 +8,9 @@
 // What differs between kinds of stage is in the stage's mode (stage_mode.h),
 // chosen once at creation: the Scenario's set-up, waves, screamers, rushers,
 // boss, clear and result are in scenario_mode.cpp; Defense in
-// defense/defense_mode.cpp; Bonus and the test yard in other_modes.cpp. The
-// controller's names for those steps (Scenario_Zombie_Make_Operation, ...)
-// forward to the mode. The common spawning half (making a zombie, the live-zombie map,
+// defense/defense_mode.cpp, the Bonus ride in bonus/, the test yard in
+// other_modes.cpp. The controller's names for the Scenario's steps
+// (Scenario_Zombie_Make_Operation, ...) forward to the mode. The common spawning half (making a zombie, the live-zombie map,
 // start points, kill counting) lives in spawn.cpp; pure helpers in spawn.h.
 //
 // Frame order: start() runs the creation step once (every scene object then
@@ -40,9 +40,12 @@
 #include "engine/routines.h"
 #include "zombies/zombie_types.h"
 
+namespace bonus {
+class BONUS_Mode;
+}  // namespace bonus
 namespace defense {
 class DEFENSE_Mode;
-}
+}  // namespace defense
 
 namespace combat {
 
@@ -163,6 +166,9 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   bool Boss_HP_Return(int& now, int& max) const override;
   void Retry_Delegate(bool start);
   void Bonus_Result_UI_Delegate();
+  // The Bonus closing cut-scene ended: the result opens.
+  void After_Cutscene_Delegate();
+  void Bonus_Shot_Count(bool hit) override;
 
   // --- ZOMBIE_STAGE_Link --------------------------------------------------------------------------
   int First_Zombie_Pos_Retrun() override;
@@ -210,7 +216,6 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Rush_Zombie_Make_Operation();
   void Zombie_Boss_Make();
   void Scenario_Zombie_Junior_Make_Operation();
-  void Bonus_Zombie_Make_Operation();
   void Test_Zombie_Make_Operation();
   // The live boss (id 0), or nullptr.
   zombies::ZOMBIE_Calls* Boss_Zombie() const;
@@ -277,7 +282,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
  private:
   friend class SCENARIO_Mode;
   friend class defense::DEFENSE_Mode;
-  friend class BONUS_Mode;
+  friend class bonus::BONUS_Mode;
   friend class TEST_Mode;
   const data::cData_CSVTable& tables() const;
   int Stage_Rows_From(int s) const;
@@ -298,9 +303,6 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Retry_Start_Event();
   void Mission_Plus(int mission_index);
   int Round_Robin(int& value, int count);
-  // The Bonus ride and the Defense car: their modes' steps, by name.
-  void Bonus_Mode_Init();
-  void Bonus_Mode_Time_Operation();
   void Not_In_This_Build(const char* what);
 
   std::unordered_set<const void*> Counted_Unknown_;  // kills of zombies outside the live map

@@ -106,6 +106,8 @@ class GAMEPLAY_Calls {
     now = max = 0;
     return false;
   }
+  // A Bonus shot fired (hit: it struck a living zombie); other modes ignore it.
+  virtual void Bonus_Shot_Count(bool hit) {}
 };
 
 // The calls the controller makes on the combat HUD (GAMEPLAY_UI_Script

@@ -137,9 +137,12 @@ void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
   }
   save::SAVE_GAME_DATA* record = Record();
   int stage = core::Link_Script::exists() ? core::Link_Script::i().Now_Stage_Index : 1;
+  // The Bonus ride has a HUD group of its own (the car, the time); hearts,
+  // ammunition, coins, items and counters stay hidden, only the fire button shows.
+  const bool bonus = Mode() == static_cast<int>(core::GAME_MODE::BONUS);
   for (auto* g : {&PLAYER_UI_OJ, &WEAPON_UI_OJ, &GOODS_UI_OJ, &Weapon_Change_Button_OJ, &Reload_Button_OJ,
                   &Broken_Arrow_Button_OJ, &Recovery_Button_OJ, &Zombie_Count_OJ}) {
-    Show(*g, true);
+    Show(*g, !bonus);
   }
   if (Ready_Stage_Text) Ready_Stage_Text->set_text(Ready_Stage_Text_For(std::max(1, stage)));
   if (Player_Coin_Text) Player_Coin_Text->set_text(Comma(record ? record->User_Coin : 0));

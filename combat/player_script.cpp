@@ -411,6 +411,7 @@ void PLAYER_Script::update() {
   Camera_Shake_Operation(dt);
   Broken_Arrow_Cool_Time_NOW = std::max(0.0f, Broken_Arrow_Cool_Time_NOW - dt);
   Recover_Cool_Time_NOW = std::max(0.0f, Recover_Cool_Time_NOW - dt);
+  if (PLAYER_Ride* ride = Ride()) ride->Ride_Move(object(), dt);
   if (Flame_Thrower_Use_Time > 0.0f) {
     Flame_Thrower_Use_Time -= dt;
     if (Flame_Thrower_Use_Time <= 0.0f) {
@@ -433,6 +434,12 @@ void PLAYER_Script::Flame_Thrower_Start() {
 void PLAYER_Script::late_update() {
   float dt = world().time().delta_time();
   if (dt > 0.0f) Player_Ani_Operation(dt);
+  if (PLAYER_Ride* ride = Ride()) ride->Ride_Look(object());
+}
+
+void PLAYER_Script::Ride_Set(engine::Component* seat) {
+  ride_ = dynamic_cast<PLAYER_Ride*>(seat);
+  ride_seat_ = engine::Ref<engine::Component>(ride_ ? seat : nullptr);
 }
 
 void PLAYER_Script::HP_Follow_Record() {
@@ -685,6 +692,7 @@ void PLAYER_Script::Fire_One_Shot(WEAPON_Script& weapon) {
   if (weapon.Weapon_Type == data::WEAPON_TYPE::SHOTGUN) Sound("Sound_Shotgun_Pump");  // racks the next shell
   if (mode == kBonus) {
     // The stage controller counts Bonus shots; no round is taken.
+    if (GAMEPLAY_Calls* g = GamePlay()) g->Bonus_Shot_Count(false);
   } else {
     weapon.Bullet_Minus(1);
     weapon.Barrels_Order(MINIGUN_BARRELS_STATE::ROTATE_START);
@@ -760,6 +768,9 @@ void PLAYER_Script::Zombie_Hit_Operation(const engine::RaycastHit& hit, glm::vec
                              weapon->Weapon_Type};
   const bool bonus = Mode() == kBonus;
   zombies::ZOMBIE_HIT_DATA data = Zombie_Hit_Build(numbers, tag == zombies::kHeadTag, Critical_Roll(), bonus);
+  if (bonus) {
+    if (GAMEPLAY_Calls* g = GamePlay()) g->Bonus_Shot_Count(true);
+  }
   data.Shot_Start_Pos = weapon->Muzzle_Position();
   data.Shot_Hit_Pos = hit.point;
   data.Tag_Name = tag;

@@ -92,6 +92,15 @@ glm::ivec2 Screen_Size();
 // [Units: px] H of the drag rule: the hub's render height, else the window's.
 float Render_Height();
 
+// A seat that carries the rig along a route (the Bonus helicopter): it moves
+// the rig after the frame's shooting and turns it after every object's work.
+class PLAYER_Ride {
+ public:
+  virtual ~PLAYER_Ride() = default;
+  virtual void Ride_Move(engine::GameObject& rig, float dt) = 0;
+  virtual void Ride_Look(engine::GameObject& rig) = 0;
+};
+
 // --- The player ---------------------------------------------------------------------------
 
 class PLAYER_Script : public engine::Component, public PLAYER_Calls {
@@ -197,6 +206,9 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   // The stage's state (GAME_PLAY when the scene has no controller: a test rig).
   GAMEPLAY_STATE Stage_State() const;
 
+  // The seat the rig rides (a component that is a PLAYER_Ride), or nullptr to stand still.
+  void Ride_Set(engine::Component* seat);
+
   // Support strikes (combat/support_strikes.cpp). The air strike's hits on
   // every live zombie, spread over about a second; the number scheduled.
   int Broken_Arrow_Damage_Init();
@@ -236,6 +248,9 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   bool mouse_fire_ = false;  // the tracked drag is the mouse: it fires as well
   float pad_previous_yaw_ = 0.0f, pad_previous_pitch_ = 0.0f;
   engine::RoutineHandle recover_routine_;
+  engine::Ref<engine::Component> ride_seat_;  // the ride, while its component lives
+  PLAYER_Ride* ride_ = nullptr;
+  PLAYER_Ride* Ride() const { return ride_seat_ ? ride_ : nullptr; }
 };
 
 }  // namespace combat

@@ -86,6 +86,8 @@ bool Result_Interstitial_Due(int ad_stage) {
                                      ad_stage, data::STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
 }
 
+void Result_Interstitial_Show() { Interstitial_Show(); }
+
 // --- the controller's openers -------------------------------------------------------------------
 
 bool GAMEPLAY_Script::Scenario_Result_UI_Panel() {

@@ -165,6 +165,8 @@ Difficulty_Look Result_Difficulty_Look(data::STAGE_DIFFICULTY difficulty);
 // Whether leaving to the lobby shows an interstitial: the stage `ad_stage` of
 // EASY is cleared and the player has no ad package.
 bool Result_Interstitial_Due(int ad_stage);
+// Shows an interstitial if one is loaded, over the way back to the lobby.
+void Result_Interstitial_Show();
 
 void register_result_components();
 

@@ -219,9 +219,6 @@ void GAMEPLAY_Script::Scenario_Zombie_Junior_Make_Operation() {
 
 // --- other modes' spawning, by its names (other_modes.cpp holds it) ---------------------------------------
 
-void GAMEPLAY_Script::Bonus_Zombie_Make_Operation() {
-  if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);
-}
 void GAMEPLAY_Script::Test_Zombie_Make_Operation() {
   if (auto* m = dynamic_cast<TEST_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);
 }
@@ -334,10 +331,7 @@ void GAMEPLAY_Script::Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int dama
 }
 
 void GAMEPLAY_Script::Bonus_Coin_Show(int coin_value, bool heavy, const glm::vec3& hit_pos) {
-  (void)coin_value;
-  (void)heavy;
-  (void)hit_pos;
-  Not_In_This_Build("Bonus coins");
+  Mode->Coin_Show(*this, coin_value, heavy, hit_pos);
 }
 
 }  // namespace combat

@@ -15,6 +15,7 @@
 
 #include "core/link_script.h"
 #include "data/enums.h"
+#include "engine/json.h"
 
 namespace save {
 struct SAVE_GAME_DATA;
@@ -75,6 +76,22 @@ class STAGE_Mode {
   virtual void Retry(GAMEPLAY_Script& g) = 0;
   // The way back: the lobby page it opens on.
   virtual void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) = 0;
+
+  // --- modes with a cut-scene of their own ---------------------------------------------
+  // True while the stage must not start yet (an opening cut-scene plays):
+  // the controller stays in IDLE and sets nothing up.
+  virtual bool Start_Hold(GAMEPLAY_Script& g) { return false; }
+
+  // --- modes with an end of their own -------------------------------------------------
+  // One frame of GAME_OVER; true when the mode runs its own game-over
+  // sequence (the controller's common one then does nothing).
+  virtual bool Game_Over_Step(GAMEPLAY_Script& g) { return false; }
+  // A shot the player fired, and whether it struck a living zombie.
+  virtual void Shot_Count(GAMEPLAY_Script& g, bool hit) {}
+  // A dying zombie's floating reward label.
+  virtual void Coin_Show(GAMEPLAY_Script& g, int coin_value, bool heavy, const glm::vec3& hit_pos) {}
+  // What a headless run's summary says of this mode's run.
+  virtual void Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const {}
 
   // --- the Defense car (zombies reach these through the stage link) -----------------------
   virtual void Defense_Car_HP_Minus(GAMEPLAY_Script& g) {}

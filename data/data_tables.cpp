@@ -331,6 +331,17 @@ void Check_Completeness(const cData_CSVTable& t, std::vector<std::string>& out) 
     }
   }
 
+  // The Bonus ride draws its zombies from rows 2.. of its group (the first is
+  // never drawn): a group of fewer than two rows would make none.
+  {
+    const int bonus_rows = static_cast<int>(std::count_if(
+        t.Scenario_Zombie_Data.begin(), t.Scenario_Zombie_Data.end(),
+        [](const cScenario_Zombie_Data& r) { return r.Zombie_Make_Index == GameConst::Bonus_Zombie_Make_Index; }));
+    if (bonus_rows < 2)
+      out.push_back("the Bonus spawn group " + std::to_string(GameConst::Bonus_Zombie_Make_Index) + " has " +
+                    std::to_string(bonus_rows) + " Scenario_Zombie_Data rows; the ride needs at least two");
+  }
+
   // Defense keys 1..100: stage row, wave row and the four special-spawn rows.
   const int defense_keys = GameConst::Defense_Data_Loop_Count * 4;
   auto special_row = [&](const std::string& where, const char* table, const auto* row) {

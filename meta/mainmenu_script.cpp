@@ -57,7 +57,7 @@ constexpr int kReviewStage = 10;
 constexpr const char* kReviewAskedKey = "Review_Popup_Asked";  // preference entry: the review popup was shown
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameOptions = 798, kNameBonus = 762, kNameScenario = 760;
+constexpr int kNameOptions = 798, kNameScenario = 760;
 constexpr int kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
@@ -731,9 +731,9 @@ void MAINMENU_Script::Bonus_Mode_Button_Event() {
   if (r.Bonus_Count <= 0) return;
   engine::SceneManager* scenes = engine::SceneManager::current();
   if (!scenes || !scenes->exists(kBonusScene)) {
-    // Not in the game yet: keep the day's play.
+    // A build without the ride's map keeps the day's play.
+    engine::log::error("the Bonus map '{}' is missing; no play is spent", kBonusScene);
     if (MAINMENU_UI_Script* ui = MainMenu_UI_Script.get()) ui->Stage_UI_Init();
-    Coming_Soon(kNameBonus);
     return;
   }
   Bonus_Game_Start();

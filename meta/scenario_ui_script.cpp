@@ -31,7 +31,6 @@ constexpr int kTutorialStageSelection = 5;
 // A panel opened from here that another screen brings; until it is in the
 // game a tap says so instead of doing nothing.
 constexpr const char* kBonusPopupPath = "1_MainMenu_Prefab/Bonus_Popup_Panel";
-constexpr int kNameBonus = 762;
 
 // Text keys.
 constexpr int kStageTitleKey = 704;
@@ -530,8 +529,13 @@ void SCENARIO_UI_Script::Button_Up_Event(const std::string& name) {
   } else if (name == "ScenarioReward") {
     Chapter_Reward_Open();
   } else if (name == "Btn_Bonus") {
-    if (!Panel_Ready(kBonusPopupPath)) return Coming_Soon(kNameBonus);
     auto bonus = MainMenu_Script.Bonus_Mode_Button_Event;
+    if (!Panel_Ready(kBonusPopupPath)) {
+      // Without its popup the ride starts as if confirmed; the start checks the unlock and the plays.
+      engine::log::warn("{} is missing; the Bonus ride starts without asking", kBonusPopupPath);
+      if (bonus) bonus();
+      return;
+    }
     hub.Bonus_Popup_UI_Panel([bonus] {
       if (bonus) bonus();
     });

@@ -17,6 +17,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "bonus/bonus_mode.h"
 #include "save/user_save_data_script.h"
 
 namespace stage_test {
@@ -103,6 +104,9 @@ class StageTest : public test_support::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
+    // The stage modes that live outside combat/: the Bonus ride registers itself
+    // (only its own components, so a test can still leave out the others).
+    bonus::register_bonus_components();
     core::Link_Script::i();
     save::USER_SAVE_DATA_Script::i();
     record().Tutorial_Index = 10;  // the first-run tutorial is over

@@ -140,6 +140,23 @@ TEST(ShippedTables, CompletenessCheckFindsAMissingRow) {
   EXPECT_TRUE(mentions("Weapon_Upgrade repeats key 1000/1"));
 }
 
+// The Bonus ride never draws its group's first row: one row is as good as none.
+TEST(ShippedTables, CompletenessCheckRejectsABonusGroupOfOneRow) {
+  for (int keep : {0, 1, 2}) {
+    SCOPED_TRACE(keep);
+    cData_CSVTable t = shipped();
+    int seen = 0;
+    std::erase_if(t.Scenario_Zombie_Data, [&](const auto& r) {
+      return r.Zombie_Make_Index == GameConst::Bonus_Zombie_Make_Index && seen++ >= keep;
+    });
+    std::vector<std::string> gaps;
+    Check_Completeness(t, gaps);
+    const bool found = std::any_of(gaps.begin(), gaps.end(),
+                                   [](const std::string& g) { return g.find("the Bonus spawn group") != std::string::npos; });
+    EXPECT_EQ(found, keep < 2);
+  }
+}
+
 // Tables whose values cannot be played with: every cell 0, -1 or the
 // largest int, an empty upgrade table, damaged boss rows.
 TEST(ShippedTables, CompletenessCheckRejectsUnplayableValues) {

@@ -146,7 +146,7 @@ TEST_F(LobbyTest, LockedModesAnswerWithTheirToastAndEveryScreenOpens) {
   }
 }
 
-TEST_F(LobbyTest, BonusButtonArmsOnTheFirstTapAndKeepsThePlayWhileBonusIsAbsent) {
+TEST_F(LobbyTest, BonusButtonArmsOnTheFirstTapAndStartsTheRideOnTheSecond) {
   auto& store = save::USER_SAVE_DATA_Script::i();
   store.Stage_Clear_State_Chage(5, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
   record().Bonus_Count = 3;
@@ -165,12 +165,24 @@ TEST_F(LobbyTest, BonusButtonArmsOnTheFirstTapAndKeepsThePlayWhileBonusIsAbsent)
   EXPECT_EQ(live("COMING_SOON_Toast"), 0);
 
   touch("Bonus_Mode_Button");
-  EXPECT_EQ(live("COMING_SOON_Toast"), 1) << "Bonus mode's scene is not in the game yet";
-  EXPECT_EQ(record().Bonus_Count, 3) << "no play is spent on a ride that cannot start";
-  EXPECT_EQ(menu->MainMenu_State, MAINMENU_STATE::MAIN_MENU);
+  EXPECT_EQ(live("COMING_SOON_Toast"), 0);
+  EXPECT_EQ(record().Bonus_Count, 2) << "the second tap spends one of the day's plays";
+  EXPECT_EQ(stored().Bonus_Count, 2) << "and saves it before the ride";
+  EXPECT_EQ(core::Link_Script::i().Game_Mode, core::GAME_MODE::BONUS);
+  EXPECT_EQ(menu->Scene_Name, "Map_082(Bonus)");
+  EXPECT_GE(static_cast<int>(menu->MainMenu_State), static_cast<int>(MAINMENU_STATE::IN_GAME_MOVE_INIT))
+      << "the lobby leaves for the ride";
+}
 
-  // No plays left: the count-down shows and a tap only toasts.
+TEST_F(LobbyTest, WithNoPlaysLeftTheBonusButtonShowsTheCountDownAndOnlyToasts) {
+  auto& store = save::USER_SAVE_DATA_Script::i();
+  store.Stage_Clear_State_Chage(5, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
   record().Bonus_Count = 0;
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(3);
+  engine::GameObject* confirm = world_.find("Bonus_Mode_Button")->find_descendant("Bonus_Confirm_OJ");
+  ASSERT_NE(confirm, nullptr);
   menu->MainMenu_UI_Script->Stage_UI_Init();
   EXPECT_TRUE(world_.find("Bonus_Timer_OJ") != nullptr);
   EXPECT_FALSE(confirm->active_self());
