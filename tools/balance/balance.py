@@ -251,4 +251,18 @@ BALANCE = {
     "sim_replays_per_chapter": 4,
     "sim_stages_per_day": 8,
     "sim_daily_bonus": 6000,      # coins from daily missions, attendance and ad-free per day
+
+    # --- The designed curve, measured by tools/campaign/campaign.py -------------------
+    # The built-in player from a fresh record, shopping by the runner's policy.
+    "curve": {
+        # Every EASY stage cleared within this many attempts, with the gear the
+        # campaign's own earnings bought on the way.
+        "easy_attempts_at_most": 3,
+        # From this chapter on every EASY chapter costs hearts: the threat is real.
+        "easy_hearts_lost_from_chapter": 2,
+        # NORMAL chapter 1 is cleared after the EASY campaign's upgrades.
+        "normal_chapter_one_cleared": True,
+        # Every clear earns more coins than its reloads cost (no soft-lock).
+        "clears_earn_more_than_reloads": True,
+    },
 }

@@ -45,6 +45,8 @@ import sys
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "balance"))
+from balance import BALANCE  # noqa: E402
 DATA = os.path.join(ROOT, "assets", "Data_CSV")
 
 RELOAD_MAGAZINES = 15
@@ -242,6 +244,37 @@ def shop_visit(game, catalog, record, row, tries=3):
     return record
 
 
+STAGES_PER_CHAPTER = 7
+
+
+def curve_report(rows, curve):
+    """The designed curve's targets against one campaign's rows: a list of
+    (target, met, figure) lines."""
+    out = []
+    easy = [r for r in rows if r["difficulty"] == "EASY"]
+    worst = max((r["attempts"] for r in easy), default=0)
+    lost = [r["stage"] for r in easy if r["result"] != "clear"]
+    out.append(("EASY cleared within %d attempts" % curve["easy_attempts_at_most"],
+                bool(easy) and not lost and worst <= curve["easy_attempts_at_most"],
+                "lost at %s" % lost if lost else "most attempts %d" % worst))
+    hearts = {}
+    for r in easy:
+        c = (r["stage"] - 1) // STAGES_PER_CHAPTER + 1
+        hearts[c] = hearts.get(c, 0) + r["hearts lost"]
+    later = {c: h for c, h in hearts.items() if c >= curve["easy_hearts_lost_from_chapter"]}
+    out.append(("EASY hearts lost from chapter %d on" % curve["easy_hearts_lost_from_chapter"],
+                bool(later) and all(h > 0 for h in later.values()),
+                ", ".join("ch%d %d" % kv for kv in sorted(hearts.items()))))
+    if curve.get("normal_chapter_one_cleared"):
+        n1 = [r for r in rows if r["difficulty"] == "NORMAL" and r["stage"] <= STAGES_PER_CHAPTER]
+        out.append(("NORMAL chapter 1 cleared", len(n1) == STAGES_PER_CHAPTER and all(r["result"] == "clear" for r in n1),
+                    "%d of %d stages cleared" % (sum(r["result"] == "clear" for r in n1), STAGES_PER_CHAPTER)))
+    if curve.get("clears_earn_more_than_reloads"):
+        short = [(r["difficulty"], r["stage"]) for r in rows if r["result"] == "clear" and r["coins in"] <= r["reloads"]]
+        out.append(("clears earn more than their reloads", not short, "short at %s" % short if short else "all"))
+    return out
+
+
 def parse_campaign(text):
     out = []
     for part in text.split(","):
@@ -323,7 +356,9 @@ def main(argv=None):
                                                  file=sys.stderr, flush=True))
         wall = time.monotonic() - start
         game_s = sum(r["game s"] for r in rows)
-        block = "### Seed %d\n\n%s\n\nwall %.1f s, game %.1f s\n" % (seed, table(rows), wall, game_s)
+        curve = "\n".join("- %s: %s (%s)" % (t, "met" if ok else "NOT MET", fig)
+                           for t, ok, fig in curve_report(rows, BALANCE["curve"]))
+        block = "### Seed %d\n\n%s\n\nwall %.1f s, game %.1f s\n\n%s\n" % (seed, table(rows), wall, game_s, curve)
         print(block, flush=True)
         text.append(block)
     if a.out:

@@ -91,6 +91,40 @@ class Table(unittest.TestCase):
         self.assertTrue(lines[2].startswith("| 4 |"))
 
 
+class Curve(unittest.TestCase):
+    CURVE = {"easy_attempts_at_most": 2, "easy_hearts_lost_from_chapter": 2, "normal_chapter_one_cleared": True,
+             "clears_earn_more_than_reloads": True}
+
+    @staticmethod
+    def rows(spec):
+        # (difficulty, stage, result, attempts, hearts lost, coins in, reloads)
+        keys = ["difficulty", "stage", "result", "attempts", "hearts lost", "coins in", "reloads"]
+        return [dict(zip(keys, r)) for r in spec]
+
+    def verdicts(self, spec):
+        return {t.split(" ")[0] + " " + t.split(" ")[1]: ok for t, ok, _ in campaign.curve_report(self.rows(spec), self.CURVE)}
+
+    def test_a_campaign_that_meets_the_curve(self):
+        spec = [("EASY", s, "clear", 1, 1 if s > 7 else 0, 500, 100) for s in range(1, 15)]
+        spec += [("NORMAL", s, "clear", 2, 1, 900, 300) for s in range(1, 8)]
+        self.assertTrue(all(self.verdicts(spec).values()), self.verdicts(spec))
+
+    def test_each_target_fails_on_its_own_fault(self):
+        good = [("EASY", s, "clear", 1, 1 if s > 7 else 0, 500, 100) for s in range(1, 15)]
+        good += [("NORMAL", s, "clear", 1, 1, 900, 300) for s in range(1, 8)]
+        faults = {
+            "EASY cleared": lambda r: r[:12] + [("EASY", 13, "clear", 3, 1, 500, 100)] + r[13:],
+            "EASY hearts": lambda r: r[:7] + [("EASY", s, "clear", 1, 0, 500, 100) for s in range(8, 15)] + r[14:],
+            "NORMAL chapter": lambda r: r[:-1] + [("NORMAL", 7, "over", 1, 8, 0, 300)],
+            "clears earn": lambda r: [("EASY", 1, "clear", 1, 0, 300, 300)] + r[1:],
+        }
+        for target, fault in faults.items():
+            with self.subTest(target):
+                verdicts = self.verdicts(fault(good))
+                self.assertFalse(verdicts[target])
+                self.assertTrue(all(ok for t, ok in verdicts.items() if t != target), verdicts)
+
+
 @unittest.skipUnless(os.environ.get("HOLDOUT_BINARY"), "HOLDOUT_BINARY names the game to play")
 class RealCampaign(unittest.TestCase):
     def test_two_stages_with_a_visit_through_the_real_shop(self):
