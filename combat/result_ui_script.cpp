@@ -176,6 +176,7 @@ void GAMERESULT_UI_Script::UI_Init(GAMEPLAY_Script* gameplay, core::Delegate_Obj
     Reward_Star_Value = gameplay->Reward_Star_Value;
     Reward_Total_Value = gameplay->Reward_Total_Value;
     Reward_Exp_Value = gameplay->Reward_Exp_Value;
+    Star_Earned = gameplay->Get_Star_Check;
   }
   GameResult_State = GAMERESULT_STATE::IDEL;
   inited_ = true;
@@ -206,9 +207,8 @@ void GAMERESULT_UI_Script::Count_Up(engine::GameObject* label, int to) {
 }
 
 void GAMERESULT_UI_Script::Star_UI_Init(int k) {
-  GAMEPLAY_Script* g = Stage();
   const size_t i = static_cast<size_t>(k);
-  if (!g || !g->Get_Star_Check[i]) return;
+  if (!Star_Earned[i]) return;
   Show(Star_Effect_OJ[i], true);
   Show(Star_Img_OJ[i], true);
   if (engine::GameObject* star = Star_Img_OJ[i].get()) tweener_->punch_scale(*star, glm::vec3(0.35f), 0.3f);
@@ -261,41 +261,52 @@ void GAMERESULT_UI_Script::Reward_Operation() {
   }
 }
 
+void GAMERESULT_UI_Script::Difficulty_Header(data::STAGE_DIFFICULTY difficulty) {
+  const Difficulty_Look look = Result_Difficulty_Look(difficulty);
+  core::Show_Text_Key(Difficulty_Text.get(), look.key);
+  const glm::vec4 colour(core::Link_Script::ColorResult(look.r), core::Link_Script::ColorResult(look.g),
+                         core::Link_Script::ColorResult(look.b), 1.0f);
+  if (engine::GameObject* t = Difficulty_Text.get())
+    if (auto* text = t->get_component<engine::ui::Text>()) text->color = colour;
+  if (engine::GameObject* bg = Difficulty_BG.get())
+    if (auto* image = bg->get_component<engine::ui::Image>())
+      image->color = look.key == 680 ? glm::vec4(0, 0, 0, core::Link_Script::ColorResult(50))
+                                     : glm::vec4(glm::vec3(colour), core::Link_Script::ColorResult(50));
+}
+
+void GAMERESULT_UI_Script::Figures_Reset() {
+  for (auto* label : {Basic_Value_Text.get(), Total_Value_Text.get(), Total_Bonus_Text.get(), Exp_Value_Text.get()})
+    core::Show_Plain_Text(label, "0");
+  for (int k = 0; k < 3; ++k) {
+    core::Show_Plain_Text(Star_Coin_Value_Text[static_cast<size_t>(k)].get(), "0");
+    Show(Star_Effect_OJ[static_cast<size_t>(k)], false);
+    Show(Star_Img_OJ[static_cast<size_t>(k)], false);
+  }
+}
+
+void GAMERESULT_UI_Script::Header_Init() {
+  GAMEPLAY_Script* g = Stage();
+  const int n = g ? g->Now_Stage_Index : 1;
+  const auto [chapter, stage] = Result_Chapter_Stage(n);
+  core::Show_Text_Key(Stage_Text.get(), 36, {chapter, stage});
+  Difficulty_Header(g ? g->Current_Stage_Difficulty : data::STAGE_DIFFICULTY::EASY);
+  Figures_Reset();
+  core::Show_Text_Key(Star_Info_Text[0].get(), 642);
+  core::Show_Text_Key(Star_Info_Text[1].get(), 643);
+  core::Show_Text_Key(Star_Info_Text[2].get(), 608,
+                      {g ? g->HeadShot_Percent : 0.0f, Percent_Arg(data::GameConst::Scenario_Total_HeadShot_Percent)});
+}
+
 void GAMERESULT_UI_Script::GameResult_Operation() {
   GAMEPLAY_Script* g = Stage();
   core::Link_Script& hub = core::Link_Script::i();
   switch (GameResult_State) {
-    case GAMERESULT_STATE::IDEL: {
-      const int n = g ? g->Now_Stage_Index : 1;
-      const auto [chapter, stage] = Result_Chapter_Stage(n);
-      core::Show_Text_Key(Stage_Text.get(), 36, {chapter, stage});
-      const Difficulty_Look look =
-          Result_Difficulty_Look(g ? g->Current_Stage_Difficulty : data::STAGE_DIFFICULTY::EASY);
-      core::Show_Text_Key(Difficulty_Text.get(), look.key);
-      const glm::vec4 colour(core::Link_Script::ColorResult(look.r), core::Link_Script::ColorResult(look.g),
-                             core::Link_Script::ColorResult(look.b), 1.0f);
-      if (engine::GameObject* t = Difficulty_Text.get())
-        if (auto* text = t->get_component<engine::ui::Text>()) text->color = colour;
-      if (engine::GameObject* bg = Difficulty_BG.get())
-        if (auto* image = bg->get_component<engine::ui::Image>())
-          image->color = look.key == 680 ? glm::vec4(0, 0, 0, core::Link_Script::ColorResult(50))
-                                         : glm::vec4(glm::vec3(colour), core::Link_Script::ColorResult(50));
-      for (auto* label : {Basic_Value_Text.get(), Total_Value_Text.get(), Total_Bonus_Text.get(), Exp_Value_Text.get()})
-        core::Show_Plain_Text(label, "0");
-      for (int k = 0; k < 3; ++k) {
-        core::Show_Plain_Text(Star_Coin_Value_Text[static_cast<size_t>(k)].get(), "0");
-        Show(Star_Effect_OJ[static_cast<size_t>(k)], false);
-        Show(Star_Img_OJ[static_cast<size_t>(k)], false);
-      }
-      core::Show_Text_Key(Star_Info_Text[0].get(), 642);
-      core::Show_Text_Key(Star_Info_Text[1].get(), 643);
-      core::Show_Text_Key(Star_Info_Text[2].get(), 608,
-                          {g ? g->HeadShot_Percent : 0.0f, Percent_Arg(data::GameConst::Scenario_Total_HeadShot_Percent)});
+    case GAMERESULT_STATE::IDEL:
+      Header_Init();
       for (auto* o : {&Retry_Button_OJ, &MainMenu_Button_OJ, &Total_OJ, &AD_Button_OJ, &Skip_Button_OJ, &Total_Bonus_OJ})
         Show(*o, false);
       GameResult_State = GAMERESULT_STATE::DATA_SAVE;
       break;
-    }
     case GAMERESULT_STATE::DATA_SAVE:
       // The clear bookkeeping paid and saved these already; the screen shows them.
       Count_Up(Basic_Value_Text.get(), Reward_Basic_Value);
@@ -431,9 +442,7 @@ void GAMERESULT_UI_Script::Get_Reward() {
   Tripled_Paid = true;
   AD_View_Check = true;
   const int64_t extra = 2 * static_cast<int64_t>(Reward_Total_Value);
-  auto& store = USER_SAVE_DATA_Script::i();
-  store.Save_Game_Data.User_Coin = save::Add_Clamped(store.Save_Game_Data.User_Coin, extra);
-  store.Save_Data();
+  Pay_Tripling(extra);
   const std::string tripled = Coins_Text(3 * Reward_Total_Value);
   core::Show_Plain_Text(Total_Value_Text.get(), tripled);
   core::Show_Plain_Text(Total_Bonus_Text.get(), tripled);
@@ -442,10 +451,18 @@ void GAMERESULT_UI_Script::Get_Reward() {
   Show(Total_Bonus_OJ, true);
   if (engine::GameObject* bonus = Total_Bonus_OJ.get()) tweener_->punch_scale(*bonus, glm::vec3(0.25f), 0.35f);
   engine::log::info("result: coins tripled, {} more", extra);
+}
+
+void GAMERESULT_UI_Script::Pay_Tripling(int64_t extra) {
+  auto& store = USER_SAVE_DATA_Script::i();
+  store.Save_Game_Data.User_Coin = save::Add_Clamped(store.Save_Game_Data.User_Coin, extra);
+  store.Save_Data();
   if (!Level_Up_AD && !store.Save_Game_Data.AD_Package) {
     core::Link_Script::i().Ads_Result_UI_Panel({{"Value_Coin", extra}, {"Value_Gold", 0}, {"Value_Coin2", 0}}, nullptr);
   }
 }
+
+bool GAMERESULT_UI_Script::Interstitial_Due_On_Leave() const { return Result_Interstitial_Due(6); }
 
 // --- GAMERESULT_UI_Script: buttons ---------------------------------------------------------------
 
@@ -464,7 +481,7 @@ void GAMERESULT_UI_Script::Button_Up_Event(const std::string& name) {
     Ad_Flow.Press();
   } else if (name == "MainMenu_Button") {
     if (!ended) return;
-    if (!AD_View_Check && Result_Interstitial_Due(6)) Interstitial_Show();
+    if (!AD_View_Check && Interstitial_Due_On_Leave()) Interstitial_Show();
     Panel_Close(static_cast<int>(GAMERESULT_EXIT::MAINMENU_MOVE));
   } else if (name == "Retry_Button") {
     if (!ended) return;

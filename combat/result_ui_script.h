@@ -85,6 +85,7 @@ class GAMERESULT_UI_Script : public core::Panel_Script {
   bool Level_Up_AD = false;    // the level-up popup's own ad was watched
   bool Tripled_Paid = false;   // the tripling was paid (at most once per screen)
   bool Skip_Check = false;     // the skip button sped the count-ups up
+  std::array<bool, 3> Star_Earned{};  // the stars this run won, shown with their coins
 
   // The rewarded ad that triples the coins.
   services::Reward_Ad_Flow Ad_Flow;
@@ -108,16 +109,26 @@ class GAMERESULT_UI_Script : public core::Panel_Script {
   void Get_Reward();
   bool Counting() const;
 
- private:
+ protected:
+  // What a mode's clear screen says and pays differently: the header (stage,
+  // difficulty, star conditions), the currency the tripling pays and the
+  // popup that confirms it, and whether leaving shows an interstitial.
+  virtual void Header_Init();
+  virtual void Pay_Tripling(int64_t extra);
+  virtual bool Interstitial_Due_On_Leave() const;
+  void Difficulty_Header(data::STAGE_DIFFICULTY difficulty);
+  void Figures_Reset();  // every figure "0", stars and their effects hidden
   GAMEPLAY_Script* Stage() const;
   void Count_Up(engine::GameObject* label, int to);
+  void Show(const engine::Ref<engine::GameObject>& o, bool on);
+
+ private:
   void Star_UI_Init(int k);
   void Skip_End();
   void Exits_Layout();
   static constexpr float kExit_Spacing = 290.0f;  // [Units: canvas units] between exit buttons
   void Popup_Wait(engine::GameObject* popup);
   bool Popup_Gone() const;
-  void Show(const engine::Ref<engine::GameObject>& o, bool on);
 
   engine::Tweener* tweener_ = nullptr;
   engine::Tweener::Handle count_ = 0;

@@ -483,6 +483,14 @@ void Link_Script::Ads_Result_UI_Panel(const engine::Json& reward, Delegate_Void 
 void Link_Script::Defense_Ads_Result_UI_Panel(int value, Delegate_Void on_close) {
   Open_Panel("1_MainMenu_Prefab/DEFENSE_ADS_RESULT_UI_Panel", {{"Reward_Value", value}}, as_int(std::move(on_close)));
 }
+bool Link_Script::Defense_Result_UI_Panel(const engine::Json& paid, Delegate_Int on_close) {
+  Defense_Result_Paid = paid;
+  return Open_Panel("2_GamePlay_Prefab/DEFENSE_RESULT_UI_Panel", paid, std::move(on_close)) != nullptr;
+}
+bool Link_Script::Defense_HP_Charge_UI_Panel(Delegate_Bool on_close) {
+  return Open_Panel("1_MainMenu_Prefab/DEFENSE_HPCharge_UI_Panel", engine::Json::object(), as_int(std::move(on_close))) !=
+         nullptr;
+}
 void Link_Script::Bonus_Popup_UI_Panel(Delegate_Void on_close) {
   Open_Panel("1_MainMenu_Prefab/Bonus_Popup_Panel", engine::Json::object(), as_int(std::move(on_close)));
 }

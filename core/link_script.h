@@ -89,6 +89,10 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   bool Save_Restored_Notice_Due = false;
   int Scene_Img_Count = 0;
   bool Clear_Difficulty_Check = false, Defense_Difficulty_Check = false;
+  // What the last Defense clear paid, for its result panel to count up:
+  // {"Stage", "Difficulty", "First_Clear", "Basic", "Star": [3], "Star_Earned": [3],
+  //  "Total" (COIN2), "Exp"}. The stage pays before the panel opens.
+  engine::Json Defense_Result_Paid = engine::Json::object();
   STAGE_DIFFICULTY Current_Stage_Difficulty = STAGE_DIFFICULTY::NONE;
   STAGE_DIFFICULTY Current_Defense_Difficulty = STAGE_DIFFICULTY::NONE;
   int Screen_Resolution_Height = 0;
@@ -171,6 +175,13 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   void Player_LevelUp_UI_Panel(Delegate_Bool on_close);
   void Ads_Result_UI_Panel(const engine::Json& reward, Delegate_Void on_close);
   void Defense_Ads_Result_UI_Panel(int Reward_Value, Delegate_Void on_close);
+  // The Defense result over a cleared stage ("2_GamePlay_Prefab/DEFENSE_RESULT_UI_Panel"):
+  // `paid` is what the clear paid (kept in Defense_Result_Paid as well); the
+  // panel answers with a GAMERESULT_EXIT. False when the panel is missing.
+  bool Defense_Result_UI_Panel(const engine::Json& paid, Delegate_Int on_close);
+  // The Defense hit-point charge ("1_MainMenu_Prefab/DEFENSE_HPCharge_UI_Panel"):
+  // true starts the run. False when the panel is missing.
+  bool Defense_HP_Charge_UI_Panel(Delegate_Bool on_close);
   void Bonus_Popup_UI_Panel(Delegate_Void on_close);
   void Mission_Reward_UI_Panel(const engine::Json& reward, Delegate_Void on_close);
   void Chapter_Reward_Popup_UI_Panel(const engine::Json& reward, Delegate_Void on_close);

@@ -8,6 +8,7 @@
 #include "core/localize.h"
 #include "core/popups.h"
 #include "data/data_tables.h"
+#include "defense/defense_ui_script.h"
 #include "engine/animation.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
@@ -40,6 +41,7 @@ void register_game_components() {
   services::register_ad_components();
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();
+  defense::register_defense_panel_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {
     engine::Ref<engine::ui::Text> text(object.get_component<engine::ui::Text>());

@@ -26,6 +26,10 @@ void show(const engine::Ref<engine::GameObject>& o, bool on) {
 
 }  // namespace
 
+const HP_RECOVER_UI_Script::HP_Pool HP_RECOVER_UI_Script::kScenario_Pool = {
+    &save::SAVE_GAME_DATA::User_HP, &save::SAVE_GAME_DATA::HP_Recover_Time, &save::SAVE_GAME_DATA::AD_Health_Count,
+    &save::SAVE_GAME_DATA::User_Coin, data::GameConst::AD_FREE_Recover, kShortageCoinTab, HP_RECOVER_UI_Script::kAdEvent};
+
 void HP_RECOVER_UI_Script::awake() {
   using Field = engine::Ref<engine::GameObject> HP_RECOVER_UI_Script::*;
   static const std::pair<const char*, Field> kFields[] = {
@@ -39,7 +43,7 @@ void HP_RECOVER_UI_Script::awake() {
       {"Title_Blue_OJ", &HP_RECOVER_UI_Script::Title_Blue_OJ}, {"HPbar_OJ", &HP_RECOVER_UI_Script::HPbar_OJ},
   };
   for (const auto& [name, field] : kFields) this->*field = core::Panel_Child(object(), name);
-  ad_.Analytics_Event = kAdEvent;
+  ad_.Analytics_Event = pool_.AD_Event;
   ad_.Music_Name = "BGM_Lobby";
 }
 
@@ -48,9 +52,8 @@ void HP_RECOVER_UI_Script::UI_Init(core::Delegate_Bool on_close) {
   // The free refills come back with the day: a popup opened after midnight
   // shows the new day's ten even when the lobby has not been re-entered.
   USER_SAVE_DATA_Script::i().Attendance_Day_Check();
-  AD_Count = record().AD_Health_Count;
-  core::Show_Plain_Text(AD_Info.get(), std::to_string(std::max(0, AD_Count)) + " / " +
-                                           std::to_string(data::GameConst::AD_FREE_Recover));
+  AD_Count = record().*pool_.AD_Count;
+  core::Show_Plain_Text(AD_Info.get(), std::to_string(std::max(0, AD_Count)) + " / " + std::to_string(pool_.AD_Daily));
   show(AD_Button_OJ, AD_Count > 0);
   show(Count_Button_OJ, AD_Count <= 0);
   object().set_as_last_sibling();
@@ -70,7 +73,7 @@ void HP_RECOVER_UI_Script::update() {
 }
 
 void HP_RECOVER_UI_Script::Continue_Operation() {
-  const int hp = record().User_HP;
+  const int hp = record().*pool_.Points;
   show(Start_Button_OJ, hp > 0);
   const bool missing = hp < kHpMax;
   show(Recover_Button_OJ, missing);
@@ -82,11 +85,11 @@ void HP_RECOVER_UI_Script::Continue_Operation() {
 
 void HP_RECOVER_UI_Script::Recover_Operation() {
   const save::SAVE_GAME_DATA& r = record();
-  const bool missing = r.User_HP <= kHpMax - 1;
+  const bool missing = r.*pool_.Points <= kHpMax - 1;
   show(HP_Refill_OJ, missing);
   if (!missing) return;
   const save::DateTime now = save::Now();
-  const save::DateTime due = r.HP_Recover_Time.value_or(now);
+  const save::DateTime due = (r.*pool_.Recover_Time).value_or(now);
   const int64_t wait = std::chrono::duration_cast<std::chrono::seconds>(due - now).count();
   if (wait == shown_wait_) return;
   shown_wait_ = wait;
@@ -94,7 +97,7 @@ void HP_RECOVER_UI_Script::Recover_Operation() {
 }
 
 void HP_RECOVER_UI_Script::Realtime_HP() {
-  const int hp = std::clamp(record().User_HP, 0, kHpMax);
+  const int hp = std::clamp(record().*pool_.Points, 0, kHpMax);
   if (hp == shown_hp_) return;
   shown_hp_ = hp;
   const std::array<float, 2> bars = Heart_Bars(hp);
@@ -160,11 +163,11 @@ void HP_RECOVER_UI_Script::Ad_Refill() {
 
 void HP_RECOVER_UI_Script::Refill_Full() {
   save::SAVE_GAME_DATA& r = record();
-  r.User_HP = kHpMax;
-  r.AD_Health_Count = std::max(0, r.AD_Health_Count - 1);
+  r.*pool_.Points = kHpMax;
+  r.*pool_.AD_Count = std::max(0, r.*pool_.AD_Count - 1);
   USER_SAVE_DATA_Script::i().Save_Data();
-  AD_Count = r.AD_Health_Count;
-  core::Show_Plain_Text(AD_Info.get(), std::to_string(AD_Count) + " / " + std::to_string(data::GameConst::AD_FREE_Recover));
+  AD_Count = r.*pool_.AD_Count;
+  core::Show_Plain_Text(AD_Info.get(), std::to_string(AD_Count) + " / " + std::to_string(pool_.AD_Daily));
   if (AD_Count <= 0) {
     show(AD_Button_OJ, false);
     show(Count_Button_OJ, true);
@@ -173,15 +176,17 @@ void HP_RECOVER_UI_Script::Refill_Full() {
 
 void HP_RECOVER_UI_Script::Coin_Refill() {
   save::SAVE_GAME_DATA& r = record();
-  if (r.User_HP >= kHpMax) return;  // the button is hidden then; nothing to buy
-  if (r.User_Coin < kCoinRefillPrice) {
-    core::Link_Script::i().Upgrade_UI_Panel(kShortageCoinTab, nullptr);
+  int& points = r.*pool_.Points;
+  int& coins = r.*pool_.Currency;
+  if (points >= kHpMax) return;  // the button is hidden then; nothing to buy
+  if (coins < kCoinRefillPrice) {
+    core::Link_Script::i().Upgrade_UI_Panel(pool_.Shortage_Tab, nullptr);
     return;
   }
-  r.User_Coin = save::Add_Clamped(r.User_Coin, -kCoinRefillPrice);
-  r.User_HP += kCoinRefillPoints;
-  const bool full = r.User_HP > kHpMax - 1;
-  if (full) r.User_HP = kHpMax;
+  coins = save::Add_Clamped(coins, -kCoinRefillPrice);
+  points += kCoinRefillPoints;
+  const bool full = points > kHpMax - 1;
+  if (full) points = kHpMax;
   USER_SAVE_DATA_Script::i().Save_Data();
   if (full) core::Link_Script::i().Full_HP_Panel(true);
 }

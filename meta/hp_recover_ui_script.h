@@ -7,6 +7,7 @@
 // the wait. Its callback answers true for "start the stage".
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/link_script.h"
@@ -18,6 +19,19 @@ namespace meta {
 
 class HP_RECOVER_UI_Script : public core::Panel_Script {
  public:
+  // The points a popup refills and what it refills them with: the Scenario
+  // hearts for coins, or the Defense hearts for second coins.
+  struct HP_Pool {
+    int save::SAVE_GAME_DATA::*Points;
+    std::optional<save::DateTime> save::SAVE_GAME_DATA::*Recover_Time;
+    int save::SAVE_GAME_DATA::*AD_Count;   // ad refills left today
+    int save::SAVE_GAME_DATA::*Currency;   // what the coin refill spends
+    int AD_Daily;                          // ad refills a day
+    int Shortage_Tab;                      // UPGRADE_UI_TYPE of the currency
+    const char* AD_Event;
+  };
+  static const HP_Pool kScenario_Pool;
+
   static constexpr const char* kPath = "1_MainMenu_Prefab/HPCharge_UI_Panel";
   static constexpr int kCoinRefillPrice = 500;  // [Units: coins]
   static constexpr int kCoinRefillPoints = 2;   // [Units: hit points]
@@ -56,6 +70,11 @@ class HP_RECOVER_UI_Script : public core::Panel_Script {
   void Close(bool start);
 
   services::Reward_Ad_Flow ad_;
+
+ protected:
+  HP_Pool pool_ = kScenario_Pool;
+
+ private:
   int shown_hp_ = -1, shown_count_ = -1;
   int64_t shown_wait_ = INT64_MIN, shown_midnight_ = INT64_MIN;
 };

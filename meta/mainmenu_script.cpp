@@ -56,7 +56,7 @@ constexpr int kReviewStage = 10;
 constexpr const char* kReviewAskedKey = "Review_Popup_Asked";  // preference entry: the review popup was shown
 
 // Text keys of the screens' names, for the "coming soon" note.
-constexpr int kNameOptions = 798, kNameDefense = 761, kNameBonus = 762, kNameScenario = 760;
+constexpr int kNameOptions = 798, kNameBonus = 762, kNameScenario = 760;
 constexpr int kNameMoreGames = 1102;
 
 bool Scenario_Clear(int stage) {
@@ -597,14 +597,24 @@ bool MAINMENU_Script::Scenario_Mode_UI_Panel() {
 }
 
 bool MAINMENU_Script::Defense_Mode_UI_Panel() {
-  if (!Panel_Ready(kDefensePanel)) {
-    Coming_Soon(kNameDefense);
+  if (!Defense_UI_Open || !Panel_Ready(kDefensePanel)) {
+    engine::log::error("lobby: the Defense lobby could not be opened");
     return false;
   }
-  engine::GameObject* panel = Link_Script::i().Prefab_Load(kDefensePanel);
-  if (!panel) return false;
-  panel->set_as_last_sibling();
-  return true;
+  auto alive = engine::Ref<engine::Component>(this);
+  // The Defense lobby asks the same of the lobby as the stage selection.
+  Scenario_Menu_Link link;
+  link.MainMenu_Script = this;
+  link.Button_Ready = [this, alive] { return alive && MainMenu_State == MAINMENU_STATE::MAIN_MENU; };
+  link.InGame_Move_Init = [this, alive](const std::string& scene) {
+    if (alive) InGame_Move_Init(scene);
+  };
+  link.Bonus_Mode_Button_Event = [this, alive] {
+    if (alive) Bonus_Mode_Button_Event();
+  };
+  return Defense_UI_Open(std::move(link), [this, alive] {
+    if (alive) Back_To_Chain();
+  });
 }
 
 void MAINMENU_Script::Weapon_Shop_UI_Panel() {

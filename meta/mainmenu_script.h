@@ -34,6 +34,7 @@
 #include "engine/json.h"
 #include "engine/objects.h"
 #include "engine/ui.h"
+#include "meta/scenario_ui_script.h"
 
 namespace meta {
 
@@ -133,6 +134,9 @@ class MAINMENU_Script : public engine::Component {
   static inline std::function<std::optional<engine::Json>()> Mission_Complete_Next;
   static inline std::function<int()> Firebase_Gift_Count;
   static inline std::function<void()> Firebase_Gift_Clear;
+  // Opens the Defense lobby with the lobby's link and close callback; set
+  // by the Defense panels' registration. False when nothing opened.
+  static inline std::function<bool(Scenario_Menu_Link, core::Delegate_Void)> Defense_UI_Open;
 
   void awake() override { First_Awake_Init(); }
   void update() override { MainMenu_Operation(); }

@@ -30,6 +30,7 @@ GENERATORS = [
     ["tools/ui_theme/make_gameplay_option.py"],
     ["tools/ui_theme/make_reward_tracks.py"],
     ["tools/ui_theme/make_shops.py"],
+    ["tools/ui_theme/make_defense_panels.py"],
     ["tools/scenes/support_strikes.py"],
     ["tools/scenes/hud_template.py"],
 ]

@@ -1,0 +1,118 @@
+// The Defense lobby through the real binary, tapped the way a player taps:
+// from the lobby into the Defense lobby after Defense stage 5 of EASY was
+// cleared (the flame throwers are mounted as it opens), into the car panel,
+// one flame-thrower upgrade paid in second coins, and back out to the lobby;
+// the chapter's mission reward greets the player first;
+// the stored record agrees at the end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/json.h"
+#include "engine/prefs.h"
+#include "save/encryption_tools.h"
+#include "tests/support/run_binary.h"
+
+namespace {
+
+using Outcome = test_support::BinaryRun;
+using save::STAGE_CLEAR_STATE;
+using data::STAGE_DIFFICULTY;
+
+Outcome Run_Holdout(const std::string& args) {
+  return test_support::Run_Binary(args, "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8", "2>&1");
+}
+
+engine::Json Stored(const std::string& dir) {
+  engine::Json j = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir + " 2>/dev/null").output, nullptr, false);
+  if (j.is_object() && j.contains("record")) return j["record"];
+  return j;
+}
+
+class DefenseLobbyFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (std::filesystem::temp_directory_path() / ("holdout_defense_lobby_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const Outcome first = Run_Holdout("--headless --fast --seconds 2 --data-dir " + dir_);
+    ASSERT_EQ(first.exit_code, 0) << first.last_line;
+  }
+  void TearDown() override { if (!std::getenv("KEEPDIR")) std::filesystem::remove_all(dir_); }
+
+  void Prepare(const std::function<void(save::SAVE_GAME_DATA&)>& edit) {
+    engine::Prefs prefs;
+    ASSERT_TRUE(prefs.open_in_folder(dir_));
+    std::optional<save::SAVE_GAME_DATA> r = save::EncryptionTools::Decrypt(prefs.get_string("SAVE_GAME_DATA"));
+    ASSERT_TRUE(r.has_value());
+    r->Intro = false;
+    edit(*r);
+    prefs.set_string("SAVE_GAME_DATA", save::EncryptionTools::Encrypt(*r));
+    ASSERT_TRUE(prefs.flush());
+  }
+  Outcome Play(const std::string& steps) {
+    const std::string script = dir_ + "/script.txt";
+    std::ofstream out(script);
+    out << "wait 4.5\ntap Touch_Screen_Button\nwait 1.5\nexpect scene 1_MainMenu_Scene\n" << steps;
+    out.close();
+    return Run_Holdout("--headless --fast --seconds 40 --script " + script + " --data-dir " + dir_);
+  }
+  std::string dir_;
+};
+
+TEST_F(DefenseLobbyFlow, StageFiveClearedMountsTheFlameThrowersAndTheCarPanelUpgradesOne) {
+  Prepare([](save::SAVE_GAME_DATA& r) {
+    r.Stage_Clear_Save_Data[7].Detail_Data[STAGE_DIFFICULTY::EASY].Clear_State = STAGE_CLEAR_STATE::CLEAR;
+    for (int n = 1; n <= 5; ++n) r.Defense_Clear_Save_Data[n].Detail_Data[STAGE_DIFFICULTY::EASY].Clear_State = STAGE_CLEAR_STATE::CLEAR;
+    r.Defense_Clear_Save_Data[6].Detail_Data[STAGE_DIFFICULTY::EASY].Clear_State = STAGE_CLEAR_STATE::UNLOCK;
+    r.Defense_Chapter_Save_Data[5].Detail_Data[STAGE_DIFFICULTY::EASY].Chapter_Clear_State = save::CHAPTER_CLEAR_STATE::COMPLETE;
+    r.Defense_Chapter_Save_Data[10].Detail_Data[STAGE_DIFFICULTY::EASY].Chapter_Clear_State =
+        save::CHAPTER_CLEAR_STATE::UNCOMPLETED;
+    r.Defense_HP = 8;
+    r.User_DCoin = 7000;
+    r.User_Defense_Slot = 11;
+    r.Weapon_Save_Data[11].Buy_State = save::WEAPON_BUY_STATE::BUYOK;
+    r.Car_Weapon_Slot = {0, 0, 0};
+  });
+  const Outcome run = Play(
+      "wait 0.5\n"
+      "tap OK_Button\n"  // the mission reward of the Defense chapter already completed
+      "wait 0.5\n"
+      "tap Defense_Mode_Button\n"
+      "wait 0.5\n"
+      "expect text Stage_Info_Text Stage 2-1\n"
+      "expect text Stage_Reward_Text 1,420\n"
+      "expect text Slot_1_Weapon_Name_Text Patrol Carbine\n"
+      "tap Slot_2_Button\n"
+      "wait 0.5\n"
+      "expect text Weapon_Level_Text Lv.1/20\n"
+      "expect text Upgrade_DCoin_Text 1,500\n"
+      "expect text Car_Health_Text Car hearts: 4\n"
+      "tap Upgrade_Button_Coin2\n"
+      "wait 0.3\n"
+      "expect text Weapon_Level_Text Lv.2/20\n"
+      "expect text Upgrade_DCoin_Text 1,680\n"
+      "tap Top_Exit_Button\n"
+      "wait 0.3\n"
+      "expect text Stage_Info_Text Stage 2-1\n"
+      "tap Top_Exit_Button\n"
+      "wait 0.5\n"
+      "expect scene 1_MainMenu_Scene\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+
+  const engine::Json r = Stored(dir_);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["Car_Weapon_Slot"][0], 0) << "the turret waits for stage 15";
+  EXPECT_EQ(r["Car_Weapon_Slot"][1], 21);
+  EXPECT_EQ(r["Car_Weapon_Slot"][2], 22);
+  EXPECT_EQ(r["Weapon_Save_Data"]["21"]["Buy_State"], "BUYOK");
+  EXPECT_EQ(r["Weapon_Save_Data"]["22"]["Buy_State"], "BUYOK");
+  EXPECT_EQ(r["Weapon_Save_Data"]["21"]["Level"], 2);
+  EXPECT_EQ(r["User_DCoin"], 5500);
+  EXPECT_EQ(r["Car_HP"], 4);
+}
+
+}  // namespace
