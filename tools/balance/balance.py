@@ -98,7 +98,7 @@ BALANCE = {
     # last two rows (the prototype and the helicopter door gun) are never listed.
     "weapons": [
         (1000, "RIFLE", "K2 Carbine", 1.00, 0, 0, 30, "Grade_C"),
-        (1001, "RIFLE", "M4A1", 1.40, 9000, 90, 40, "Grade_C"),
+        (1001, "RIFLE", "M4A1", 1.40, 4500, 45, 40, "Grade_C"),
         (1002, "RIFLE", "AK-74", 2.00, 30000, 300, 60, "Grade_B"),
         (1003, "RIFLE", "SCAR-H", 2.80, 45000, 450, 90, "Grade_B"),
         (1004, "RIFLE", "G36", 3.60, 75000, 750, 120, "Grade_A"),

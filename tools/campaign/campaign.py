@@ -24,7 +24,8 @@ The shopping policy (plan_visit), applied before every attempt:
      slot 1, and nothing else is bought while saving for it.
   3. Otherwise the weapon in slot 1 is upgraded, level after level, while an
      upgrade is affordable.
-A stage that is lost is tried again (up to --attempts), after another shop
+Before every attempt the player goes back to the lobby (where rewards pop
+up and cleared stages unlock weapons), then shops. A stage that is lost is tried again (up to --attempts), after another shop
 visit. A player out of hearts waits for them to refill (the run moves the
 device clock ahead, as a player who comes back later).
 
@@ -306,11 +307,11 @@ def campaign(binary, data_dir, seed, stages, attempts, catalog, progress=None):
         row = {"stage": stage, "difficulty": difficulty, "attempts": 0, "result": "over", "hearts lost": 0,
                "coins in": 0, "reloads": 0, "shop": 0, "game s": 0.0}
         for attempt in range(1, attempts + 1):
-            if not game.first_start:
-                before = game.record()
-            else:
-                game.shop([], catalog)  # the first start makes the record
-                before = game.record()
+            # Back in the lobby, as a player is after every stage: rewards
+            # pop up, cleared stages unlock weapons. The first start makes
+            # the record.
+            game.shop([], catalog, None if game.first_start else game.record())
+            before = game.record()
             before = shop_visit(game, catalog, before, row)
             if before["User_HP"] <= 0:
                 game.clock_ahead_hours += 2
