@@ -138,9 +138,12 @@ class RealCampaign(unittest.TestCase):
             # record shows them, and the table says what they cost.
             rec = campaign.Game(os.environ["HOLDOUT_BINARY"], data).record()
             level = rec["Weapon_Save_Data"]["1000"]["Level"]
-            self.assertGreater(level, 1)
-            self.assertEqual(rows[0]["slot 1"], "1000 Lv%d" % level)
-            self.assertEqual(rows[0]["shop"], sum(catalog.upgrades[(1000, lv)] for lv in range(1, level)))
+            first = int(rows[0]["slot 1"].split("Lv")[1])
+            self.assertGreater(first, 1)
+            self.assertEqual(rows[1]["slot 1"], "1000 Lv%d" % level)
+            self.assertEqual(rows[0]["shop"], sum(catalog.upgrades[(1000, lv)] for lv in range(1, first)))
+            self.assertEqual(rows[0]["shop"] + rows[1]["shop"],
+                             sum(catalog.upgrades[(1000, lv)] for lv in range(1, level)))
             self.assertEqual(rows[1]["coins after"], rec["User_Coin"])
             self.assertEqual(rows[1]["stars"], campaign.stars_of(rec, 2, "EASY"))
             self.assertGreater(rows[0]["coins in"], 0)
