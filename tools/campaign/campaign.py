@@ -258,12 +258,14 @@ def curve_report(rows, curve):
     out.append(("EASY cleared within %d attempts" % curve["easy_attempts_at_most"],
                 bool(easy) and not lost and worst <= curve["easy_attempts_at_most"],
                 "lost at %s" % lost if lost else "most attempts %d" % worst))
+    # Hearts lost on the way to a clear: a lost stage's hearts say nothing of
+    # a threat the player got through.
     hearts = {}
     for r in easy:
         c = (r["stage"] - 1) // STAGES_PER_CHAPTER + 1
-        hearts[c] = hearts.get(c, 0) + r["hearts lost"]
+        hearts[c] = hearts.get(c, 0) + (r["hearts lost"] if r["result"] == "clear" else 0)
     later = {c: h for c, h in hearts.items() if c >= curve["easy_hearts_lost_from_chapter"]}
-    out.append(("EASY hearts lost from chapter %d on" % curve["easy_hearts_lost_from_chapter"],
+    out.append(("EASY clears cost hearts from chapter %d on" % curve["easy_hearts_lost_from_chapter"],
                 bool(later) and all(h > 0 for h in later.values()),
                 ", ".join("ch%d %d" % kv for kv in sorted(hearts.items()))))
     if curve.get("normal_chapter_one_cleared"):

@@ -114,7 +114,7 @@ class Curve(unittest.TestCase):
         good += [("NORMAL", s, "clear", 1, 1, 900, 300) for s in range(1, 8)]
         faults = {
             "EASY cleared": lambda r: r[:12] + [("EASY", 13, "clear", 3, 1, 500, 100)] + r[13:],
-            "EASY hearts": lambda r: r[:7] + [("EASY", s, "clear", 1, 0, 500, 100) for s in range(8, 15)] + r[14:],
+            "EASY clears": lambda r: r[:7] + [("EASY", s, "clear", 1, 0, 500, 100) for s in range(8, 15)] + r[14:],
             "NORMAL chapter": lambda r: r[:-1] + [("NORMAL", 7, "over", 1, 8, 0, 300)],
             "clears earn": lambda r: [("EASY", 1, "clear", 1, 0, 300, 300)] + r[1:],
         }
