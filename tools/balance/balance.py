@@ -86,8 +86,11 @@ BALANCE = {
     # boss's place in the campaign, 0..19) x kind factor, rising from boss to boss.
     # The first boss (EASY 1-7) takes 300 hits: about half a minute of the starter
     # rifle with its reloads; its 1.5 % stagger is 5 hits on the glowing arm.
+    # Hits do not grow with the gun, so the growth stays small: the HARD and HELL
+    # bosses (400 to 530 hits) fall to that difficulty's top gear before their
+    # strikes and escorts wear the player down (measured with stage_bench --balance).
     "boss_base_hits": 300,
-    "boss_growth": 1.11,
+    "boss_growth": 1.03,
     "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.95, 2, 1.0, 5.0)},
     "boss_chapter_kind": ["BOSS_1", "BOSS_2", "BOSS_1", "BOSS_2", "BOSS_1"],
     "boss_escort_times": [6.0, 5.0, 4.0, 3.2, 2.5],  # s per HP band, shortened 5%/chapter and 8%/difficulty
@@ -98,7 +101,7 @@ BALANCE = {
     # last two rows (the prototype and the helicopter door gun) are never listed.
     "weapons": [
         (1000, "RIFLE", "K2 Carbine", 1.00, 0, 0, 30, "Grade_C"),
-        (1001, "RIFLE", "M4A1", 1.40, 4500, 45, 40, "Grade_C"),
+        (1001, "RIFLE", "M4A1", 1.40, 9000, 90, 40, "Grade_C"),
         (1002, "RIFLE", "AK-74", 2.00, 30000, 300, 60, "Grade_B"),
         (1003, "RIFLE", "SCAR-H", 2.80, 45000, 450, 90, "Grade_B"),
         (1004, "RIFLE", "G36", 3.60, 75000, 750, 120, "Grade_A"),
