@@ -118,7 +118,10 @@ void Runner::wire_script_target() {
   // given on the command line is the player's own choice and goes anywhere).
   target_.screenshot = [this](const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path script_dir = fs::absolute(fs::path(options_.script).parent_path()).lexically_normal();
+    // A script named without a folder ("walk.txt") lives in the current one.
+    fs::path script_parent = fs::path(options_.script).parent_path();
+    if (script_parent.empty()) script_parent = ".";
+    const fs::path script_dir = fs::absolute(script_parent).lexically_normal();
     const fs::path data_dir = fs::absolute(options_.data_dir).lexically_normal();
     fs::path target = fs::path(path).is_absolute() ? fs::path(path) : script_dir / path;
     target = target.lexically_normal();

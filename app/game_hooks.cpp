@@ -144,6 +144,7 @@ bool GameHooks::start(GameContext& context) {
   }
   // The built-in player aims and fires whenever a stage runs.
   combat::PLAYER_Script::Autoplay_All = o.autoplay;
+  core::Link_Script::Tutorial_Off = o.no_tutorial;
   // Nobody is there to close an ad in a headless run.
   services::Simulated_Ad_Service::Set_Unattended(o.headless);
   // A scene's "camera" settings (fog, sky, far plane) dress whatever camera

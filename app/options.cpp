@@ -91,6 +91,7 @@ const char* usage() {
          "  --seed N                   seed of the game's random source\n"
          "  --script FILE              drive the game from a script of timed input\n"
          "  --autoplay                 a built-in player aims and fires whenever a stage runs\n"
+         "  --no-tutorial              developer: no first-run tutorial screen opens (its progress stays as stored)\n"
          "  --stage MODE:N:DIFFICULTY  go straight into a stage, e.g. scenario:7:EASY\n"
          "  --seconds S | --frames N   stop after that much game time\n"
          "  --fast                     headless only: do not wait for the clock\n"
@@ -152,6 +153,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.fast = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--no-tutorial") {
+      o.no_tutorial = true;
     } else if (a == "--checksum") {
       o.checksum = true;
     } else if (a == "--seed") {

@@ -21,6 +21,7 @@ struct Options {
   bool headless = false;
   bool fast = false;
   bool autoplay = false;
+  bool no_tutorial = false;  // developer: no tutorial screen opens
   bool checksum = false;  // fold every frame's objects into the summary's "checksum"
   std::string data_dir;  // resolved: never empty after parse
   uint64_t seed = 1;

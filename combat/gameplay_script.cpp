@@ -115,6 +115,7 @@ void GAMEPLAY_Script::First_Awake_Init() {
   Rush_Point_Script = sets.Rush;
   Boss_1_Point_Script = sets.Boss_1;
   Boss_2_Point_Script = sets.Boss_2;
+  Defense_Point_Script = sets.Defense;
   First_Point_Count = sets.First_Count;
   Normal_Point_Count = sets.Normal_Count;
   Path_Point_Count = sets.Path_Count;
@@ -259,7 +260,8 @@ void GAMEPLAY_Script::GamePlay_Operation() {
       core::SoundManager::i().Sound_BG_ALL_Stop();
       core::SoundManager::i().Sound_SE_Play("PVP_Win");
       Mode->Result_Init(*this);
-      GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT;
+      // A mode without its result panel sends the player back to the lobby instead.
+      if (GamePlay_State_Now == GAMEPLAY_STATE::GAME_RESULT_INIT) GamePlay_State_Now = GAMEPLAY_STATE::GAME_RESULT;
       break;
 
     case GAMEPLAY_STATE::GAME_OVER_INIT:
@@ -654,14 +656,8 @@ bool GAMEPLAY_Script::Boss_Stage_Check_Return() const {
 void GAMEPLAY_Script::Bonus_Mode_Init() {
   if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Mode_Init(*this);
 }
-void GAMEPLAY_Script::Defense_Mode_Init() {
-  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Init(*this);
-}
 void GAMEPLAY_Script::Bonus_Mode_Time_Operation() {
   if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Time_Operation(*this);
-}
-void GAMEPLAY_Script::Defense_Mode_Operation() {
-  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Mode_Operation(*this);
 }
 
 void register_stage_components() {

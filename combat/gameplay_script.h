@@ -7,10 +7,10 @@
 //
 // What differs between kinds of stage is in the stage's mode (stage_mode.h),
 // chosen once at creation: the Scenario's set-up, waves, screamers, rushers,
-// boss, clear and result are in scenario_mode.cpp; Defense, Bonus and the
-// test yard in other_modes.cpp. The controller's names for those steps
-// (Scenario_Zombie_Make_Operation, Defense_Mode_Operation, ...) forward to
-// the mode. The common spawning half (making a zombie, the live-zombie map,
+// boss, clear and result are in scenario_mode.cpp; Defense in
+// defense/defense_mode.cpp; Bonus and the test yard in other_modes.cpp. The
+// controller's names for those steps (Scenario_Zombie_Make_Operation, ...)
+// forward to the mode. The common spawning half (making a zombie, the live-zombie map,
 // start points, kill counting) lives in spawn.cpp; pure helpers in spawn.h.
 //
 // Frame order: start() runs the creation step once (every scene object then
@@ -40,6 +40,10 @@
 #include "engine/routines.h"
 #include "zombies/zombie_types.h"
 
+namespace defense {
+class DEFENSE_Mode;
+}
+
 namespace combat {
 
 using data::STAGE_DIFFICULTY;
@@ -68,6 +72,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   zombies::ZOMBIE_RUSH_POINT_Script* Rush_Point_Script = nullptr;
   zombies::ZOMBIE_BOSS_1_POINT_Script* Boss_1_Point_Script = nullptr;
   zombies::ZOMBIE_BOSS_2_POINT_Script* Boss_2_Point_Script = nullptr;
+  zombies::ZOMBIE_DEFENSE_POINT_Script* Defense_Point_Script = nullptr;
   // Number of start points of each set, for the round-robin counters.
   int First_Point_Count = 0, Normal_Point_Count = 0, Path_Point_Count = 0, Jump_Point_Count = 0,
       Climb_Point_Count = 0, Screamer_Point_Count = 0, Rush_Point_Count = 0;
@@ -169,6 +174,10 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
                           const glm::vec3& hit_pos) override;
   void Bonus_Coin_Show(int coin_value, bool heavy, const glm::vec3& hit_pos) override;
+  void Defense_Car_HP_Minus() override { Mode->Defense_Car_HP_Minus(*this); }
+  void Defense_Explosion_Check(const glm::vec3& pos) override { Mode->Defense_Explosion_Check(*this, pos); }
+  void Defense_Mode_Ani_Play(int clip) override { Mode->Defense_Mode_Ani_Play(*this, clip); }
+  float Defense_Map_Speed_Gauge() const override { return Mode->Defense_Map_Speed_Gauge(); }
 
   // Kill bookkeeping for one zombie of the live map (by its calls), once per zombie.
   void Zombie_Kill_Count(bool head_shot, data::WEAPON_TYPE weapon, zombies::ZOMBIE_Calls* zombie);
@@ -193,7 +202,6 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Zombie_Boss_Make();
   void Scenario_Zombie_Junior_Make_Operation();
   void Bonus_Zombie_Make_Operation();
-  void Defense_Zombie_Make_Operation();
   void Test_Zombie_Make_Operation();
   // The live boss (id 0), or nullptr.
   zombies::ZOMBIE_Calls* Boss_Zombie() const;
@@ -257,7 +265,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
 
  private:
   friend class SCENARIO_Mode;
-  friend class DEFENSE_Mode;
+  friend class defense::DEFENSE_Mode;
   friend class BONUS_Mode;
   friend class TEST_Mode;
   const data::cData_CSVTable& tables() const;
@@ -281,9 +289,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   int Round_Robin(int& value, int count);
   // The Bonus ride and the Defense car: their modes' steps, by name.
   void Bonus_Mode_Init();
-  void Defense_Mode_Init();
   void Bonus_Mode_Time_Operation();
-  void Defense_Mode_Operation();
   void Not_In_This_Build(const char* what);
 
   std::unordered_set<const void*> Counted_Unknown_;  // kills of zombies outside the live map

@@ -223,6 +223,8 @@ void GAMEPLAY_UI_Script::Button_Up_Event(const std::string& name) {
     if (p) p->Weapon_Change_Start();
   } else if (name == "Reload_Button") {
     if (p) p->Reload_Start();
+  } else if (name == "Flame_Thrower_Button") {
+    if (p) p->Flame_Thrower_Start();
   } else if (name == "Broken_Arrow_Button") {
     if (g) g->Broken_Arrow_Button_Event();
     Usage_React();

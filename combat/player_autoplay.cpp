@@ -42,7 +42,13 @@ zombies::ZOMBIE_Calls* Living_Zombie(engine::GameObject* root) {
 
 // How near a zombie counts when choosing what to shoot.
 float Threat_Distance(const zombies::ZOMBIE_Calls& z, float distance) {
-  return z.Zombie_Type_Return() == data::ZOMBIE_TYPE::SCREAMER ? distance * PLAYER_Autoplay::kScreamer_Weight : distance;
+  if (z.Zombie_Type_Return() == data::ZOMBIE_TYPE::SCREAMER) return distance * PLAYER_Autoplay::kScreamer_Weight;
+  // On the Defense car the boarders go first: they are the ones hitting the player.
+  using S = zombies::ZOMBIE_ACTION_STATE;
+  const S s = z.Zombie_Action_State_Return();
+  if (s == S::DEFENSE_ATK_MOVE || s == S::DEFENSE_ATK || s == S::DEFENSE_CLIMB_START || s == S::DEFENSE_FALL_END)
+    return distance * PLAYER_Autoplay::kBoarder_Weight;
+  return distance;
 }
 
 bool Is_Boss(const zombies::ZOMBIE_Calls& z) {
@@ -247,7 +253,7 @@ void PLAYER_Autoplay::Drag_Towards(engine::Input& input, const PLAYER_Script& pl
   input.inject_touch(kAim_Finger, engine::TouchPhase::moved, finger_.x, finger_.y);
 }
 
-void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Script& player, float dt) {
+void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, PLAYER_Script& player, float dt) {
   tap_wait_ = std::max(0.0f, tap_wait_ - dt);
   switch_hold_ = std::max(0.0f, switch_hold_ - dt);
   WEAPON_Script* weapon = player.Use_Weapon_Script();
@@ -259,12 +265,14 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
   float nearest = 1e30f;
   int close = 0, in_reach = 0;
   bool boss = false;
+  int in_flames = 0;
   for (engine::GameObject* root : world().roots()) {
     zombies::ZOMBIE_Calls* z = Living_Zombie(root);
     if (!z) continue;
     float d = glm::length(root->world_position() - eye);
     nearest = std::min(nearest, d);
     if (d < kCrowd_Distance) ++close;
+    if (d < kFlame_Reach) ++in_flames;
     if (z->Grenade_Area_Return()) ++in_reach;
     boss = boss || Is_Boss(*z);
   }
@@ -277,6 +285,15 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, const PLAYER_Scrip
   }
   if (!core::has_world()) return;
   const save::SAVE_GAME_DATA& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
+  // The car's flames when chasers close in on the tail.
+  if (in_flames >= kFlame_Crowd && player.Flame_Thrower_Cool_Time_Now <= 0.0f && player.Flame_Thrower_Use_Time <= 0.0f &&
+      record.Car_Weapon_Slot[1] + record.Car_Weapon_Slot[2] > 0) {
+    if (Button_Centre("Flame_Thrower_Button").x >= 0.0f) {
+      if (Tap(input, "Flame_Thrower_Button", engine::Key::count)) return;
+    } else {
+      player.Flame_Thrower_Start();
+    }
+  }
   // The support buttons: the air strike against a boss or a crowd, the
   // recover kit when half the hearts are gone.
   support_wait_ = std::max(0.0f, support_wait_ - dt);

@@ -51,6 +51,9 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   // A screamer calls a fresh group with every scream, so it counts as this
   // share of its distance: a player silences it before the walkers it calls.
   static constexpr float kScreamer_Weight = 0.3f;
+  static constexpr float kBoarder_Weight = 0.25f;    // a zombie on the Defense car counts as this share of its distance
+  static constexpr float kFlame_Reach = 9.0f;        // [Units: m] chasers this near the eye ...
+  static constexpr int kFlame_Crowd = 2;             // ... this many of them call the car's flames
   static constexpr float kEdge_Distance = 4.0f;      // [Units: m] a zombie this close ...
   static constexpr float kEdge_Reach = 12.0f;        // [Units: degrees] ... this far past the limit is aimed at from the edge
 
@@ -79,7 +82,7 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   Aim_Goal Goal_For(const PLAYER_Script& player, engine::GameObject& target) const;
   void Drag_Towards(engine::Input& input, const PLAYER_Script& player, glm::vec2 error_degrees, float dt);
   void Fire(engine::Input& input, bool on);
-  void Reload_And_Switch(engine::Input& input, const PLAYER_Script& player, float dt);
+  void Reload_And_Switch(engine::Input& input, PLAYER_Script& player, float dt);
   bool Tap(engine::Input& input, const char* button_name, engine::Key fallback);
   glm::vec2 Button_Centre(const char* name) const;  // (-1, -1): no such active button
 

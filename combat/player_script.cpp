@@ -411,6 +411,23 @@ void PLAYER_Script::update() {
   Camera_Shake_Operation(dt);
   Broken_Arrow_Cool_Time_NOW = std::max(0.0f, Broken_Arrow_Cool_Time_NOW - dt);
   Recover_Cool_Time_NOW = std::max(0.0f, Recover_Cool_Time_NOW - dt);
+  if (Flame_Thrower_Use_Time > 0.0f) {
+    Flame_Thrower_Use_Time -= dt;
+    if (Flame_Thrower_Use_Time <= 0.0f) {
+      Flame_Thrower_Use_Time = 0.0f;
+      if (Defense_Flame_Burst_End) Defense_Flame_Burst_End(*this);
+    }
+  }
+  Flame_Thrower_Cool_Time_Now = std::max(0.0f, Flame_Thrower_Cool_Time_Now - dt);
+}
+
+void PLAYER_Script::Flame_Thrower_Start() {
+  if (Mode() != kDefense || Flame_Thrower_Cool_Time_Now > 0.0f || !Defense_Flame_Burst_Start) return;
+  float cool_time = 0.0f;
+  if (!Defense_Flame_Burst_Start(*this, cool_time)) return;
+  Flame_Thrower_Cool_Time_Now = Flame_Thrower_Cool_Time_Max = cool_time;
+  Flame_Thrower_Use_Time = data::GameConst::flamethrower_duration_sec;
+  core::SoundManager::i().Sound_SE_Play("Sound_Flame_1");
 }
 
 void PLAYER_Script::late_update() {

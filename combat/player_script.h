@@ -19,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,6 +111,15 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   float Player_Rotation_Speed = 0.01f;
   glm::quat Player_Char_OJ_Rotation{1, 0, 0, 0};
   float Broken_Arrow_Cool_Time_NOW = 0.0f, Recover_Cool_Time_NOW = 0.0f;  // [Units: s]
+  // The Defense car's flame throwers: cool-down and the burn left of a burst.
+  float Flame_Thrower_Cool_Time_Now = 0.0f, Flame_Thrower_Cool_Time_Max = 0.0f, Flame_Thrower_Use_Time = 0.0f;  // [Units: s]
+  // The HUD's "Flame_Thrower_Button" (Defense): a burst when one is fitted and cooled down.
+  void Flame_Thrower_Start();
+  // The Defense car's weapons live in defense/, which installs these: the
+  // start of a burst (false when no flame thrower is fitted; `cool_time`
+  // gets its cool-down) and its end.
+  static inline std::function<bool(PLAYER_Script&, float& cool_time)> Defense_Flame_Burst_Start;
+  static inline std::function<void(PLAYER_Script&)> Defense_Flame_Burst_End;
   PLAYER_ANI_STATE Player_Ani_State = PLAYER_ANI_STATE::ANI_IDLE;
   bool First_Zombie_Shot_Check = false;
   bool Operation_Check = false;

@@ -117,7 +117,11 @@ int GAMEPLAY_Script::Zombie_Make(int zombie_index, data::ZOMBIE_MAKE_TYPE make_t
   Live_Zombie& entry = Zombie_Script[id];
   entry.object = o;
   entry.Zombie_Index = zombie_index;
-  if (const data::cZombie_Attribute* a = tables().Find_Zombie_Attribute(zombie_index)) entry.Zombie_Type = a->Zombie_Type;
+  if (Game_Mode == core::GAME_MODE::DEFENSE) {
+    if (const auto* a = tables().Find_Defense_Zombie_Attribute(zombie_index)) entry.Zombie_Type = a->Zombie_Type;
+  } else if (const data::cZombie_Attribute* a = tables().Find_Zombie_Attribute(zombie_index)) {
+    entry.Zombie_Type = a->Zombie_Type;
+  }
   entry.calls = o->get_component<zombies::ZOMBIE_Calls>();
   if (entry.calls) {
     entry.component = dynamic_cast<engine::Component*>(entry.calls);
@@ -139,6 +143,7 @@ int GAMEPLAY_Script::Zombie_Make(int zombie_index, data::ZOMBIE_MAKE_TYPE make_t
   init.Rush_Point_Script = Rush_Point_Script;
   init.Boss_1_Point_Script = Boss_1_Point_Script;
   init.Boss_2_Point_Script = Boss_2_Point_Script;
+  init.Defense_Point_Script = Defense_Point_Script;
   init.Defense_Make_Point_Index = defense_make_point_index;
   init.GamePlay_Script = this;
   init.GamePlay_UI_Script = nullptr;  // zombies reach the HUD through the stage link
@@ -216,9 +221,6 @@ void GAMEPLAY_Script::Scenario_Zombie_Junior_Make_Operation() {
 
 void GAMEPLAY_Script::Bonus_Zombie_Make_Operation() {
   if (auto* m = dynamic_cast<BONUS_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);
-}
-void GAMEPLAY_Script::Defense_Zombie_Make_Operation() {
-  if (auto* m = dynamic_cast<DEFENSE_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);
 }
 void GAMEPLAY_Script::Test_Zombie_Make_Operation() {
   if (auto* m = dynamic_cast<TEST_Mode*>(Mode.get())) m->Zombie_Make_Operation(*this);

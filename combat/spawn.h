@@ -51,6 +51,7 @@ struct Point_Sets {
   zombies::ZOMBIE_RUSH_POINT_Script* Rush = nullptr;
   zombies::ZOMBIE_BOSS_1_POINT_Script* Boss_1 = nullptr;
   zombies::ZOMBIE_BOSS_2_POINT_Script* Boss_2 = nullptr;
+  zombies::ZOMBIE_DEFENSE_POINT_Script* Defense = nullptr;
   // Start points of each set: the length of its start list (first, normal,
   // and the Start_OJ lists of path, jump, climb, screamer and rush).
   int First_Count = 0, Normal_Count = 0, Path_Count = 0, Jump_Count = 0, Climb_Count = 0, Screamer_Count = 0,

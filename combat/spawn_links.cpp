@@ -35,6 +35,7 @@ Point_Sets Find_Point_Sets(engine::World& world) {
   take("ZOMBIE_RUSH_POINT", sets.Rush);
   take("ZOMBIE_BOSS_1_POINT", sets.Boss_1);
   take("ZOMBIE_BOSS_2_POINT", sets.Boss_2);
+  take("ZOMBIE_DEFENSE_POINT", sets.Defense);
   auto size = [](const zombies::Point_List& list) { return static_cast<int>(list.size()); };
   if (sets.First) sets.First_Count = size(sets.First->First_Point_OJ);
   if (sets.Normal) sets.Normal_Count = size(sets.Normal->Normal_Point_OJ);

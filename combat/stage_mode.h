@@ -9,6 +9,8 @@
 // the controller passed in; a hook never outlives the controller.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include <memory>
 
 #include "core/link_script.h"
@@ -73,9 +75,20 @@ class STAGE_Mode {
   virtual void Retry(GAMEPLAY_Script& g) = 0;
   // The way back: the lobby page it opens on.
   virtual void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) = 0;
+
+  // --- the Defense car (zombies reach these through the stage link) -----------------------
+  virtual void Defense_Car_HP_Minus(GAMEPLAY_Script& g) {}
+  virtual void Defense_Explosion_Check(GAMEPLAY_Script& g, const glm::vec3& pos) {}
+  virtual void Defense_Mode_Ani_Play(GAMEPLAY_Script& g, int clip) {}
+  virtual float Defense_Map_Speed_Gauge() const { return 1.0f; }
 };
 
 // The mode of a kind of stage.
 std::unique_ptr<STAGE_Mode> Make_Stage_Mode(core::GAME_MODE mode);
+// Modes that live in their own folders (defense/, bonus/) register how they
+// are made when the game's components are registered; Make_Stage_Mode asks
+// them first.
+using Stage_Mode_Factory = std::unique_ptr<STAGE_Mode> (*)();
+void Register_Stage_Mode(core::GAME_MODE mode, Stage_Mode_Factory make);
 
 }  // namespace combat

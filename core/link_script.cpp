@@ -533,6 +533,7 @@ void Link_Script::Option_UI_Panel(Delegate_Void on_close) {
 }
 void Link_Script::More_Game_Panel() { Open_Panel("1_MainMenu_Prefab/More_Game_UI_Panel", engine::Json::object(), nullptr); }
 void Link_Script::Tutorial_Panel(int index) {
+  if (Tutorial_Off) return;
   Open_Panel("8_UI_Img_Prefab/Tutorial_UI_Panel", {{"Tutorial_Index", index}}, nullptr);
 }
 void Link_Script::Area_Clear_UI_Panel(int, int, Delegate_Void) { engine::log::info("Clear_Check"); }

@@ -198,6 +198,9 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   void Option_UI_Panel(Delegate_Void on_close);
   void More_Game_Panel();
   void Tutorial_Panel(int Tutorial_Index);
+  // A developer switch (--no-tutorial): no tutorial step opens, and the
+  // record's Tutorial_Index stays as stored. Not part of the game.
+  static inline bool Tutorial_Off = false;
   void Area_Clear_UI_Panel(int reward_type, int reward_value, Delegate_Void on_close);
 
   // Panels register how they take their arguments, by resource path, when

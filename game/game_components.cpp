@@ -8,6 +8,7 @@
 #include "core/localize.h"
 #include "core/popups.h"
 #include "data/data_tables.h"
+#include "defense/defense_mode.h"
 #include "defense/defense_ui_script.h"
 #include "engine/animation.h"
 #include "engine/navigation.h"
@@ -38,6 +39,7 @@ void register_game_components() {
   combat::register_player_components();
   zombies::register_zombie_components();
   combat::register_result_components();
+  defense::register_defense_components();
   services::register_ad_components();
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();

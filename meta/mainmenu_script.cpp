@@ -29,6 +29,7 @@
 #include "meta/goods_shop_ui_script.h"
 #include "meta/scenario_ui_script.h"
 #include "meta/stage_pass_script.h"
+#include "meta/tutorial_script.h"
 #include "meta/weapon_shop_ui_script.h"
 #include "meta/weapon_slot_ui_script.h"
 #include "save/user_save_data_script.h"
@@ -231,23 +232,10 @@ void MAINMENU_UI_Script::UI_Init() {
   Weapon_Plates();
   object().set_as_last_sibling();
   // The tutorial takes over from here where it has a step in the lobby.
-  auto& r = record();
-  int page = -1;
-  if (r.Tutorial_Index == 0) {
-    page = 0;
-  } else if (r.Tutorial_Index == 10 && Scenario_Clear(kBonusOpenStage)) {
-    page = 10;
-  } else if (r.Tutorial_Index == 12 && Scenario_Clear(kDefenseOpenStage)) {
-    Link_Script::i().MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI;
-    page = 12;
-  }
-  if (page >= 0) {
-    if (Panel_Ready("8_UI_Img_Prefab/Tutorial_UI_Panel")) {
-      Link_Script::i().Tutorial_Panel(page);
-    } else {
-      engine::log::info("lobby: tutorial page {} is not in the game yet", page);
-    }
-  }
+  const int page =
+      Lobby_Tutorial_Step(record().Tutorial_Index, Scenario_Clear(kBonusOpenStage), Scenario_Clear(kDefenseOpenStage));
+  if (page == 12) Link_Script::i().MainMenu_Open_Type = core::MAIN_MENU_OPEN_TYPE::MAIN_MENU_UI;
+  if (page >= 0) Link_Script::i().Tutorial_Panel(page);
 }
 
 void MAINMENU_UI_Script::Weapon_Plates() {
@@ -839,6 +827,7 @@ void register_mainmenu_components() {
   register_reward_popup_components();
   register_option_components();
   register_weapon_shop_components();
+  register_tutorial_components();
   register_weapon_slot_components();
   register_goods_shop_components();
   register_mission_components();

@@ -249,8 +249,7 @@ void SCENARIO_UI_Script::UI_Init(Scenario_Menu_Link link, core::Delegate_Void on
     if (auto* scroll = strip->get_component<engine::ui::ScrollRect>()) scroll->set_normalized(true, kChapterStripStart);
   }
   object().set_as_last_sibling();
-  if (r.Tutorial_Index == kTutorialStageSelection && Panel_Ready("8_UI_Img_Prefab/Tutorial_UI_Panel"))
-    hub.Tutorial_Panel(kTutorialStageSelection);
+  if (r.Tutorial_Index == kTutorialStageSelection) hub.Tutorial_Panel(kTutorialStageSelection);
 }
 
 void SCENARIO_UI_Script::Chapter_Init() {

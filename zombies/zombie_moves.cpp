@@ -55,7 +55,7 @@ constexpr float kScreamer_Walk_Speed = 2.0f;           // [Units: m/s] to its ce
 constexpr float kDie_Destroy_Time = 2.0f;              // [Units: s] a body stays this long before it goes
 constexpr float kDie_Bonus_Destroy_Time = 1.0f;        // [Units: s] on the Bonus ride
 constexpr float kDie_Boss_Destroy_Time = 10.0f;        // [Units: s]
-constexpr float kDie_Defense_Back_Step = 0.1f;         // [Units: m per step] a body the moving car leaves behind
+constexpr float kDie_Defense_Back_Speed = 6.0f;        // [Units: m/s] a body the moving car leaves behind (0.1 a frame at 60 fps)
 constexpr float kDie_Fall_Time = 0.5f;                 // [Units: s] the scripted fall of a stage without physics
 
 }  // namespace
@@ -404,7 +404,7 @@ void ZOMBIE_Script::On_DIE_ANI_INIT(const Frame& frame) {
 void ZOMBIE_Script::On_DIE_ANI(const Frame& frame) {
   const float dt = frame.dt;
   if (Game_Mode() == GAME_MODE::DEFENSE && Defense_Die_State == DEFENSE_DIE_STATE::BACK_MOVE) {
-    object().set_world_position(object().world_position() + glm::vec3(0, 0, 1) * kDie_Defense_Back_Step);
+    object().set_world_position(object().world_position() + glm::vec3(0, 0, 1) * (kDie_Defense_Back_Speed * dt));
   }
   if (Ragdoll_Scripted && Ragdoll_Root_OJ) {
     // No physics on this stage: the body tips over backwards in half a

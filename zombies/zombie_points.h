@@ -113,4 +113,22 @@ class ZOMBIE_BOSS_2_POINT_Script : public ZOMBIE_POINT_SET_Base {
   void load_fields(const engine::Json& f) override { Load_Lists(f); }
 };
 
+// The Defense car's chasers: where each kind starts (leapers, droppers,
+// exploders, chargers, runners) and "End_OJ", the targets on and beside the
+// car. Entries 0..21 of End_OJ stand beside the car (runners; exploders use
+// 0..12), entries from 22 on lie on it (the leapers' landing points).
+class ZOMBIE_DEFENSE_POINT_Script : public ZOMBIE_POINT_SET_Base {
+ public:
+  Point_List RunJump_Start_OJ, Fall_Start_OJ, Explosion_Start_OJ, Rush_Start_OJ, RunNew_Start_OJ, End_OJ;
+  static constexpr int kBeside_Car_Count = 22;   // End_OJ 0..21 beside the car
+  static constexpr int kExploder_Target_Count = 13;  // End_OJ 0..12 for exploders
+  static constexpr int kRunNew_Early_Count = 12;  // starts of the early stages
+  ZOMBIE_DEFENSE_POINT_Script() {
+    lists_ = {{"RunJump_Start_OJ", &RunJump_Start_OJ, {}}, {"Fall_Start_OJ", &Fall_Start_OJ, {}},
+              {"Explosion_Start_OJ", &Explosion_Start_OJ, {}}, {"Rush_Start_OJ", &Rush_Start_OJ, {}},
+              {"RunNew_Start_OJ", &RunNew_Start_OJ, {}},   {"End_OJ", &End_OJ, {}}};
+  }
+  void load_fields(const engine::Json& f) override { Load_Lists(f); }
+};
+
 }  // namespace zombies

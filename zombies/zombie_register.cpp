@@ -48,6 +48,7 @@ void register_zombie_components() {
   r.add<ZOMBIE_RUSH_POINT_Script>("ZOMBIE_RUSH_POINT_Script");
   r.add<ZOMBIE_BOSS_1_POINT_Script>("ZOMBIE_BOSS_1_POINT_Script");
   r.add<ZOMBIE_BOSS_2_POINT_Script>("ZOMBIE_BOSS_2_POINT_Script");
+  r.add<ZOMBIE_DEFENSE_POINT_Script>("ZOMBIE_DEFENSE_POINT_Script");
   r.add<ZOMBIE_THROW_OJ_Script>("ZOMBIE_THROW_OJ_Script");
   r.add<ZOMBIE_DIRECT_OJ_Script>("ZOMBIE_DIRECT_OJ_Script");
   // What hits leave behind ("6_Effect_Prefab/...").

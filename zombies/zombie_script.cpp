@@ -342,9 +342,8 @@ void ZOMBIE_Script::Placement() {
       Zombie_Action_State = STATE::BOSS_2_MOVE_INIT;
       break;
     case ZOMBIE_MAKE_TYPE::RunNew:
-      // The defense car's chasers are placed by the defense behaviour.
-      Navi_Move_Resume();
-      Zombie_Action_State = STATE::IDLE;
+      // The Defense car's chasers (zombie_defense.cpp).
+      Defense_Placement();
       break;
   }
 }
@@ -449,12 +448,17 @@ constexpr ZOMBIE_Script::State_Table ZOMBIE_Script::Make_State_Table() {
   set(STATE::BOSS_2_ATK_TURN, &ZOMBIE_Script::On_BOSS_2_ATK_TURN);
   set(STATE::BOSS_2_ATK, &ZOMBIE_Script::On_BOSS_2_ATK);
   set(STATE::BOSS_2_SPECIAL_MOVE, &ZOMBIE_Script::On_BOSS_2_SPECIAL_MOVE);
-  // The defense car's states belong to the defense behaviour; until it is in
-  // the build they hand the zombie back to walking at its target.
-  for (STATE s : {STATE::DEFENSE_RUN_START, STATE::DEFENSE_RUN_MOVE, STATE::DEFENSE_JUMPING, STATE::DEFENSE_FALL_START,
-                  STATE::DEFENSE_FALL, STATE::DEFENSE_FALL_END, STATE::DEFENSE_CLIMB_START, STATE::DEFENSE_ATK_MOVE,
-                  STATE::DEFENSE_ATK, STATE::DEFENSE_RUSH_MOVE, STATE::DEFENSE_RUSH_ATK})
-    set(s, &ZOMBIE_Script::On_Outside_Defense);
+  set(STATE::DEFENSE_RUN_START, &ZOMBIE_Script::On_DEFENSE_RUN_START);
+  set(STATE::DEFENSE_RUN_MOVE, &ZOMBIE_Script::On_DEFENSE_RUN_MOVE);
+  set(STATE::DEFENSE_JUMPING, &ZOMBIE_Script::On_DEFENSE_JUMPING);
+  set(STATE::DEFENSE_FALL_START, &ZOMBIE_Script::On_DEFENSE_FALL_START);
+  set(STATE::DEFENSE_FALL, &ZOMBIE_Script::On_DEFENSE_FALL);
+  set(STATE::DEFENSE_FALL_END, &ZOMBIE_Script::On_DEFENSE_FALL_END);
+  set(STATE::DEFENSE_CLIMB_START, &ZOMBIE_Script::On_DEFENSE_CLIMB_START);
+  set(STATE::DEFENSE_ATK_MOVE, &ZOMBIE_Script::On_DEFENSE_ATK_MOVE);
+  set(STATE::DEFENSE_ATK, &ZOMBIE_Script::On_DEFENSE_ATK);
+  set(STATE::DEFENSE_RUSH_MOVE, &ZOMBIE_Script::On_DEFENSE_RUSH_MOVE);
+  set(STATE::DEFENSE_RUSH_ATK, &ZOMBIE_Script::On_DEFENSE_RUSH_ATK);
   set(STATE::MOVE_INIT, &ZOMBIE_Script::On_MOVE_INIT);
   set(STATE::MOVE, &ZOMBIE_Script::On_MOVE);
   set(STATE::ATK, &ZOMBIE_Script::On_ATK);
@@ -481,8 +485,6 @@ void ZOMBIE_Script::Zombie_Operation(float dt) {
   }
   (this->*kStates.handlers[state])(frame);
 }
-
-void ZOMBIE_Script::On_Outside_Defense(const Frame&) { Zombie_Action_State = STATE::MOVE_INIT; }
 
 // --- Damage -----------------------------------------------------------------------------------------
 

@@ -151,6 +151,11 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   float Destroy_Time = 0.0f;
   DEFENSE_DIE_STATE Defense_Die_State = DEFENSE_DIE_STATE::BACK_MOVE;
 
+  // --- The Defense car (zombie_defense.cpp) --------------------------------------------------------
+  const std::vector<engine::Ref<engine::GameObject>>* Defense_End_OJ = nullptr;  // the point set's End_OJ
+  int Defense_End_OJ_Index = 0;
+  float Defense_End_OJ_Change_Time = 0.0f;  // [Units: s]
+
   // --- Flags set by others -------------------------------------------------------------------------------
   bool Grenade_Area = false, Barrel_Area = false;
   bool Operation_Check = false;
@@ -221,8 +226,30 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   void On_BOSS_2_ATK_TURN(const Frame& frame);
   void On_BOSS_2_ATK(const Frame& frame);
   void On_BOSS_2_SPECIAL_MOVE(const Frame& frame);
-  // The defense car's states, outside the defense behaviour.
-  void On_Outside_Defense(const Frame& frame);
+  // The Defense car's chasers (zombie_defense.cpp).
+  void On_DEFENSE_RUN_START(const Frame& frame);
+  void On_DEFENSE_RUN_MOVE(const Frame& frame);
+  void On_DEFENSE_JUMPING(const Frame& frame);
+  void On_DEFENSE_FALL_START(const Frame& frame);
+  void On_DEFENSE_FALL(const Frame& frame);
+  void On_DEFENSE_FALL_END(const Frame& frame);
+  void On_DEFENSE_CLIMB_START(const Frame& frame);
+  void On_DEFENSE_ATK_MOVE(const Frame& frame);
+  void On_DEFENSE_ATK(const Frame& frame);
+  void On_DEFENSE_RUSH_MOVE(const Frame& frame);
+  void On_DEFENSE_RUSH_ATK(const Frame& frame);
+  // Where a chaser starts and what it aims at; false (and a log line) when
+  // the stage's points cannot place it.
+  bool Defense_Placement();
+  // The end point the zombie runs at now, or its own position without one.
+  glm::vec3 Defense_End_Pos() const;
+  int Defense_End_Index_Draw() const;
+  // Agent speed: up to 1.5 times the table speed as the car slows.
+  float Defense_Run_Speed() const;
+  // Jumpers, droppers and climbers are on the car: they walk at the player.
+  void Defense_Board();
+  // The approach of a leap or a climb: true within `reach` of the end point.
+  bool Defense_Approach(float dt, float reach);
   void HP_Operation();
   void Normal_Zombie_Damage(const ZOMBIE_HIT_DATA& hit);
   void Boss_Zombie_Damage(const ZOMBIE_HIT_DATA& hit);

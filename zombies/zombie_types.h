@@ -61,6 +61,7 @@ class ZOMBIE_SCREAMER_POINT_Script;
 class ZOMBIE_RUSH_POINT_Script;
 class ZOMBIE_BOSS_1_POINT_Script;
 class ZOMBIE_BOSS_2_POINT_Script;
+class ZOMBIE_DEFENSE_POINT_Script;
 
 // Tags and layer names the zombie templates use.
 inline constexpr const char* kHeadTag = "Head_OJ";
@@ -144,6 +145,7 @@ struct ZOMBIE_INIT_DATA {
   ZOMBIE_BOSS_1_POINT_Script* Boss_1_Point_Script = nullptr;
   ZOMBIE_BOSS_2_POINT_Script* Boss_2_Point_Script = nullptr;
   int Defense_Make_Point_Index = 0;  // 1-based; 0 when the kind needs none
+  ZOMBIE_DEFENSE_POINT_Script* Defense_Point_Script = nullptr;
   combat::GAMEPLAY_Script* GamePlay_Script = nullptr;
   combat::GAMEPLAY_UI_Script* GamePlay_UI_Script = nullptr;
   combat::PLAYER_Calls* Target_Player_Script = nullptr;
@@ -196,6 +198,13 @@ class ZOMBIE_STAGE_Link {
   virtual void Damage_Number_Show(DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
                                   const glm::vec3& hit_pos) = 0;
   virtual void Bonus_Coin_Show(int coin_value, bool heavy, const glm::vec3& hit_pos) = 0;
+  // The Defense car: a strike on it, an exploder's blast beside it, one of
+  // its clips (0 drive, 1 the bomb's jolt, 2 the flames), and how fast it
+  // drives now (0 standing .. 1 full speed). Outside Defense they do nothing.
+  virtual void Defense_Car_HP_Minus() {}
+  virtual void Defense_Explosion_Check(const glm::vec3& pos) {}
+  virtual void Defense_Mode_Ani_Play(int clip) {}
+  virtual float Defense_Map_Speed_Gauge() const { return 1.0f; }
 };
 
 // The stage link of a controller; nullptr when there is none (the zombie then

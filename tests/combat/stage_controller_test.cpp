@@ -2,6 +2,7 @@
 // count-down, pause, first-clear progression, retry and the way to the lobby.
 #include <gtest/gtest.h>
 
+#include "game/game_components.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -127,6 +128,8 @@ TEST_F(StageTest, IdleThroughTheThreeSecondCountDownToPlay) {
 // The stage's kind is chosen once, at creation, from the hub; the mode then
 // decides what differs, such as whether the ready banner shows.
 TEST_F(StageTest, TheControllerChoosesItsModeOnceFromTheHub) {
+  // Defense lives in defense/ and registers its mode with the game's components.
+  game::register_game_components();
   struct Case {
     core::GAME_MODE mode;
     bool ready_banner;

@@ -33,7 +33,11 @@ class FakeZombie : public engine::Component, public zombies::ZOMBIE_Calls {
     init = d;
     inited = true;
   }
-  void Zombie_Damage_Operation(const zombies::ZOMBIE_HIT_DATA&) override {}
+  int hits = 0, last_damage = 0;  // what struck it, for tests of area damage
+  void Zombie_Damage_Operation(const zombies::ZOMBIE_HIT_DATA& hit) override {
+    ++hits;
+    last_damage = hit.Damage_Value;
+  }
   int Zombie_HP_NOW_Return() const override { return hp_now; }
   int Zombie_HP_MAX_Return() const override { return hp_max; }
   bool Zombie_Dead_Check() const override { return hp_now <= 0; }

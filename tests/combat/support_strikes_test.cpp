@@ -11,6 +11,7 @@
 #include "combat/support_strikes.h"
 #include "data/game_const.h"
 #include "engine/physics.h"
+#include "game/game_components.h"
 #include "tests/combat/stage_fixture.h"
 #include "tests/support/ui_driver.h"
 
@@ -275,6 +276,8 @@ TEST_F(StrikeTest, ARecoverKitAddsTwoHitPointsUpToEightOnlyBelowEightAndNeverInB
 }
 
 TEST_F(StrikeTest, InDefenseTheToolsTakeTheDefenseCoolDownsAndTheKitFillsTheDefensePoints) {
+  // Defense lives in defense/ and registers its mode with the game's components.
+  game::register_game_components();
   auto& g = Stage();
   record().User_HP = 5;
   record().Defense_HP = 5;

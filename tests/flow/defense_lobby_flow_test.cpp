@@ -38,7 +38,7 @@ class DefenseLobbyFlow : public ::testing::Test {
     dir_ = (std::filesystem::temp_directory_path() / ("holdout_defense_lobby_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    const Outcome first = Run_Holdout("--headless --fast --seconds 2 --data-dir " + dir_);
+    const Outcome first = Run_Holdout("--headless --fast --no-tutorial --seconds 2 --data-dir " + dir_);
     ASSERT_EQ(first.exit_code, 0) << first.last_line;
   }
   void TearDown() override { if (!std::getenv("KEEPDIR")) std::filesystem::remove_all(dir_); }
@@ -58,7 +58,7 @@ class DefenseLobbyFlow : public ::testing::Test {
     std::ofstream out(script);
     out << "wait 4.5\ntap Touch_Screen_Button\nwait 1.5\nexpect scene 1_MainMenu_Scene\n" << steps;
     out.close();
-    return Run_Holdout("--headless --fast --seconds 40 --script " + script + " --data-dir " + dir_);
+    return Run_Holdout("--headless --fast --no-tutorial --seconds 40 --script " + script + " --data-dir " + dir_);
   }
   std::string dir_;
 };

@@ -64,7 +64,7 @@ class ServicesFlow : public ::testing::Test {
   }
   std::string Env() const { return "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8 HOLDOUT_CLOUD_DIR=" + (root_ / "cloud").string(); }
   RunOutcome Play(const std::string& dir, const std::string& script) {
-    return run(Env(), "--headless --fast --script " + script + " --data-dir " + dir);
+    return run(Env(), "--headless --fast --no-tutorial --script " + script + " --data-dir " + dir);
   }
   engine::Json Dump(const std::string& dir) {
     RunOutcome r = run(Env(), "save dump --data-dir " + dir);
@@ -155,7 +155,7 @@ TEST_F(ServicesFlow, ARestoreKilledAtAnyMomentLeavesTheOldRecordOrTheRestoredOne
     // The device starts from its own record each time, so every kill meets a restore.
     fs::remove_all(b);
     fs::copy(pristine, b, fs::copy_options::recursive);
-    std::vector<std::string> args = {binary, "--headless", "--fast", "--script", script, "--data-dir", b};
+    std::vector<std::string> args = {binary, "--headless", "--fast", "--no-tutorial", "--script", script, "--data-dir", b};
     std::vector<char*> argv;
     for (auto& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);

@@ -400,6 +400,13 @@ TEST(Reliability, OddButValidFilesDoNotStopTheGame) {
   }
   std::ofstream(script) << "wait 0.1\nscreenshot shots/fine.png\nscreenshot " << data << "/also_fine.png\n";
   EXPECT_EQ(run({"--headless", "--fast", "--script", script, "--data-dir", data}, scratch).exit_code, 0);
+  // A script named without its folder, run from that folder, shoots beside itself.
+  std::ofstream(scratch + "/bare.txt") << "wait 0.1\nscreenshot bare.png\n";
+  const fs::path here = fs::current_path();
+  fs::current_path(scratch);
+  Outcome bare = run({"--headless", "--fast", "--script", "bare.txt", "--data-dir", data}, scratch);
+  fs::current_path(here);
+  EXPECT_EQ(bare.exit_code, 0) << bare.err;
   // The remote configuration is a FIFO nobody writes to: the start screen goes on.
   ASSERT_EQ(::mkfifo((data + "/remote_config.json").c_str(), 0600), 0);
   Outcome fifo = run({"--headless", "--fast", "--frames", "600", "--data-dir", data}, scratch, {}, 0, 30);

@@ -169,7 +169,7 @@ TEST(RewardTracks, ThreeDaysOfPlayPayEveryTrackOnceAndTheCoolDownKeepsTheTrusted
   for (const Day& d : days) {
     const std::string script = dir + "/day" + std::to_string(k) + ".txt";
     std::ofstream(script) << d.script;
-    RunOutcome r = run(std::string("--headless --fast --seed 3 --seconds ") + std::to_string(d.seconds) + " " + d.clock +
+    RunOutcome r = run(std::string("--headless --fast --no-tutorial --seed 3 --seconds ") + std::to_string(d.seconds) + " " + d.clock +
                        " --script " + script + " --data-dir " + dir);
     ASSERT_EQ(r.exit_code, 0) << d.what << ": " << r.last_line;
     after[k] = stored_record(dir);

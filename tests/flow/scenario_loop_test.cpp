@@ -80,7 +80,7 @@ TEST(ScenarioLoop, FirstStartToAClearedStageOneAndBackOutIntoStageTwo) {
                           "expect scene 1_MainMenu_Scene\n"
                           "expect text Max_Stage_Text 1 - 2\n"
                           "expect text Player_Level_Text 2\n";
-  RunOutcome one = run(env, "--headless --fast --seed 3 --seconds 130 --script " + first + " --data-dir " + dir);
+  RunOutcome one = run(env, "--headless --fast --no-tutorial --seed 3 --seconds 130 --script " + first + " --data-dir " + dir);
   ASSERT_EQ(one.exit_code, 0) << one.last_line;
   engine::Json summary = engine::Json::parse(one.last_line, nullptr, false);
   ASSERT_TRUE(summary.is_object()) << one.last_line;
@@ -113,7 +113,7 @@ TEST(ScenarioLoop, FirstStartToAClearedStageOneAndBackOutIntoStageTwo) {
                            "tap Start_Button\n"
                            "wait 4\n"
                            "expect scene Map_001\n";
-  RunOutcome two = run(env, "--headless --fast --seed 3 --seconds 20 --script " + second + " --data-dir " + dir);
+  RunOutcome two = run(env, "--headless --fast --no-tutorial --seed 3 --seconds 20 --script " + second + " --data-dir " + dir);
   ASSERT_EQ(two.exit_code, 0) << two.last_line;
   summary = engine::Json::parse(two.last_line, nullptr, false);
   ASSERT_TRUE(summary.is_object()) << two.last_line;

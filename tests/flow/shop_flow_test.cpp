@@ -38,7 +38,7 @@ class ShopFlow : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     // A first start makes the record; the test then edits it where the game keeps it.
-    const Outcome first = Run_Holdout("--headless --fast --seconds 2 --data-dir " + dir_);
+    const Outcome first = Run_Holdout("--headless --fast --no-tutorial --seconds 2 --data-dir " + dir_);
     ASSERT_EQ(first.exit_code, 0) << first.last_line;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -70,7 +70,7 @@ class ShopFlow : public ::testing::Test {
       from = end == std::string::npos ? steps.size() : end + 1;
     }
     out.close();
-    return Run_Holdout("--headless --fast --seconds 40 --script " + script + " --data-dir " + dir_);
+    return Run_Holdout("--headless --fast --no-tutorial --seconds 40 --script " + script + " --data-dir " + dir_);
   }
 
   std::string dir_;

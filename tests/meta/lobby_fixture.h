@@ -32,6 +32,7 @@ namespace lobby_test {
 
 class LobbyTest : public ::testing::Test {
  protected:
+  static constexpr int kQuietTutorialIndex = 7;
   void SetUp() override {
     engine::log::set_quiet(true);
     game::register_game_components();
@@ -44,6 +45,9 @@ class LobbyTest : public ::testing::Test {
     core::set_world(&world_);
     engine::input().begin_frame();
     core::Link_Script::i();  // loads (creates) the record
+    // No tutorial screen opens in the lobby or the stage selection at index 7, and the entry chain's
+    // attendance check (above 7) stays out of the way; tests of either set the index they need.
+    record().Tutorial_Index = kQuietTutorialIndex;
   }
   void TearDown() override {
     meta::MAINMENU_Script::Mission_Complete_Next = nullptr;

@@ -26,7 +26,7 @@ TEST(StartScreens, ConsentStartScreenSceneMoveAndLobbyAreDrawn) {
                         << "tap Scenario_Mode_Button\nwait 0.5\ntap Start_Button\nwait 0.6\nscreenshot " << shot("move.png")
                         << "\nwait 0.3\n";
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8 " + std::string(HOLDOUT_BINARY) +
-                    " --size 1280x720 --seconds 9 --script " + script + " --data-dir " + dir.string() + " >/dev/null 2>&1";
+                    " --no-tutorial --size 1280x720 --seconds 9 --script " + script + " --data-dir " + dir.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   Image consent = load(shot("consent.png"));

@@ -33,7 +33,9 @@ std::set<std::string> bones_named_by(const engine::AnimatorController& c) {
 }
 
 TEST_F(Figure, EveryKindHasEveryBoneUnderItsParent) {
-  ASSERT_EQ(engine::figure_kinds().size(), 9u) << "walker, runner, crawler, screamer, bloater, brute, giant, mutant, hound";
+  ASSERT_EQ(engine::figure_kinds().size(), 16u) << "walker, runner, crawler, screamer, bloater, brute, giant, mutant, hound, "
+                                                   "and the Defense chaser, sprinter, leaper, dropper, exploder, "
+                                                   "charger, hulk";
   for (const std::string& kind : engine::figure_kinds()) {
     engine::ManualClock clock;
     engine::World world(&clock);

@@ -76,6 +76,7 @@ BALANCE = {
     "gas_per_stage": 8,
     # Screamers and chargers: (first chapter+difficulty tier they appear in).
     "screamer_from_tier": 2,
+    "tutorial_screamer_after_kills": 3,  # EASY 1-2 calls its screamer after this many kills
     "rusher_from_tier": 3,
     "screamer_call_base": 3,      # zombies a scream calls on the first tier it appears
 

@@ -194,19 +194,22 @@ def scenario_tables(t):
                     row += [0, 0, 0.0]
             wave_rows.append(row)
 
-            # Screamers: taught once on EASY 1-5, regular from their tier on.
+            # Screamers: taught on EASY 1-2 (early: the first-run tutorial stops the stage at the first
+            # scream) and again on EASY 1-5, regular from their tier on.
             slots = 0
             if tier >= B["screamer_from_tier"]:
                 slots = 1 if tier <= 3 else (2 if tier == 4 else 3)
                 if i <= 2:
                     slots = min(slots, 1)
-            elif d == 0 and c == 1 and i == 5:
+            elif d == 0 and c == 1 and i in (2, 5):
                 slots = 1
+            tutorial_screamer = d == 0 and c == 1 and i == 2 and slots == 1
             srow = [key]
             for j in range(3):
                 if j < slots:
                     call = B["screamer_call_base"] + max(0, tier - 2) + d
-                    srow += [6, max(1, round(total * (j + 1) / (slots + 1))), group_id(d, c, 4), call]
+                    at = B["tutorial_screamer_after_kills"] if tutorial_screamer else max(1, round(total * (j + 1) / (slots + 1)))
+                    srow += [6, at, group_id(d, c, 4), call]
                 else:
                     srow += [0, 0, 0, 0]
             scream_rows.append(srow)
@@ -374,7 +377,8 @@ def defense_tables(t):
             def pairs(n_pairs, count, first, gap):
                 out = []
                 for j in range(n_pairs):
-                    out += [first + gap * j, j % 3] if j < count else [0, 0]
+                    # Start points are 1-based: the chaser starts at entry point - 1 of its list.
+                    out += [first + gap * j, 1 + j % 3] if j < count else [0, 0]
                 return out
 
             jump_n = min(20, 2 + s // 2 + 2 * d) if key >= 2 else 0

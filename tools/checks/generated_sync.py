@@ -33,6 +33,8 @@ GENERATORS = [
     ["tools/ui_theme/make_defense_panels.py"],
     ["tools/scenes/support_strikes.py"],
     ["tools/scenes/hud_template.py"],
+    ["tools/ui_theme/make_tutorial.py"],
+    ["tools/scenes/defense_scene.py"],
 ]
 
 

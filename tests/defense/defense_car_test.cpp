@@ -1,0 +1,178 @@
+// The car's side of the battle: the turret's choice of target, the flames'
+// one burn per zombie, the exploder's blast and strike on the car, and the
+// frame in which the goal and the time-out come together.
+#include <gtest/gtest.h>
+
+#include "defense/defense_car.h"
+#include "defense/defense_mode.h"
+#include "game/game_components.h"
+#include "tests/combat/stage_fixture.h"
+
+namespace {
+
+using combat::GAMEPLAY_STATE;
+using defense::DEFENSE_Mode;
+using defense::TURRET_Script;
+using zombies::ZOMBIE_ACTION_STATE;
+
+TEST(DefenseTurret, SkipsZombiesTooNearTooFarOutsideTheConeOrStillFalling) {
+  data::cCarWeapon_Upgrade row;
+  row.ATK_Min_Distance = 5.0f;
+  row.ATK_Max_Distance = 40.0f;
+  row.ATK_Angle = 60.0f;
+  const glm::vec3 player{0.0f, 1.4f, -1.0f}, forward{0.0f, 0.0f, 1.0f};
+  struct Case {
+    const char* name;
+    glm::vec3 zombie;
+    int hp;
+    ZOMBIE_ACTION_STATE state;
+    bool target;
+  };
+  const ZOMBIE_ACTION_STATE run = ZOMBIE_ACTION_STATE::DEFENSE_RUN_MOVE;
+  const Case cases[] = {
+      {"straight behind the car", {0, 0, 20}, 100, run, true},
+      {"too near", {0, 0, 2}, 100, run, false},
+      {"just inside the ring", {0, 0, 4.0f}, 100, run, true},
+      {"too far", {0, 0, 45}, 100, run, false},
+      {"inside the cone's edge", {15, 0, 10}, 100, run, true},
+      {"outside the cone", {20, 0, 5}, 100, run, false},
+      {"ahead of the car", {0, 0, -20}, 100, run, false},
+      {"dead", {0, 0, 20}, 0, run, false},
+      {"dropping from above", {0, 12, 20}, 100, ZOMBIE_ACTION_STATE::DEFENSE_FALL, false},
+      {"about to drop", {0, 12, 20}, 100, ZOMBIE_ACTION_STATE::DEFENSE_FALL_START, false},
+      {"landed on the deck", {0, 1.4f, 6}, 100, ZOMBIE_ACTION_STATE::DEFENSE_FALL_END, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TURRET_Script::Target_Qualifies(row, player, forward, c.zombie, c.hp, c.state), c.target) << c.name;
+}
+
+class DefenseCarTest : public stage_test::StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    if (HasFatalFailure()) return;
+    game::register_game_components();
+    record().Car_HP = 4;
+    record().Defense_HP = 8;
+  }
+  // A Defense stage with fake zombies, in GAME_PLAY.
+  stage_test::TestGamePlay& Defense_Stage() {
+    stage_test::TestGamePlay& g = Make_Stage(1, data::STAGE_DIFFICULTY::EASY, nullptr);
+    hub().Game_Mode = core::GAME_MODE::DEFENSE;
+    hub().Now_Defense_Index = 1;
+    hub().Current_Defense_Difficulty = data::STAGE_DIFFICULTY::EASY;
+    Run_To_Play(g);
+    return g;
+  }
+  DEFENSE_Mode& Mode(stage_test::TestGamePlay& g) { return *dynamic_cast<DEFENSE_Mode*>(g.Mode.get()); }
+  // A fake zombie of the live map placed at `pos`.
+  stage_test::FakeZombie& Place(stage_test::TestGamePlay& g, int id, glm::vec3 pos, int hp) {
+    engine::GameObject& o = world_.create("z_" + std::to_string(id));
+    o.transform().position = pos;
+    auto& z = o.add_component<stage_test::FakeZombie>();
+    z.hp_now = z.hp_max = hp;
+    auto& e = g.Zombie_Script[1000 + id];
+    e.object = &o;
+    e.calls = &z;
+    e.component = &z;
+    return z;
+  }
+};
+
+TEST_F(DefenseCarTest, AnExploderCostsTheCarAThousandAndHurtsOnlyZombiesWithinThree) {
+  stage_test::TestGamePlay& g = Defense_Stage();
+  DEFENSE_Mode& m = Mode(g);
+  ASSERT_EQ(m.Defense_Car_HP_Max, 4000);
+  struct Recorder : stage_test::FakeZombie {
+    std::vector<int> hits;
+    void Zombie_Damage_Operation(const zombies::ZOMBIE_HIT_DATA& h) override { hits.push_back(h.Damage_Value); }
+  };
+  auto place = [&](int id, glm::vec3 pos, int hp) -> Recorder& {
+    engine::GameObject& o = world_.create("r_" + std::to_string(id));
+    o.transform().position = pos;
+    auto& z = o.add_component<Recorder>();
+    z.hp_now = z.hp_max = hp;
+    auto& e = g.Zombie_Script[2000 + id];
+    e.object = &o;
+    e.calls = &z;
+    e.component = &z;
+    return z;
+  };
+  const glm::vec3 at{1.5f, 0.0f, 3.0f};
+  Recorder& near = place(1, at + glm::vec3(1, 0, 0), 250);
+  Recorder& edge = place(2, at + glm::vec3(0, 0, 2.9f), 120);
+  Recorder& far = place(3, at + glm::vec3(0, 0, 3.2f), 120);
+  Recorder& gone = place(4, at, 160);
+  gone.hp_now = 0;  // the exploder itself
+  const int kills = g.Wave_Kill_Now;
+  g.Defense_Explosion_Check(at);
+  g.Defense_Car_HP_Minus();
+  EXPECT_EQ(m.Defense_Car_HP_Now, 3000);
+  EXPECT_EQ(near.hits, std::vector<int>{25}) << "a tenth of its hit points";
+  EXPECT_EQ(edge.hits, std::vector<int>{12});
+  EXPECT_TRUE(far.hits.empty());
+  EXPECT_TRUE(gone.hits.empty());
+  EXPECT_EQ(g.Wave_Kill_Now, kills);
+  for (int i = 0; i < 6; ++i) g.Defense_Car_HP_Minus();
+  EXPECT_EQ(m.Defense_Car_HP_Now, 0) << "never below 0";
+}
+
+TEST_F(DefenseCarTest, GoalAndTimeOutInTheSameFrameIsAClear) {
+  stage_test::TestGamePlay& g = Defense_Stage();
+  DEFENSE_Mode& m = Mode(g);
+  engine::GameObject& map_object = world_.create("Map");
+  auto& map = map_object.add_component<defense::DEFENSE_MAP_Script>();
+  map.Ani_Start_Speed = 1.2f;  // full speed: 120 a second
+  m.Defense_Map_Ref = &map;
+  m.Defense_Mode_State = combat::DEFENSE_MODE_STATE::DEFENSE_GAME_PLAY;
+  m.Defense_Goal_Distance_Now = 1.0f;
+  m.Defense_Time_Now = 0.001f;
+  m.Mode_Operation(g);
+  EXPECT_EQ(g.GamePlay_State_Return(), GAMEPLAY_STATE::GAME_CLEAR_INIT);
+  EXPECT_FLOAT_EQ(m.Defense_Goal_Distance_Now, 0.0f);
+}
+
+TEST_F(DefenseCarTest, TheDistanceNeverGrowsAndTheCarsPointsStayWithinTheirMaximum) {
+  stage_test::TestGamePlay& g = Defense_Stage();
+  DEFENSE_Mode& m = Mode(g);
+  engine::GameObject& map_object = world_.create("Map");
+  auto& map = map_object.add_component<defense::DEFENSE_MAP_Script>();
+  map.Map_Init(&g);
+  map.Map_Ani_Start();
+  m.Defense_Map_Ref = &map;
+  m.Defense_Car_HP_Now = 1000;
+  float last = m.Defense_Goal_Distance_Now;
+  for (int i = 0; i < 600 && g.GamePlay_State_Return() == GAMEPLAY_STATE::GAME_PLAY; ++i) {
+    if (i % 97 == 0) g.Defense_Car_HP_Minus();
+    world_.step_frame();
+    ASSERT_LE(m.Defense_Goal_Distance_Now, last);
+    ASSERT_GE(m.Defense_Car_HP_Now, 0);
+    ASSERT_LE(m.Defense_Car_HP_Now, m.Defense_Car_HP_Max);
+    last = m.Defense_Goal_Distance_Now;
+  }
+  EXPECT_LT(m.Defense_Goal_Distance_Now, m.Defense_Goal_Distance_Max) << "the car drove";
+}
+
+TEST_F(DefenseCarTest, AFlameThrowerBurnsEachZombieOncePerStage) {
+  stage_test::TestGamePlay& g = Defense_Stage();
+  engine::GameObject& o = world_.create("Flame_Thrower_L");
+  o.transform().position = {0, 1.7f, 3.3f};
+  auto& flame = o.add_component<defense::FLAME_THROWER_Script>();
+  defense::FLAME_THROWER_INIT_DATA d;
+  d.ATK_Max_Distance = 8.0f;
+  d.ATK_Max_Range = 8.0f;
+  d.ATK_Power = 40;
+  d.GamePlay_Script = &g;
+  flame.Flame_Thrower_Init(d);
+  Place(g, 1, {0, 0, 6}, 100);    // in the flames
+  Place(g, 2, {0, 0, 20}, 100);   // beyond them
+  Place(g, 3, {-6, 0, 6}, 100);   // beside them
+  world_.step_frame(30);
+  EXPECT_EQ(flame.Burn_Count, 1);
+  flame.Operation_Check = false;
+  flame.Flame_Thrower_Init(d);  // a second burst
+  world_.step_frame(30);
+  EXPECT_EQ(flame.Burn_Count, 1) << "a zombie that survived is not burnt again by the same flame thrower";
+}
+
+}  // namespace
