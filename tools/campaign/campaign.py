@@ -24,7 +24,9 @@ The shopping policy (plan_visit), applied before every attempt:
      slot 1, and nothing else is bought while saving for it.
   3. Otherwise the weapon in slot 1 is upgraded, level after level, while an
      upgrade is affordable.
-Before every attempt the player goes back to the lobby (where rewards pop
+The first start is a new player's: the lobby's guide leads straight into a
+guided stage 1, which the built-in player plays (the table's stage 1 row is
+then a replay). Before every attempt the player goes back to the lobby (where rewards pop
 up and cleared stages unlock weapons), then shops. A stage that is lost is tried again (up to --attempts), after another shop
 visit. A player out of hearts waits for them to refill (the run moves the
 device clock ahead, as a player who comes back later).
@@ -56,6 +58,7 @@ RELOAD_MAGAZINES = 15
 UNSOLD_SCENARIO_ROWS = 2
 # The weapon whose upgrade rows cap every Scenario weapon's level.
 LEVEL_CAP_WEAPON = 1000
+GUIDED_STAGE_SECONDS = 150  # the new player's guided first stage
 LOBBY_POPUPS = 12 # at most this many reward popups are closed on the way in
 
 
@@ -144,7 +147,14 @@ def visit_script(actions, catalog, record):
     """The taps of one shop visit, from the start screen back to the lobby.
     The start screen asks a new player to agree to the terms, then tells the
     opening story once (skipped); record None is a first start."""
-    if record is None or not record.get("GDPR_Complete_Check"):
+    if record is None:
+        # A new player agrees to the terms and the lobby's guide leads them
+        # straight into stage 1 with the in-stage guide; the built-in player
+        # plays it through.
+        return "\n".join(["wait 1.5", "tap Agree_Button", "wait 4", "tap Touch_Screen_Button", "wait 1.5",
+                          "expect scene 1_MainMenu_Scene", "tap Next_Button", "wait 0.5", "tap Next_Button",
+                          "wait 5", "autoplay on", "wait %d" % GUIDED_STAGE_SECONDS]) + "\n"
+    if not record.get("GDPR_Complete_Check"):
         opening = ["tap Agree_Button"]
     elif record.get("Intro"):
         opening = ["tap Skip_Button"]
@@ -211,7 +221,8 @@ class Game:
         path = os.path.join(self.data_dir, "campaign_visit.txt")
         with open(path, "w") as f:
             f.write(visit_script(actions, catalog, record))
-        code, summary, log = self.run(["--script", path, "--seconds", "60"])
+        seconds = GUIDED_STAGE_SECONDS + 30 if record is None else 60
+        code, summary, log = self.run(["--script", path, "--seconds", str(seconds)])
         if code != 0:
             raise RuntimeError("shop visit failed (exit %d): %s" % (code, log.strip().splitlines()[-2:]))
         self.first_start = False

@@ -67,6 +67,7 @@ class Visit(unittest.TestCase):
     def test_opening_taps_follow_the_record(self):
         first = campaign.visit_script([], SHOP, None).splitlines()
         self.assertIn("tap Agree_Button", first)
+        self.assertIn("autoplay on", first)  # the guide leads into stage 1
         story = campaign.visit_script([], SHOP, record(0, intro=True)).splitlines()
         self.assertIn("tap Skip_Button", story)
         self.assertNotIn("tap Agree_Button", story)
