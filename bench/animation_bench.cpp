@@ -1,11 +1,16 @@
 // Animation costs per fixed step: a crowd of articulated zombies walking,
-// some of them in a cross-fade, and the one-off cost of building a figure.
+// some of them in a cross-fade, the one-off cost of building a figure, and
+// the opening story's timeline (camera, props, cues) with the heap
+// allocations its steps make.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/allocation_counter.h"
 #include "engine/animation.h"
 #include "engine/figure.h"
+#include "engine/render_components.h"
+#include "engine/timeline.h"
 #include "engine/world.h"
 #include "zombies/zombie_types.h"
 
@@ -56,6 +61,39 @@ void BM_BuildZombieFigure(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildZombieFigure);
+
+// One fixed step of the opening story: its camera track, a prop shown and
+// hidden, an animator cue and the sound and text cues (counted by a
+// listener), looping the 19.5-second story so every step has work.
+void BM_TimelineStepOpeningStory(benchmark::State& state) {
+  engine::ManualClock clock;
+  engine::World world(&clock);
+  auto timeline = engine::load_timeline("Timeline/Cutscene_Begin");
+  if (!timeline || timeline->tracks.empty()) {
+    state.SkipWithError("Timeline/Cutscene_Begin is missing");
+    return;
+  }
+  auto& director = world.create("Intro_Timeline");
+  world.create("Intro_Camera", &director).add_component<engine::Camera>();
+  world.create("Story_Fire", &director);
+  world.create("Story_Text", &director);
+  world.create("Story_Screamer", &director);
+  auto& player = director.add_component<engine::TimelinePlayer>();
+  player.set_timeline(timeline);
+  long cues = 0;
+  player.set_cue_listener([&cues](const engine::TimelineCueEvent&) { ++cues; });
+  player.set_end_listener([&player] { player.play(); });
+  player.play();
+  world.step_frame();
+  const long before = bench_support::g_allocations.load();
+  for (auto _ : state) {
+    world.fixed_update();
+  }
+  state.counters["allocations_per_step"] = benchmark::Counter(
+      static_cast<double>(bench_support::g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["cues"] = static_cast<double>(cues);
+}
+BENCHMARK(BM_TimelineStepOpeningStory);
 
 }  // namespace
 

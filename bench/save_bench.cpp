@@ -10,7 +10,9 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
+#include "engine/json.h"
 #include "engine/world.h"
+#include "save/encryption_tools.h"
 #include "save/user_save_data_script.h"
 
 namespace {
@@ -89,6 +91,40 @@ void BM_Load_Data(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Load_Data)->Unit(benchmark::kMillisecond);
+
+// A stored record padded with that many extra mission entries, loaded (the
+// reader keeps at most SAVE_GAME_DATA::kMostMapEntries of a map), then saved
+// again and again: padding must not make every later save slower.
+void BM_Save_Data_After_Padded_Load(benchmark::State& state) {
+  Game game;
+  USER_SAVE_DATA_Script& s = USER_SAVE_DATA_Script::i();
+  engine::Json j = engine::Json::parse(To_Json_Text(s.Save_Game_Data));
+  for (int64_t m = 0; m < state.range(0); ++m) j["Mission_Save_Data"][std::to_string(100000 + m)] = {{"Clear_Count", 1}};
+  game.prefs.set_string(USER_SAVE_DATA_Script::kSaveKey, EncryptionTools::Encrypt_Text(j.dump(), nullptr));
+  if (!game.prefs.flush() || !s.Load_Data()) state.SkipWithError("the padded record did not load");
+  int coins = 0;
+  for (auto _ : state) {
+    s.Save_Game_Data.User_Coin = ++coins;
+    if (!s.Save_Data()) state.SkipWithError("Save_Data failed");
+  }
+  state.counters["missions_held"] = static_cast<double>(s.Save_Game_Data.Mission_Save_Data.size());
+}
+BENCHMARK(BM_Save_Data_After_Padded_Load)->Arg(0)->Arg(880)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The writer on records that really hold that many mission entries, up to
+// the most a loaded record keeps: its time grows with the record, not faster.
+void BM_Save_Data_Mission_Entries(benchmark::State& state) {
+  Game game;
+  USER_SAVE_DATA_Script& s = USER_SAVE_DATA_Script::i();
+  for (int64_t m = 0; m < state.range(0); ++m) s.Save_Game_Data.Mission_Save_Data[static_cast<int>(100000 + m)].Clear_Count = 1;
+  int coins = 0;
+  for (auto _ : state) {
+    s.Save_Game_Data.User_Coin = ++coins;
+    if (!s.Save_Data()) state.SkipWithError("Save_Data failed");
+  }
+  state.counters["record_bytes"] = static_cast<double>(game.prefs.get_string("SAVE_GAME_DATA").size());
+}
+BENCHMARK(BM_Save_Data_Mission_Entries)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -147,10 +147,16 @@ void FIRST_Script::update() {
       } else if (r.Intro && Intro) {
         SoundManager::i().Sound_BG_ALL_Stop();
         Intro->set_active(true);
-        if (auto* story = Intro->get_component<OPENING_STORY_Script>()) {
-          story->End_Callback = [this, alive = engine::Ref<engine::Component>(this)] {
+        if (auto* story = Intro->get_component<Opening_Story>()) {
+          story->Event_Set([this, alive = engine::Ref<engine::Component>(this)] {
             if (alive) Intro_Void();
-          };
+          });
+        } else {
+          // Without a story to wait for, the start screen would wait for ever.
+          engine::log::error("the 'Intro' object holds no opening story; going on to the lobby");
+          Intro->set_active(false);
+          First_State = FIRST_STATE::MOVE_INIT;
+          break;
         }
         First_State = FIRST_STATE::INTRO;
       } else {
@@ -423,60 +429,6 @@ void INTRO_Script::update() {
   if (share >= 1.0f) Tweener_IsActive = false;  // counts again from 1
 }
 
-void OPENING_STORY_Script::load_fields(const engine::Json& f) {
-  Frame_Time = std::max(0.1f, f.value("Frame_Time", Frame_Time));
-  if (auto it = f.find("Caption_Keys"); it != f.end() && it->is_array()) {
-    Caption_Keys.clear();
-    for (const auto& k : *it) {
-      if (k.is_number_integer()) Caption_Keys.push_back(k.get<int>());
-    }
-  }
-}
-
-void OPENING_STORY_Script::on_enable() {
-  frame_ = 0;
-  clock_ = 0.0f;
-  ended_ = false;
-  Show_Frame();
-}
-
-void OPENING_STORY_Script::Show_Frame() {
-  if (frame_ < static_cast<int>(Caption_Keys.size())) {
-    Show_Text_Key(object().find_descendant("Caption_Text"), Caption_Keys[static_cast<size_t>(frame_)]);
-  }
-  for (int i = 0; i < static_cast<int>(Caption_Keys.size()); ++i) {
-    if (auto* picture = object().find_descendant("Story_Frame_" + std::to_string(i))) picture->set_active(i == frame_);
-  }
-}
-
-void OPENING_STORY_Script::update() {
-  if (ended_) return;
-  clock_ += world().time().delta_time();
-  if (clock_ < Frame_Time) return;
-  clock_ = 0.0f;
-  ++frame_;
-  if (frame_ >= static_cast<int>(Caption_Keys.size())) {
-    Story_End();
-  } else {
-    Show_Frame();
-  }
-}
-
-void OPENING_STORY_Script::on_button_up(engine::ui::Button& button) {
-  if (Panel_Script::Button_Name(button) == "Skip_Button") Story_End();
-}
-
-void OPENING_STORY_Script::Story_End() {
-  if (ended_) return;
-  ended_ = true;
-  // Cleared only at the end, so quitting during the story shows it again.
-  record().Intro = false;
-  USER_SAVE_DATA_Script::i().Save_Data();
-  auto callback = End_Callback;
-  object().set_active(false);
-  if (callback) callback();
-}
-
 // --- Registration ---------------------------------------------------------------------------------
 
 void register_first_scene_components() {
@@ -486,7 +438,6 @@ void register_first_scene_components() {
   r.add<GDPR_UI_Script>("GDPR_UI_Script");
   r.add<SCENE_MOVE_Script>("SCENE_MOVE_Script");
   r.add<INTRO_Script>("INTRO_Script");
-  r.add<OPENING_STORY_Script>("OPENING_STORY_Script");
   USER_SAVE_DATA_Script::Set_GDPR_Country_Check([] { return services::KVN_PLUGIN_Script::i().GDPR_Country_Check(); });
 
   Link_Script::Register_Panel("0_FirstScene_Prefab/GDPR_UI_Panel", [](engine::GameObject& p, const engine::Json& a, auto close) {

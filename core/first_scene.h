@@ -7,17 +7,19 @@
 // SCENE_MOVE_Script is the panel every later scene change goes through: a
 // loading picture with a title, a tip, a gauge and a percentage.
 // GDPR_UI_Script is the three-page consent dialog; INTRO_Script counts a
-// number up in the opening story, which OPENING_STORY_Script plays as a few
-// captioned frames.
+// number up in the opening story. The story itself is a camera cut-scene
+// (bonus/cutscene_scripts.h); the start screen knows it only as an
+// Opening_Story to hand its end callback to.
 //
 // The version answer comes from the services' remote configuration
 // (services/firebase_sdk_script.h); should it never come, a time-out here
 // answers "up to date".
 //
 // Index: loading gauge, version stand-in, FIRST_Script, GDPR_UI_Script,
-// SCENE_MOVE_Script, INTRO_Script, OPENING_STORY_Script.
+// SCENE_MOVE_Script, INTRO_Script, Opening_Story.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,26 +170,13 @@ class INTRO_Script : public engine::Component {
   float elapsed_ = 0.0f;
 };
 
-// The opening story: captioned frames over the start screen's street, a skip
-// button, and at the end the record's Intro flag cleared and saved.
-class OPENING_STORY_Script : public engine::Component, public engine::ui::ButtonListener {
+// What the start screen needs of the opening story on its "Intro" object:
+// somewhere to leave the callback for the story's end. The story clears the
+// record's Intro flag itself, at its end only.
+class Opening_Story {
  public:
-  std::vector<int> Caption_Keys{865, 866, 867, 868};
-  float Frame_Time = 3.5f;  // [Units: s] each caption's time on screen
-  std::function<void()> End_Callback;
-
-  void load_fields(const engine::Json& f) override;
-  void on_enable() override;
-  void update() override;
-  void on_button_up(engine::ui::Button& button) override;
-  void Story_End();
-  int Frame() const { return frame_; }
-
- private:
-  void Show_Frame();
-  int frame_ = 0;
-  float clock_ = 0.0f;
-  bool ended_ = false;
+  virtual ~Opening_Story() = default;
+  virtual void Event_Set(std::function<void()> callback) = 0;
 };
 
 // The start-flow and popup components, their panel initialisers, and the

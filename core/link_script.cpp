@@ -94,10 +94,35 @@ engine::Routine Link_Script::GameTimer() {
       since_retry = 0.0;
       store.Retry_Unsaved_Progress();
     }
-    if (Save_Restored_Notice_Due && Open_Error_Panel(Save_Restored_Text_Key, nullptr)) Save_Restored_Notice_Due = false;
-    if (Save_Failed_Notice_Due && Open_Error_Panel(Save_Failed_Text_Key, nullptr)) Save_Failed_Notice_Due = false;
+    auto notice = [](bool& due, int text_key, engine::Ref<engine::GameObject>& panel) {
+      if (!due) return;
+      if (NETWORK_ERROR_UI_Script* p = Open_Error_Panel(text_key, nullptr)) {
+        due = false;
+        panel = &p->object();
+      }
+    };
+    notice(Save_Restored_Notice_Due, Save_Restored_Text_Key, Save_Restored_Notice);
+    notice(Save_Failed_Notice_Due, Save_Failed_Text_Key, Save_Failed_Notice);
+    Keep_Save_Notices_In_Front();
     co_await engine::wait_real_seconds(TimeStamp);
   }
+}
+
+void Link_Script::late_update() { Keep_Save_Notices_In_Front(); }
+
+void Link_Script::Keep_Save_Notices_In_Front() {
+  // In the order they opened, after every other child of their canvas.
+  std::array<engine::GameObject*, 2> open{};
+  size_t n = 0;
+  for (engine::GameObject* p : {Save_Restored_Notice.get(), Save_Failed_Notice.get()})
+    if (p && p->parent()) open[n++] = p;
+  bool in_front = true;
+  for (size_t i = 0; i < n && in_front; ++i) {
+    const auto& siblings = open[i]->parent()->children();
+    in_front = siblings.size() >= n - i && siblings[siblings.size() - (n - i)] == open[i];
+  }
+  if (in_front) return;
+  for (size_t i = 0; i < n; ++i) open[i]->set_as_last_sibling();
 }
 
 void Link_Script::UpdateHP(save::DateTime now) {

@@ -87,6 +87,11 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   bool Save_Failed_Notice_Due = false;
   // The popup that tells the player a damaged record gave way to its last good copy.
   bool Save_Restored_Notice_Due = false;
+  // Those two popups while open: they stay in front of whatever opens after
+  // them (the start screen's consent dialog, gauge and touch button, a lobby
+  // panel), so the player reads them first and the back key closes them first.
+  engine::Ref<engine::GameObject> Save_Restored_Notice, Save_Failed_Notice;
+  void Keep_Save_Notices_In_Front();
   int Scene_Img_Count = 0;
   bool Clear_Difficulty_Check = false, Defense_Difficulty_Check = false;
   // What the last Defense clear paid, for its result panel to count up:
@@ -108,6 +113,7 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   // --- Lifecycle ----------------------------------------------------------------------
   void awake() override;  // the creation step of the start-up order
   void start() override;  // the start step: services, language, hit points, timer
+  void late_update() override;  // after every frame: the save notices stay in front
 
   // --- Resources ----------------------------------------------------------------------
   engine::TemplateHandle Resources_Load(std::string_view path);

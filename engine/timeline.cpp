@@ -274,14 +274,7 @@ void TimelinePlayer::bind_targets() {
       } else {
         found = object().find_descendant(track.target);
       }
-      for (GameObject* root : world().roots()) {
-        if (found) break;
-        if (root->name() == track.target) {
-          found = root;
-        } else {
-          found = root->find_descendant(track.target);
-        }
-      }
+      if (!found) found = world().find_anywhere(track.target);
       if (!found) log::warn("timeline '{}' finds no object '{}'", timeline_->path, track.target);
     }
     targets_.emplace_back(found);

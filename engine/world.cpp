@@ -42,6 +42,14 @@ GameObject* World::find(std::string_view name) const {
   return nullptr;
 }
 
+GameObject* World::find_anywhere(std::string_view name) const {
+  if (GameObject* o = find(name)) return o;
+  for (const auto& o : all_objects_) {
+    if (!o->destroyed_ && o->name_ == name) return o.get();
+  }
+  return nullptr;
+}
+
 GameObject* World::find_with_tag(std::string_view tag) const {
   for (const auto& o : all_objects_) {
     if (!o->destroyed_ && o->tag_ == tag && o->active_in_hierarchy()) return o.get();

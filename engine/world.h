@@ -28,6 +28,8 @@ class World {
   GameObject& create(std::string name, GameObject* parent = nullptr);
   // First active, live object with that name, roots first, in creation order.
   GameObject* find(std::string_view name) const;
+  // The same, inactive objects included (an active one is preferred).
+  GameObject* find_anywhere(std::string_view name) const;
   GameObject* find_with_tag(std::string_view tag) const;
   template <typename T>
   T* find_component() const;  // first active one

@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "bonus/cutscene_scripts.h"
 #include "combat/gameplay_script.h"
 #include "combat/player_components.h"
 #include "combat/result_ui_script.h"
@@ -43,6 +44,7 @@ void register_game_components() {
   services::register_ad_components();
   meta::register_mainmenu_components();
   meta::register_scenario_ui_components();
+  bonus::register_cutscene_components();
   defense::register_defense_panel_components();
   // Translated labels write into the interface's text component.
   core::Localizer::Set_Label_Binder([](engine::GameObject& object) -> core::Localizer::TextSink {

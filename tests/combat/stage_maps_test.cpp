@@ -12,6 +12,7 @@
 #include "engine/simulation.h"
 #include "engine/ui.h"
 #include "game/game_components.h"
+#include "tests/support/fly_in.h"
 #include "stage_fixture.h"
 #include "zombies/zombie_points.h"
 
@@ -31,6 +32,7 @@ TEST_P(StageMapTest, MapHoldsTheControllerCanvasesGroundAndPointSets) {
   game::register_game_components();
   engine::SceneManager scenes(world_);
   ASSERT_TRUE(scenes.load(c.scene));
+  test_support::Skip_Fly_In(world_, [&] { world_.step_frame(); });
   engine::GameObject* controller = world_.find(combat::kGamePlayObjectName);
   ASSERT_NE(controller, nullptr);
   EXPECT_NE(controller->get_component<combat::GAMEPLAY_Script>(), nullptr);
@@ -141,6 +143,7 @@ TEST_F(StageTest, TheFirstStagePlaysInItsMapWithRealZombies) {
   const data::cScenario_Data* row = data::DataTables::instance().Data_CSVTable().Find_Scenario_Data(1);
   ASSERT_NE(row, nullptr);
   ASSERT_TRUE(scenes.load(row->Scene_Name));
+  test_support::Skip_Fly_In(world_, [&] { sim.step_frame(true); });
   auto* g = world_.find(combat::kGamePlayObjectName)->get_component<combat::GAMEPLAY_Script>();
   ASSERT_NE(g, nullptr);
   for (int i = 0; i < 200 && g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) sim.step_frame(true);

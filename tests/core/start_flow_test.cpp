@@ -18,6 +18,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/game_components.h"
+#include "save/encryption_tools.h"
 #include "save/user_save_data_script.h"
 #include "tests/support/ui_driver.h"
 
@@ -263,6 +264,53 @@ TEST_F(StartFlowTest, ReturningPlayerReachesMoveInTheSecondFrameAfterTheVersionA
   EXPECT_EQ(scenes_.active_scene(), kMainMenuScene);
 }
 
+// A damaged record gave way to its last good copy: the notice saying so is
+// in front of the first start's consent dialog, and on a later start in
+// front of the gauge and the touch button, so the player's first touch and
+// back key go to it.
+class RestoredRecordStart : public StartFlowTest {
+ protected:
+  // Starts the game on such a record and steps until `behind` is there.
+  void start(bool consent_given, const char* behind) {
+    save::SAVE_GAME_DATA good;
+    good.User_Coin = 4321;
+    good.GDPR_Complete_Check = consent_given;
+    good.Intro = false;
+    prefs_.set_string("First_Load_Check", "True");
+    prefs_.set_string(save::USER_SAVE_DATA_Script::kSaveKey, "damaged");
+    prefs_.set_string(save::USER_SAVE_DATA_Script::kLastGoodKey, save::EncryptionTools::Encrypt(good));
+    ASSERT_TRUE(prefs_.flush());
+    ASSERT_TRUE(scenes_.load(kFirstScene));
+    ASSERT_EQ(record().User_Coin, 4321);
+    for (int i = 0; i < 400 && !button(behind); ++i) frame();
+    ASSERT_NE(button(behind), nullptr);
+    frame();
+    ASSERT_EQ(live("Ad_Failed_UI_Panel"), 1);
+  }
+};
+
+TEST_F(RestoredRecordStart, OnTheFirstStartTheNoticeIsInFrontOfTheConsentDialog) {
+  ASSERT_NO_FATAL_FAILURE(start(false, "Agree_Button"));
+  back_key();
+  EXPECT_EQ(live("Ad_Failed_UI_Panel"), 0) << "the back key closed the notice first";
+  EXPECT_EQ(live("GAME_EXIT_UI_Panel"), 0) << "and did not reach the consent dialog";
+  EXPECT_EQ(live("GDPR_UI_Panel"), 1);
+  touch("Agree_Button");
+  EXPECT_TRUE(record().GDPR_Complete_Check);
+}
+
+TEST_F(RestoredRecordStart, OnALaterStartTheNoticeIsInFrontOfTheTouchButton) {
+  ASSERT_NO_FATAL_FAILURE(start(true, "Touch_Screen_Button"));
+  // The touch button covers the screen: the notice's own button takes the touch.
+  touch("OK_Button");
+  frame();
+  EXPECT_EQ(live("Ad_Failed_UI_Panel"), 0) << "OK closed the notice";
+  EXPECT_EQ(scenes_.active_scene(), kFirstScene) << "the touch did not start the game";
+  touch("Touch_Screen_Button");
+  frame();
+  EXPECT_EQ(scenes_.active_scene(), kMainMenuScene);
+}
+
 TEST_F(StartFlowTest, OutdatedBuildShowsTheUpdatePopupFirst) {
   Link_Script::i();
   record().GDPR_Complete_Check = true;
@@ -301,6 +349,8 @@ TEST_F(StartFlowTest, OpeningStoryPlaysOnceAndTheSkipClearsIt) {
   for (int i = 0; i < 120; ++i) frame();
   EXPECT_NE(counter->text, "1") << "the count runs";
   touch("Skip_Button");
+  EXPECT_TRUE(record().Intro) << "the last half second still plays";
+  for (int i = 0; i < 31; ++i) frame();
   EXPECT_FALSE(record().Intro) << "played once per record";
   frame();
   EXPECT_EQ(first->First_State, FIRST_STATE::MOVE);

@@ -76,7 +76,9 @@ TEST(DefenseContent, ThePointSetHoldsWhatTheChasersRead) {
   // Every point a schedule fires at is 1-based: 0 would start a chaser outside its list.
   for (const auto& r : t.RunJump)
     for (int k = 0; k < r.Pair_Count; ++k)
-      if (r.Make_Count[k] > 0) EXPECT_GE(r.Zomibe_Make_Point[k], 1) << "RunJump stage " << r.Stage_Index;
+      if (r.Make_Count[k] > 0) {
+        EXPECT_GE(r.Zomibe_Make_Point[k], 1) << "RunJump stage " << r.Stage_Index;
+      }
 }
 
 TEST(DefenseContent, EveryDefenseKindHasItsTemplateAndTheCarItsMissile) {

@@ -57,10 +57,11 @@ TEST(ResultRun, AutoplayClearEndsByItselfWithTheClearPaidAndStageTwoOpen) {
 
 TEST(ResultRun, GameOverStoresZeroHitPoints) {
   const std::string dir = Fresh_Dir("over");
-  // The built-in player fires a few seconds (the first zombies wait until
-  // disturbed), then lets the zombies come.
+  // The built-in player skips the fly-in (a second's look and the last half
+  // second), fires a few seconds (the first zombies wait until disturbed),
+  // then lets the zombies come.
   const std::string script = dir + "/give_up.txt";
-  std::ofstream(script) << "autoplay on\nwait 6\nautoplay off\nwait 240\nexpect scene Map_001\n";
+  std::ofstream(script) << "autoplay on\nwait 7.5\nautoplay off\nwait 240\nexpect scene Map_001\n";
   int code = -1;
   const std::string line = Run_Holdout("--headless --fast --seed 3 --stage scenario:1:EASY --script " + script + " --data-dir " + dir, &code);
   ASSERT_EQ(code, 0) << line;

@@ -15,7 +15,9 @@ int run_script(const std::string& name, const std::string& script) {
   auto dir = std::filesystem::temp_directory_path() / ("holdout_hints_" + name + "_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "script.txt") << script;
+  // The player skips the stage's fly-in first; the times below count from
+  // the stage's start.
+  std::ofstream(dir / "script.txt") << "wait 0.1\ntap Skip_Button\nwait 0.5\n" << script;
   std::string cmd = std::string(HOLDOUT_BINARY) + " --headless --fast --stage scenario:1:EASY --script " +
                     (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() + " >/dev/null 2>&1";
   int status = std::system(cmd.c_str());

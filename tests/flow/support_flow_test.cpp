@@ -39,7 +39,8 @@ int Count_In_Log(const std::string& dir, const std::string& what) {
 TEST(SupportRun, PauseButtonAndKeyOpenTheOptionsTheKeyResumesAndTheChoicesAreStored) {
   const std::string dir = Fresh_Dir("pause");
   const std::string script = dir + "/pause.txt";
-  std::ofstream(script) << "wait 5\ntap Option_Button\nwait 0.5\ntap Quality_2_Button\nwait 0.3\n"
+  std::ofstream(script) << "wait 0.1\ntap Skip_Button\nwait 0.5\n"  // past the fly-in
+                           "wait 5\ntap Option_Button\nwait 0.5\ntap Quality_2_Button\nwait 0.3\n"
                            "tap Blood_1_Button\nwait 0.3\nkey escape\nwait 1\n"
                            "key escape\nwait 0.5\nkey escape\nwait 1\n";
   const engine::Json summary = engine::Json::parse(

@@ -40,7 +40,9 @@ TEST(TutorialRules, EveryStepMovesOnAndTheIndexOnlyGrows) {
       index = a.write_index;
       EXPECT_EQ(a.save, a.write_index != 1) << "every index but step 0's is saved at once, step " << step;
     }
-    if (a.next_step >= 0) EXPECT_EQ(a.next_step, step + 1);
+    if (a.next_step >= 0) {
+      EXPECT_EQ(a.next_step, step + 1);
+    }
   }
   EXPECT_EQ(index, meta::kTutorialFinished);
 }
@@ -264,3 +266,80 @@ TEST_F(TutorialStageTest, AScreamThatRunsIntoTheClearShowsNothingAndKeepsTheInde
 }
 
 }  // namespace
+
+// --- The Defense steps, on the real Defense lobby and car panel ------------------------------------------
+
+class TutorialDefenseTest : public TutorialLobbyTest {
+ protected:
+  save::USER_SAVE_DATA_Script& store() { return save::USER_SAVE_DATA_Script::i(); }
+  void clear_scenario_chapter_one() {
+    for (int s = 1; s <= 7; ++s) store().Stage_Clear_State_Chage(s, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
+  }
+  meta::MAINMENU_Script* enter_defense_lobby() {
+    meta::MAINMENU_Script* menu = enter_lobby();
+    if (!menu) return nullptr;
+    frame(3);
+    menu->Defense_Mode_Button_Event();
+    frame();
+    return world_.find("DEFENSE_UI_Panel") ? menu : nullptr;
+  }
+};
+
+TEST_F(TutorialDefenseTest, StepsTwelveAndThirteenOpenTheDefenseLobbyAndStartItsFirstStage) {
+  clear_scenario_chapter_one();
+  record().Tutorial_Index = 12;
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(3);
+  ASSERT_NE(tutorial(), nullptr) << "EASY 7 cleared: the lobby opens step 12";
+  EXPECT_EQ(tutorial()->Index, 12);
+  next();
+  EXPECT_NE(world_.find("DEFENSE_UI_Panel"), nullptr) << "step 12 opens the Defense lobby";
+  ASSERT_NE(tutorial(), nullptr);
+  EXPECT_EQ(tutorial()->Index, 13);
+  next();
+  EXPECT_EQ(stored().Tutorial_Index, 14);
+  EXPECT_EQ(hub().Game_Mode, core::GAME_MODE::DEFENSE) << "step 13 starts the first Defense stage";
+  EXPECT_TRUE(menu->MainMenu_State == meta::MAINMENU_STATE::IN_GAME_MOVE_INIT ||
+              menu->MainMenu_State == meta::MAINMENU_STATE::IN_GAME_MOVE);
+}
+
+TEST_F(TutorialDefenseTest, TheDefenseWeaponAndCarStepsEachBuyOneUpgradeAndFinishTheTutorial) {
+  clear_scenario_chapter_one();
+  record().User_DCoin = 1000000;
+  record().Tutorial_Index = 14;
+  const int weapon = record().User_Defense_Slot;
+  const int level = store().Weapon_Level(weapon);
+  ASSERT_NE(enter_defense_lobby(), nullptr);
+  ASSERT_NE(tutorial(), nullptr) << "the Defense lobby opens step 14";
+  EXPECT_EQ(tutorial()->Index, 14);
+  next();  // the Defense weapon shop on slot 1
+  ASSERT_NE(world_.find_component<meta::WEAPON_SHOP_UI_Script>(), nullptr);
+  EXPECT_EQ(world_.find_component<meta::WEAPON_SHOP_UI_Script>()->current_Mode_Kind, meta::WEAPON_MODE_KIND::DEFENSE);
+  next();  // one upgrade in second coins
+  EXPECT_EQ(store().Weapon_Level(weapon), level + 1);
+  next();  // the shop closes and the step ends
+  frame();
+  EXPECT_EQ(world_.find_component<meta::WEAPON_SHOP_UI_Script>(), nullptr);
+  EXPECT_EQ(tutorial(), nullptr);
+  EXPECT_EQ(stored().Tutorial_Index, 17);
+
+  // The car's steps come once Defense stage 5 is cleared and the flame throwers are fitted.
+  scenes_.load("Empty");
+  frame(2);
+  for (int s = 1; s <= 5; ++s) store().Defense_Clear_State_Chage(s, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
+  ASSERT_NE(enter_defense_lobby(), nullptr);
+  ASSERT_NE(tutorial(), nullptr) << "the Defense lobby opens step 17";
+  EXPECT_EQ(tutorial()->Index, 17);
+  const int car_weapon = record().Car_Weapon_Slot[0] != 0 ? record().Car_Weapon_Slot[0] : record().Car_Weapon_Slot[1];
+  ASSERT_NE(car_weapon, 0);
+  const int car_level = store().Weapon_Level(car_weapon);
+  next();  // the car panel
+  EXPECT_NE(world_.find("DEFENSE_CAR_UPGRADE_UI_Panel"), nullptr);
+  ASSERT_NE(tutorial(), nullptr);
+  EXPECT_EQ(tutorial()->Index, 18);
+  next();  // one car upgrade
+  EXPECT_EQ(store().Weapon_Level(car_weapon), car_level + 1);
+  EXPECT_EQ(stored().Tutorial_Index, meta::kTutorialFinished);
+  EXPECT_EQ(tutorial(), nullptr);
+}

@@ -23,7 +23,7 @@ TEST(StartScreens, ConsentStartScreenSceneMoveAndLobbyAreDrawn) {
   std::ofstream(script) << "wait 1.5\nscreenshot " << shot("consent.png") << "\nwait 0.1\ntap Agree_Button\nwait 4\n"
                         << "screenshot " << shot("start.png") << "\nwait 0.1\ntap Touch_Screen_Button\nwait 1.5\n"
                         << "expect scene 1_MainMenu_Scene\nscreenshot " << shot("lobby.png") << "\nwait 0.1\n"
-                        << "tap Scenario_Mode_Button\nwait 0.5\ntap Start_Button\nwait 0.6\nscreenshot " << shot("move.png")
+                        << "tap Scenario_Mode_Button\nwait 0.5\ntap Start_Button\nwait 0.3\nscreenshot " << shot("move.png")
                         << "\nwait 0.3\n";
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8 " + std::string(HOLDOUT_BINARY) +
                     " --no-tutorial --size 1280x720 --seconds 9 --script " + script + " --data-dir " + dir.string() + " >/dev/null 2>&1";

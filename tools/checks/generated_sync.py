@@ -35,6 +35,7 @@ GENERATORS = [
     ["tools/scenes/hud_template.py"],
     ["tools/ui_theme/make_tutorial.py"],
     ["tools/scenes/defense_scene.py"],
+    ["tools/scenes/cutscenes.py"],  # after make_panels and support_strikes, whose scenes it adds to
 ]
 
 

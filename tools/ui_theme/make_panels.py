@@ -154,22 +154,26 @@ def first_scene():
                                          {"type": "Button_Script", "Button_Down_Ani_Use": False}], [
         node("Touch_Plate", [rect((0.5, 1), (0, -110), (640, 76)), image(UI + "Toast_Plate", 30, raycast=False)], [
             label("Touch_Text", 764, stretch=True, font=34, color=GOLD)])])
-    intro = node("Intro", [rect(stretch=True), {"type": "OPENING_STORY_Script", "Frame_Time": 3.5}], [
-        node("Story_Shade", [rect(stretch=True), image(color=[0.0, 0.0, 0.0, 0.55])]),
+    # The opening story's letterbox, counter, typed line and skip button; its camera moves, props and
+    # timeline are the root object "Intro_Timeline" that tools/scenes/cutscenes.py adds.
+    intro = node("Intro", [rect(stretch=True), {"type": "CUTSCENE_TO_BEGIN_Script", "Playable_Director": "Intro_Timeline",
+                                                "GamePlay_Setting_OJ": "Title_Group", "Camera_OJ": "Main_Camera",
+                                                "Skip_Button_OJ": "Skip_Button"}], [
         node("Bar_Top", [rect((0, 0), (0, 0), (0, 90), pivot=(0.5, 0), anchor_max=(1, 0)), image(color=[0, 0, 0, 1])]),
         node("Bar_Bottom", [rect((0, 1), (0, 0), (0, 150), pivot=(0.5, 1), anchor_max=(1, 1)), image(color=[0, 0, 0, 1])]),
-        node("Story_Frame_0", [rect((0.5, 0.45), (0, 0), (640, 360)), image(PICS + "Loading_Screamer", raycast=False)]),
-        node("Story_Frame_1", [rect((0.5, 0.45), (0, 0), (640, 360)), image(PICS + "Loading_Rush", raycast=False)]),
-        node("Story_Frame_2", [rect((0.5, 0.45), (0, 0), (640, 360)), image(PICS + "Loading_Defense", raycast=False)]),
-        node("Story_Frame_3", [rect((0.5, 0.45), (0, 0), (640, 360)), image(PICS + "Loading_Boss", raycast=False)]),
-        node("Counter", [rect((0.5, 0), (0, 50), (600, 60)), {"type": "Text", "text": "1", "font_size": 44, "color": [1, 0.4, 0.35, 1]},
+        label("Counter_Caption", 3101, anchor=(0, 0), pos=(40, 14), size=(560, 30), font=22, color=MUTED,
+              align="middle_left", pivot=(0, 0)),
+        node("Counter", [rect((0, 0), (40, 44), (560, 40), pivot=(0, 0)),
+                         {"type": "Text", "text": "1", "font_size": 34, "color": [1, 0.4, 0.35, 1], "align": "middle_left"},
                          {"type": "INTRO_Script", "count": 7800000}]),
-        label("Caption_Text", 865, anchor=(0.5, 1), pos=(0, -75), size=(1100, 110), font=34),
-        button("Skip_Button", 790, "Gray", anchor=(1, 1), pos=(-130, -75), size=(200, 70), font=28)], active=False)
+        node("Story_Text", [rect((0.5, 1), (0, -75), (1100, 110))] + text("", 34, TEXT) +
+             [{"type": "CUTSCENE_TEXT_Script", "Text_Name": "TEXT"}]),
+        button("Skip_Button", 790, "Gray", anchor=(1, 0), pos=(-130, 45), size=(200, 70), font=28)], active=False)
     canvas = node("Canvas_Camera_Type", [rect(stretch=True), {"type": "Canvas", "mode": "camera"}], [
         node("Vignette", [rect(stretch=True), image(UI + "Vignette", raycast=False, color=[1, 1, 1, 0.85])]),
-        node("Title_Logo", [rect((0.5, 0.3), (0, 0), (760, 170)), image(PICS + "Title_Logo", raycast=False)]),
-        label("Subtitle_Text", 868, anchor=(0.5, 0.3), pos=(0, 110), size=(900, 50), font=30, color=MUTED),
+        node("Title_Group", [rect(stretch=True)], [
+            node("Title_Logo", [rect((0.5, 0.3), (0, 0), (760, 170)), image(PICS + "Title_Logo", raycast=False)]),
+            label("Subtitle_Text", 868, anchor=(0.5, 0.3), pos=(0, 110), size=(900, 50), font=30, color=MUTED)]),
         label("Version_Text", value="Ver", anchor=(1, 1), pos=(-120, -24), size=(220, 36), font=22, color=MUTED,
               align="middle_right"),
         gauge, touch, intro])

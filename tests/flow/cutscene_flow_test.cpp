@@ -1,0 +1,88 @@
+// The camera cut-scenes through the real binary: the opening story of a
+// fresh data folder, owed until it ends, and a stage's fly-in that the
+// built-in player skips.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/json.h"
+#include "tests/support/run_binary.h"
+
+namespace {
+
+const char* kEnv = "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8";
+
+std::string fresh_dir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("holdout_cutscene_" + name + "_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+test_support::BinaryRun run_script(const std::string& dir, const std::string& name, const std::string& script,
+                                   const std::string& extra = "") {
+  const std::string path = dir + "/" + name + ".txt";
+  std::ofstream(path) << script;
+  return test_support::Run_Binary("--headless --fast --script " + path + " --data-dir " + dir + extra, kEnv);
+}
+
+// The record's Intro flag as `save dump` prints it.
+engine::Json stored_record(const std::string& dir) {
+  auto dump = test_support::Run_Binary("save dump --data-dir " + dir);
+  return engine::Json::parse(dump.output, nullptr, false);
+}
+
+TEST(CutsceneFlow, AFreshFolderPlaysTheStoryUntilItHasEndedAndNeverAfter) {
+  const std::string dir = fresh_dir("story");
+  // First start: the story plays (its first line typed) and the game is left
+  // in the middle of it.
+  auto first = run_script(dir, "first", "wait 3\nexpect text Story_Text The outbreak spread faster than anyone imagined.\n");
+  ASSERT_EQ(first.exit_code, 0) << first.last_line;
+  auto record = stored_record(dir);
+  ASSERT_TRUE(record.is_object());
+  EXPECT_EQ(record["Intro"], true) << "left during the story: still owed";
+
+  // The next start plays it again; the player skips, and half a second later
+  // the start screen goes on to the lobby.
+  auto second = run_script(dir, "second",
+                           "wait 2.8\nexpect text Story_Text The outbreak spread faster than anyone imagined.\n"
+                           "tap Skip_Button\nwait 4\ntap Touch_Screen_Button\nwait 1\nexpect scene 1_MainMenu_Scene\n");
+  ASSERT_EQ(second.exit_code, 0) << second.last_line;
+  EXPECT_EQ(stored_record(dir)["Intro"], false);
+
+  // Once it has ended it never plays again: the lobby is a touch away at once.
+  auto third = run_script(dir, "third", "wait 3\ntap Touch_Screen_Button\nwait 1\nexpect scene 1_MainMenu_Scene\n");
+  EXPECT_EQ(third.exit_code, 0) << third.last_line;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CutsceneFlow, AStoryWatchedToTheEndClearsIntroToo) {
+  const std::string dir = fresh_dir("watched");
+  auto run = run_script(dir, "watch", "wait 22\ntap Touch_Screen_Button\nwait 1\nexpect scene 1_MainMenu_Scene\n");
+  ASSERT_EQ(run.exit_code, 0) << run.last_line;
+  EXPECT_EQ(stored_record(dir)["Intro"], false);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CutsceneFlow, TheFlyInHoldsTheStageBackUntilItEnds) {
+  const std::string dir = fresh_dir("flyin");
+  // Stage 1 has never been cleared: the fly-in plays, the HUD waits under it.
+  auto watching = run_script(dir, "watch", "wait 3\nexpect text Flyin_Text Downtown. They are coming up the avenue.\n",
+                             " --stage scenario:1:EASY");
+  ASSERT_EQ(watching.exit_code, 0) << watching.last_line;
+  auto summary = engine::Json::parse(watching.last_line, nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << watching.last_line;
+  EXPECT_FALSE(summary.contains("state")) << "the stage controller waits for the fly-in";
+
+  // Skipped: the stage starts half a second later.
+  auto skipped = run_script(dir, "skip", "wait 1\ntap Skip_Button\nwait 1\n", " --stage scenario:1:EASY");
+  ASSERT_EQ(skipped.exit_code, 0) << skipped.last_line;
+  summary = engine::Json::parse(skipped.last_line, nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << skipped.last_line;
+  EXPECT_EQ(summary.value("state", ""), "GAME_READY");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
