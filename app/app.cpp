@@ -84,6 +84,13 @@ class Runner {
   std::optional<Script> script_;
   ScriptTarget target_;
   uint64_t checksum_ = 0xcbf29ce484222325ULL;
+  // Folded after every fixed step, in a window as headless: the number two
+  // runs of one seed and script share when nothing in play depends on
+  // drawing or on the frame rate.
+  uint64_t step_checksum_ = 0xcbf29ce484222325ULL;
+  bool script_failed_ = false;
+  bool step_in_limits_ = true;
+  int64_t steps_summed_ = 0;
   std::map<std::string, glm::vec2> held_at_;  // buttons a script holds down
   // Touch ids the script uses: drags are the aiming finger, holds the fire
   // finger, taps a third, so a script can aim while it fires.
@@ -228,7 +235,24 @@ int Runner::run() {
   wire_script_target();
 
   GameContext context{options_, *world_, *scenes_, *frontend_};
-  sim_->set_after_step([&context] { game_hooks().after_step(context); });
+  // The script reads the clock of the step about to run, so its presses land
+  // on the same step in a window at any frame rate as headless.
+  sim_->set_before_step([this] {
+    // A window frame may run steps past the run's limit, which a headless
+    // run (one step a frame) never plays: they are left out of the sum.
+    const engine::Time& t = world_->time();
+    step_in_limits_ = !(options_.seconds && t.unscaled_time() + 1e-9 >= *options_.seconds) &&
+                      !(options_.frames && t.step_count() >= *options_.frames);
+    if (script_ && !script_failed_ && step_in_limits_ && !script_->step(t.unscaled_time(), target_)) {
+      script_failed_ = true;
+    }
+  });
+  sim_->set_after_step([this, &context] {
+    game_hooks().after_step(context);
+    if (!step_in_limits_ || !options_.checksum) return;
+    step_checksum_ = fold_world(step_checksum_, *world_);
+    ++steps_summed_;
+  });
   sim_->set_render([this] { frontend_->render(); });
   if (!game_hooks().start(context)) {
     core::set_world(nullptr);
@@ -241,12 +265,12 @@ int Runner::run() {
   bool script_done_logged = false;
   while (true) {
     if (!frontend_->begin_frame()) break;  // the window was closed
-    if (script_ && !script_->step(world_->time().unscaled_time(), target_)) {
+    sim_->step_frame(exact_steps);
+    if (script_failed_) {
       std::fprintf(stderr, "holdout: %s\n", script_->error().c_str());
       exit_code = 1;
       break;
     }
-    sim_->step_frame(exact_steps);
     if (!options_.headless) pace_frame(game_hooks().target_frame_rate());
     if (exact_steps) {
       // The fold walks every object: only runs that compare checksums pay for it.
@@ -275,7 +299,7 @@ int Runner::run() {
     if (!exit_code) exit_code = kExitProgressUnsaved;
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-  if (options_.headless) {
+  if (options_.headless || options_.summary) {
     engine::OrderedJson summary;
     summary["scene"] = scenes_->active_scene();
     game_hooks().summarise(context, summary);
@@ -283,7 +307,11 @@ int Runner::run() {
     summary["sim_seconds"] = std::round(world_->time().unscaled_time() * 1000.0) / 1000.0;
     summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
     summary["seed"] = options_.seed;
-    if (options_.checksum) summary["checksum"] = hex(checksum_);
+    if (options_.checksum && options_.headless) summary["checksum"] = hex(checksum_);
+    if (options_.checksum) {
+      summary["step_checksum"] = hex(step_checksum_);
+      summary["steps"] = steps_summed_;  // the steps in the step checksum
+    }
     if (exit_code) summary["error"] = true;
     std::fflush(stderr);
     std::cout << summary.dump() << std::endl;

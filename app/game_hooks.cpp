@@ -77,8 +77,6 @@ void register_components() {
     if (timer.AD_Free_Time_Complete) return std::nullopt;
     return timer.Remain_Seconds();
   };
-  // Retry with too few hit points offers the heart refill over the result screen.
-  meta::Install_Retry_Recharge();
 }
 
 // `--stage MODE:N:DIFFICULTY`: the hub carries the choice into the stage's

@@ -95,7 +95,9 @@ const char* usage() {
          "  --stage MODE:N:DIFFICULTY  go straight into a stage, e.g. scenario:7:EASY\n"
          "  --seconds S | --frames N   stop after that much game time\n"
          "  --fast                     headless only: do not wait for the clock\n"
-         "  --checksum                 headless only: the summary gets a checksum of every frame's objects\n"
+         "  --summary                  a window run ends with the summary line as a headless one does\n"
+         "  --checksum                 the summary gets checksums of the objects: every frame's (headless) and\n"
+         "                             every fixed step's (\"step_checksum\", headless or in a window)\n"
          "  --screenshot PATH          write the last frame as PNG before exiting\n"
          "  --size WxH                 window size (default 1280x720)\n"
          "  --time-passes D            play that much later (D = 90s, 45m, 25h, 3d): both device clocks move\n"
@@ -151,6 +153,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.headless = true;
     } else if (a == "--fast") {
       o.fast = true;
+    } else if (a == "--summary") {
+      o.summary = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--no-tutorial") {
@@ -238,10 +242,6 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       error = "unknown option '" + a + "' (see holdout --help)";
       return std::nullopt;
     }
-  }
-  if (o.checksum && !o.headless && o.command == Command::Play) {
-    error = "--checksum works only with --headless";
-    return std::nullopt;
   }
   if (o.fast && !o.headless && o.command == Command::Play) {
     error = "--fast works only with --headless";

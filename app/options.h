@@ -20,9 +20,10 @@ struct Options {
   Command command = Command::Play;
   bool headless = false;
   bool fast = false;
+  bool summary = false;  // a window run ends with the summary line too
   bool autoplay = false;
   bool no_tutorial = false;  // developer: no tutorial screen opens
-  bool checksum = false;  // fold every frame's objects into the summary's "checksum"
+  bool checksum = false;  // fold the objects into the summary: "checksum" (frames, headless) and "step_checksum"
   std::string data_dir;  // resolved: never empty after parse
   uint64_t seed = 1;
   bool seed_given = false;

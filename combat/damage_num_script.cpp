@@ -78,7 +78,11 @@ void DAMAGE_NUM_Script::Damage_Num_Operation(float dt) {
   Apply();
   if (life_ >= Destroy_Time) {
     Operation_Check = false;
-    object().destroy();
+    if (Pooled) {
+      object().set_active(false);
+    } else {
+      object().destroy();
+    }
   }
 }
 

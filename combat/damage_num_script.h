@@ -48,6 +48,9 @@ class DAMAGE_NUM_Script : public engine::Component {
   float Color_Alpha = 1.0f;
   bool Operation_Check = false;
   glm::vec2 Screen_Pos{0.0f};  // [Units: px]
+  // A number of the stage's pool hides at the end of its life and waits for
+  // the next hit; any other goes.
+  bool Pooled = false;
 
   void Damage_Num_Init(const DAMAGE_NUM_INIT_DATA& init);
   void update() override;

@@ -552,14 +552,23 @@ void GAMEPLAY_Script::Retry_Init() {
 }
 
 bool GAMEPLAY_Script::Retry_Recharge_Open() {
-  if (Game_Mode != core::GAME_MODE::SCENARIO || Record().User_HP >= 8 || !HP_Charge_Open) return false;
-  HP_Charge_Open(*this);
-  return true;
+  if (Game_Mode != core::GAME_MODE::SCENARIO || Record().User_HP >= 8) return false;
+  return Recharge_Panel_Open();
+}
+
+bool GAMEPLAY_Script::Recharge_Panel_Open() {
+  engine::Ref<GAMEPLAY_Script> self(this);
+  return core::Link_Script::i().HP_Recover_UI_Panel([self](bool start) {
+    if (GAMEPLAY_Script* s = self.get()) s->Retry_Delegate(start);
+  });
 }
 
 void GAMEPLAY_Script::Retry_Delegate(bool start) {
-  // "No" leaves the result screen as it was.
-  if (!start) return;
+  // "No" leaves the screen underneath in charge, the stage still frozen.
+  if (!start) {
+    world().time().set_time_scale(0.0f);
+    return;
+  }
   GamePlay_State_Now = GAMEPLAY_STATE::RETRY;
   Retry_Start_Event();
   Scene_Reload();

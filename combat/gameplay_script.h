@@ -48,6 +48,8 @@ namespace combat {
 
 using data::STAGE_DIFFICULTY;
 
+class DAMAGE_NUM_Script;
+
 class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public zombies::ZOMBIE_STAGE_Link {
  public:
   // The stage's mode, chosen at creation from the hub's Game_Mode.
@@ -79,6 +81,12 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   engine::Ref<engine::GameObject> Boss_Motion_OJ;
   static constexpr const char* kDamageNumPath = "6_Effect_Prefab/DAMAGE_NUM";
   engine::Ref<engine::Camera> Damage_Num_Camera;  // the player's camera, found at the first number
+  // Every damage number made so far; one whose life is over waits, hidden, for
+  // the next hit, so a busy stage makes no new ones once warm.
+  std::vector<engine::Ref<engine::GameObject>> Damage_Num_Pool;
+  static constexpr size_t kDamage_Num_Pool_Start = 96;  // room reserved at the first number
+  // A number from the pool, shown again on top; else a new one, nullptr when it could not be made.
+  DAMAGE_NUM_Script* Damage_Num_Take();
 
   // --- Stage ---------------------------------------------------------------------------
   GAMEPLAY_STATE GamePlay_State_Now = GAMEPLAY_STATE::IDLE;  // the controller's GamePlay_State
@@ -171,6 +179,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   bool GamePlay_Running() const override { return GamePlay_State_Now == GAMEPLAY_STATE::GAME_PLAY; }
   void Zombie_Count_Minus() override;
   void Boss_Atk_UI_View() override;
+  void Scream_Overlay_View() override;
   void Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
                           const glm::vec3& hit_pos) override;
   void Bonus_Coin_Show(int coin_value, bool heavy, const glm::vec3& hit_pos) override;
@@ -229,10 +238,12 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // Scenario creation: hides the map's barrels and arms one by the stage's
   // Gas_Probablity (support_strikes.cpp).
   void Barrel_Set_Init();
-  static inline std::function<void(GAMEPLAY_Script&)> HP_Charge_Open;  // answers with Retry_Delegate
   // A Scenario retry with fewer than 8 hit points offers the recharge over the
   // result screen, which stays in charge: true when the recharge opened.
   bool Retry_Recharge_Open();
+  // Opens the hub's hit-point recharge popup, answered by Retry_Delegate;
+  // false when it could not open.
+  bool Recharge_Panel_Open();
 
   // What a Scenario clear paid. The clear bookkeeping pays and saves it
   // before any animation, so leaving during the result screen loses nothing;

@@ -128,6 +128,7 @@ class GAMEPLAY_UI_Calls {
   virtual void Head_Shot_View(int combo_count) = 0;
   virtual void Boss_HP_Bar_View(bool on) = 0;
   virtual void Boss_Atk_UI_View() = 0;
+  virtual void Scream_Overlay_View() = 0;  // a screamer's scream over the screen
 };
 
 // The controller of `world` (the "GAMEPLAY_Script" object's component), or nullptr.

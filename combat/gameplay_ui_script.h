@@ -101,7 +101,7 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   // restarts it.
   static constexpr float kScream_Overlay_Time = 1.6f;  // [Units: s]
   static constexpr int kScream_Pulses = 3;
-  void Scream_Overlay_View();
+  void Scream_Overlay_View() override;
   bool Scream_Overlay_Showing() const { return scream_time_ > 0.0f; }
   engine::Ref<engine::GameObject> Scream_Overlay_OJ, Scream_Ring_OJ;
 

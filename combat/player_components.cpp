@@ -19,6 +19,7 @@ void register_player_components() {
   r.add<PLAYER_Script>("PLAYER_Script");
   r.add<WEAPON_Script>("WEAPON_Script");
   r.add<Weapon_Effects>("Weapon_Effects");
+  r.add<SHOT_LASER_EFFECT_Script>("SHOT_LASER_EFFECT_Script");
   r.add<GAMEPLAY_UI_Script>("GAMEPLAY_UI_Script");
   r.add<AIM_UI_Script>("AIM_UI_Script");
   r.add<DAMAGE_NUM_Script>("DAMAGE_NUM_Script");

@@ -673,7 +673,7 @@ void PLAYER_Script::Fire_One_Shot(WEAPON_Script& weapon) {
         Screen_Ray ray = Camera_Screen_Ray(*Player_Camera, point, Screen_Size());
         end = ray.origin + ray.direction * 60.0f;
       }
-      effects->Tracer(weapon.Muzzle_Position(), end);
+      effects->Tracer(weapon.Muzzle_Position(), end, weapon.Shot_Start_Transform.get());
     }
   }
   weapon.Fire_Ani_Start();

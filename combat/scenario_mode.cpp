@@ -397,11 +397,10 @@ void SCENARIO_Mode::Retry(GAMEPLAY_Script& g) {
   if (Record().User_HP >= 8) {
     g.Retry_Start_Event();
     g.Scene_Reload();
-  } else if (GAMEPLAY_Script::HP_Charge_Open) {
-    GAMEPLAY_Script::HP_Charge_Open(g);
-  } else {
-    // Never restart without the hit points; the lobby offers the refill.
-    g.Not_In_This_Build("hit-point recharge before a retry (the lobby offers it)");
+  } else if (!g.Recharge_Panel_Open()) {
+    // Never restart without the hit points: without the popup the lobby offers the refill.
+    engine::log::error("stage {}: the hit-point recharge could not be opened; back to the lobby",
+                       g.Scenario_Stage_Data_Index);
     g.GamePlay_State_Now = GAMEPLAY_STATE::MAINMENU_MOVE_INIT;
   }
 }

@@ -276,17 +276,48 @@ void GAMEPLAY_Script::Boss_Atk_UI_View() {
   if (GamePlay_UI_Script) GamePlay_UI_Script->Boss_Atk_UI_View();
 }
 
-void GAMEPLAY_Script::Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
-                                         const glm::vec3& hit_pos) {
-  // A number rises from the hit, on the overlay canvas, drifting away from the aim.
+void GAMEPLAY_Script::Scream_Overlay_View() {
+  if (GamePlay_UI_Script) GamePlay_UI_Script->Scream_Overlay_View();
+}
+
+DAMAGE_NUM_Script* GAMEPLAY_Script::Damage_Num_Take() {
+  engine::Ref<engine::GameObject>* empty_slot = nullptr;
+  for (engine::Ref<engine::GameObject>& slot : Damage_Num_Pool) {
+    engine::GameObject* o = slot.get();
+    if (!o) {
+      if (!empty_slot) empty_slot = &slot;  // its canvas went with it
+      continue;
+    }
+    if (o->active_self()) continue;
+    auto* num = o->get_component<DAMAGE_NUM_Script>();
+    if (!num) continue;
+    o->set_active(true);
+    o->set_as_last_sibling();  // over the numbers still fading
+    return num;
+  }
   engine::GameObject* o = core::Link_Script::i().Prefab_Load_Overlay(kDamageNumPath);
-  if (!o) return;  // the loader said why
+  if (!o) return nullptr;  // the loader said why
   auto* num = o->get_component<DAMAGE_NUM_Script>();
   if (!num) {
     engine::log::error("{} has no DAMAGE_NUM_Script", kDamageNumPath);
     o->destroy();
-    return;
+    return nullptr;
   }
+  num->Pooled = true;
+  if (empty_slot) {
+    *empty_slot = o;
+  } else {
+    if (Damage_Num_Pool.capacity() == 0) Damage_Num_Pool.reserve(kDamage_Num_Pool_Start);
+    Damage_Num_Pool.emplace_back(o);
+  }
+  return num;
+}
+
+void GAMEPLAY_Script::Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int damage_value, int damage_view,
+                                         const glm::vec3& hit_pos) {
+  // A number rises from the hit, on the overlay canvas, drifting away from the aim.
+  DAMAGE_NUM_Script* num = Damage_Num_Take();
+  if (!num) return;
   if (!Damage_Num_Camera) {
     if (engine::GameObject* cam = world().find("Main_Camera")) Damage_Num_Camera = engine::Ref<engine::Camera>(cam->get_component<engine::Camera>());
   }

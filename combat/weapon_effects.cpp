@@ -39,9 +39,12 @@ engine::GameObject& Glow_Box(engine::World& world, const char* name, glm::vec4 c
 void Weapon_Effects::awake() {
   engine::World& w = world();
   for (auto& t : tracers_) {
-    engine::GameObject& o = Glow_Box(w, "Shot_Tracer", {1.0f, 0.86f, 0.45f, 0.9f}, {0.025f, 0.025f, kTracer_Length});
+    const float width = SHOT_LASER_EFFECT_Script::kWidth;
+    engine::GameObject& o = Glow_Box(w, "Shot_Tracer", {1.0f, 0.86f, 0.45f, 0.9f}, {width, width, 1.0f});
     o.set_parent(&object());
-    t.object = &o;
+    auto& laser = o.add_component<SHOT_LASER_EFFECT_Script>();
+    laser.Speed = kTracer_Speed;
+    t = engine::Ref<engine::Component>(&laser);
   }
   for (auto& s : shells_) {
     engine::GameObject& o = w.create("Shell");
@@ -61,25 +64,62 @@ void Weapon_Effects::awake() {
 
 int Weapon_Effects::Tracers_Flying() const {
   int n = 0;
-  for (const auto& t : tracers_) n += (t.object && t.object->active_self()) ? 1 : 0;
+  for (const auto& t : tracers_) n += (t && t->object().active_self()) ? 1 : 0;
   return n;
 }
 
 // The pooled objects are children of the rig, so they are placed in the rig's space.
-void Weapon_Effects::Tracer(const glm::vec3& from, const glm::vec3& to) {
-  Tracer_Slot& t = tracers_[static_cast<size_t>(next_tracer_)];
+void Weapon_Effects::Tracer(const glm::vec3& from, const glm::vec3& to, engine::GameObject* muzzle) {
+  engine::Ref<engine::Component>& t = tracers_[static_cast<size_t>(next_tracer_)];
   next_tracer_ = (next_tracer_ + 1) % kTracers;
-  if (!t.object) return;
-  glm::vec3 d = to - from;
-  float length = glm::length(d);
-  if (length < 0.01f) return;
-  t.from = from;
-  t.dir = d / length;
-  t.length = length;
-  t.travelled = 0.0f;
-  t.object->set_active(true);
-  t.object->set_world_position(from + t.dir * (kTracer_Length * 0.5f));
-  t.object->set_world_rotation(glm::quatLookAt(-t.dir, glm::vec3(0, 1, 0)));
+  if (auto* laser = static_cast<SHOT_LASER_EFFECT_Script*>(t.get())) laser->Laser_Shot_Init(from, to, muzzle);
+}
+
+// --- SHOT_LASER_EFFECT_Script ------------------------------------------------------------------
+
+void SHOT_LASER_EFFECT_Script::Laser_Shot_Init(const glm::vec3& from, const glm::vec3& to, engine::GameObject* muzzle) {
+  Start_Transform = muzzle;
+  LineRenderer_Pos = {from, to};
+  if (Length() < 0.01f) {
+    Operation_Check = false;
+    object().set_active(false);
+    return;
+  }
+  First_Setting_Check = true;
+  Operation_Check = true;
+  object().set_active(true);
+  Draw();
+}
+
+void SHOT_LASER_EFFECT_Script::update() {
+  if (!Operation_Check) return;
+  const float dt = world().time().delta_time();
+  if (First_Setting_Check) {
+    // The gun may have moved since the shot: the line starts at the muzzle as it is now.
+    First_Setting_Check = false;
+    if (engine::GameObject* m = Start_Transform.get()) LineRenderer_Pos[0] = m->world_position();
+  } else {
+    const glm::vec3 d = LineRenderer_Pos[1] - LineRenderer_Pos[0];
+    const float left = glm::length(d);
+    const float step = Speed * dt;
+    LineRenderer_Pos[0] = step >= left ? LineRenderer_Pos[1] : LineRenderer_Pos[0] + d * (step / left);
+  }
+  if (LineRenderer_Pos[0] == LineRenderer_Pos[1]) {
+    Operation_Check = false;
+    object().set_active(false);
+    return;
+  }
+  Draw();
+}
+
+// The glowing box spans the two points.
+void SHOT_LASER_EFFECT_Script::Draw() {
+  const glm::vec3 d = LineRenderer_Pos[1] - LineRenderer_Pos[0];
+  const float length = glm::length(d);
+  if (length < 1e-4f) return;
+  object().set_world_position(LineRenderer_Pos[0] + d * 0.5f);
+  object().set_world_rotation(glm::quatLookAt(-d / length, glm::vec3(0, 1, 0)));
+  object().transform().scale = {kWidth, kWidth, length};
 }
 
 void Weapon_Effects::Muzzle_Flash(WEAPON_Script& weapon) {
@@ -110,16 +150,6 @@ void Weapon_Effects::Shell_Drop(WEAPON_Script& weapon) {
 void Weapon_Effects::update() {
   float dt = world().time().delta_time();
   if (dt <= 0.0f) return;
-  for (auto& t : tracers_) {
-    if (!t.object || !t.object->active_self()) continue;
-    t.travelled += kTracer_Speed * dt;
-    if (t.travelled >= t.length) {
-      t.object->set_active(false);
-      continue;
-    }
-    float centre = std::min(t.travelled + kTracer_Length * 0.5f, t.length);
-    t.object->set_world_position(t.from + t.dir * centre);
-  }
   for (auto& s : shells_) {
     if (!s.object || !s.object->active_self()) continue;
     s.life -= dt;

@@ -20,36 +20,53 @@ namespace combat {
 
 class WEAPON_Script;
 
+// A shot's tracer: a thin glowing line from the muzzle to where the ray
+// ended. Its near end leaves the muzzle and runs to the far end at Speed, so
+// the line shrinks towards the target and is gone on arrival (it hides: the
+// player rig's Weapon_Effects keeps a pool of them and restarts one per ray).
+class SHOT_LASER_EFFECT_Script : public engine::Component {
+ public:
+  static constexpr float kWidth = 0.025f;  // [Units: m]
+  std::array<glm::vec3, 2> LineRenderer_Pos{};  // start and end, world space
+  engine::Ref<engine::GameObject> Start_Transform;  // the muzzle, when the gun has one
+  float Speed = 100.0f;  // [Units: m/s]
+  bool First_Setting_Check = false;
+  bool Operation_Check = false;
+
+  // Starts the line from `from` (the muzzle's position) to `to`.
+  void Laser_Shot_Init(const glm::vec3& from, const glm::vec3& to, engine::GameObject* muzzle = nullptr);
+  void update() override;
+  float Length() const { return glm::length(LineRenderer_Pos[1] - LineRenderer_Pos[0]); }
+
+ private:
+  void Draw();
+};
+
 class Weapon_Effects : public engine::Component {
  public:
   static constexpr int kTracers = 12;
   static constexpr int kShells = 10;
   static constexpr float kTracer_Speed = 100.0f;   // [Units: m/s]
-  static constexpr float kTracer_Length = 1.6f;    // [Units: m]
   static constexpr int kFlash_Frames = 3;
   static constexpr float kShell_Life = 0.8f;       // [Units: s]
 
   void awake() override;
   void update() override;
 
-  void Tracer(const glm::vec3& from, const glm::vec3& to);
+  // Restarts the oldest tracer of the pool from `from` to `to`.
+  void Tracer(const glm::vec3& from, const glm::vec3& to, engine::GameObject* muzzle = nullptr);
   void Muzzle_Flash(WEAPON_Script& weapon);
   void Shell_Drop(WEAPON_Script& weapon);
   int Tracers_Flying() const;
   bool Flash_Showing() const { return flash_frames_ > 0; }
 
  private:
-  struct Tracer_Slot {
-    engine::Ref<engine::GameObject> object;
-    glm::vec3 from{0.0f}, dir{0.0f};
-    float travelled = 0.0f, length = 0.0f;
-  };
   struct Shell_Slot {
     engine::Ref<engine::GameObject> object;
     glm::vec3 velocity{0.0f};
     float life = 0.0f;
   };
-  std::array<Tracer_Slot, kTracers> tracers_;
+  std::array<engine::Ref<engine::Component>, kTracers> tracers_;  // each a SHOT_LASER_EFFECT_Script
   std::array<Shell_Slot, kShells> shells_;
   engine::Ref<engine::GameObject> flash_;
   int flash_frames_ = 0;

@@ -502,6 +502,10 @@ void Link_Script::Weapon_Slot_UI_Panel(int weapon, Delegate_Void on_close) {
 void Link_Script::Player_LevelUp_UI_Panel(Delegate_Bool on_close) {
   Open_Panel("1_MainMenu_Prefab/PLAYER_LEVELUP_UI_Panel", engine::Json::object(), as_int(std::move(on_close)));
 }
+bool Link_Script::HP_Recover_UI_Panel(Delegate_Bool on_close) {
+  return Open_Panel("1_MainMenu_Prefab/HPCharge_UI_Panel", engine::Json::object(), as_int(std::move(on_close))) !=
+         nullptr;
+}
 void Link_Script::Ads_Result_UI_Panel(const engine::Json& reward, Delegate_Void on_close) {
   Open_Panel("1_MainMenu_Prefab/ADS_RESULT_UI_Panel", reward, as_int(std::move(on_close)));
 }

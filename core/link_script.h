@@ -179,6 +179,9 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   void Defense_Car_Detail_Panel(int Gauge);
   void Weapon_Slot_UI_Panel(int Select_Weapon_Index, Delegate_Void on_close);
   void Player_LevelUp_UI_Panel(Delegate_Bool on_close);
+  // The hit-point recharge popup ("1_MainMenu_Prefab/HPCharge_UI_Panel"): true
+  // when the player chose to start the stage. false when it could not open.
+  bool HP_Recover_UI_Panel(Delegate_Bool on_close);
   void Ads_Result_UI_Panel(const engine::Json& reward, Delegate_Void on_close);
   void Defense_Ads_Result_UI_Panel(int Reward_Value, Delegate_Void on_close);
   // The Defense result over a cleared stage ("2_GamePlay_Prefab/DEFENSE_RESULT_UI_Panel"):

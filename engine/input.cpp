@@ -26,14 +26,21 @@ std::string_view key_name(Key key) {
 }
 
 void Input::begin_frame() {
-  if (latching_) {
-    // Edges wait for a fixed step; the synthetic player plays once per step
-    // it has seen, like a person who reacts to what the game showed.
-    if (!consumed_) return;
-    consumed_ = false;
-  } else {
-    clear_edges();
-  }
+  // Latching: edges wait for a fixed step and the sources play in begin_step.
+  if (latching_) return;
+  clear_edges();
+  feed_sources();
+}
+
+void Input::begin_step() {
+  // The synthetic player plays once per step it has seen, like a person who
+  // reacts to what the game showed, whatever the frame rate.
+  if (!latching_ || !consumed_) return;
+  consumed_ = false;
+  feed_sources();
+}
+
+void Input::feed_sources() {
   if (!synthetic_enabled_) return;
   // By index: a source may add or remove sources while it is fed.
   for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->feed(*this);

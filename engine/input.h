@@ -19,7 +19,8 @@
 // touches, drag deltas, the wheel, focus notices) and the loop calls
 // consume() after each fixed step. Each press is then seen by exactly one
 // step whatever the frame rate, and a drag's deltas add up to its path.
-// Sources are fed in the first frame after a step has consumed the input.
+// Sources are then fed by begin_step(), once before every fixed step, so the
+// built-in player plays the same at 30 frames a second as headless.
 //
 // The gamepad's B button is the back key: it holds and releases escape too.
 #pragma once
@@ -65,7 +66,8 @@ class Input;
 class InputSource {
  public:
   virtual ~InputSource();
-  // Once a frame, at the end of Input::begin_frame, while synthetic input is on.
+  // Once a frame at the end of Input::begin_frame, or with latching once a
+  // fixed step in Input::begin_step, while synthetic input is on.
   virtual void feed(Input& input) = 0;
 
  private:
@@ -88,6 +90,8 @@ class Input {
   // a frame sees each frame's edges.
   void set_latching(bool on);
   bool latching() const { return latching_; }
+  // Latching: a fixed step is about to read the input; the sources play.
+  void begin_step();
   // A fixed step has read the input: its edges are spent.
   void consume();
 
@@ -161,6 +165,7 @@ class Input {
   int find(int id) const;
   void release_all();
   void clear_edges();
+  void feed_sources();
 
   std::vector<Touch> touches_;
   std::vector<TouchExtra> extra_;

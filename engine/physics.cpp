@@ -214,6 +214,19 @@ struct ColliderNative {
   BodyNative* body = nullptr;
   PoseCache pose;
   glm::vec3 built_scale{1.0f};
+  // Each placement in Bullet (made or moved) gets a new number, so "neither
+  // has moved since" is two compares.
+  uint64_t placement = 0;
+  uint64_t placed_in_pass = 0;  // the trigger pass it was placed before
+  // Triggers: what the narrow phase said of colliders that stood still, for
+  // as long as this trigger stands still too.
+  struct Memo {
+    const btCollisionObject* other;
+    uint64_t other_placement;
+    bool touching;
+  };
+  std::vector<Memo> memo;
+  uint64_t memo_placement = 0;  // the trigger's placement the memo belongs to
 };
 
 struct BodyNative {
@@ -443,6 +456,7 @@ struct PhysicsWorld::Impl {
       n->owner = c;
       c->native_ = n;
       make_shape(*n, pose.scale);
+      placed(*n);
       if (bn && joins_body(*c)) {
         n->body = bn;
         bn->compound->addChildShape(btTransform(btQuaternion::getIdentity(), bt(c->center * pose.scale)),
@@ -586,6 +600,7 @@ struct PhysicsWorld::Impl {
           bt_transform(pose.position + pose.rotation * (c->center * pose.scale), pose.rotation));
       dyn.updateSingleAabb(n->standalone.get());
       n->pose.store(c->object());
+      placed(*n);
     }
     if (rebuilt) flush();
   }
@@ -610,35 +625,87 @@ struct PhysicsWorld::Impl {
   // answers those with a full penetration solve; the centres alone settle
   // them. Only pairs near the boundary go to the narrow phase, so the pairs
   // found are the ones it would find.
+  // Two colliders that have not moved since the narrow phase last looked at
+  // them (a strike zone and a barrel's zone, both fixed in the street) get
+  // the same answer again: it is remembered instead of asked anew.
   bool trigger_shortcut = true;
   PhysicsWorld::TriggerCounts trigger_counts;
+  uint64_t next_placement = 1;
+  uint64_t trigger_pass = 0;
+  static constexpr size_t kMemoLimit = 32;  // remembered pairs per trigger
+
+  void placed(ColliderNative& n) {
+    n.placement = next_placement++;
+    n.placed_in_pass = trigger_pass;
+  }
 
   struct TriggerCallback : btCollisionWorld::ContactResultCallback {
     Impl* impl = nullptr;
     const btCollisionObject* self = nullptr;
     Collider* trigger = nullptr;
     TriggerSolid solid;
+    ColliderNative* native = nullptr;  // the trigger's
+    // The still collider the narrow phase is looking at now, to remember.
+    mutable const btCollisionObject* pending = nullptr;
+    mutable bool pending_touching = false;
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+      remember_pending();
       auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (co == self || !passes(co, kAllLayers)) return false;
-      if (solid.known && impl->trigger_shortcut && impl->settle_pair(*this, co)) {
-        ++impl->trigger_counts.settled;
-        return false;
+      if (impl->trigger_shortcut) {
+        if (impl->recall_pair(*this, co)) {
+          ++impl->trigger_counts.remembered;
+          return false;
+        }
+        if (solid.known && impl->settle_pair(*this, co)) {
+          ++impl->trigger_counts.settled;
+          return false;
+        }
+        if (co->getUserIndex() == kOwnerCollider && native->placed_in_pass != impl->trigger_pass &&
+            static_cast<const ColliderNative*>(co->getUserPointer())->placed_in_pass != impl->trigger_pass) {
+          pending = co;
+          pending_touching = false;
+        }
       }
       ++impl->trigger_counts.narrow;
       return true;
+    }
+    void remember_pending() const {
+      if (!pending) return;
+      auto& memo = native->memo;
+      auto* on = static_cast<const ColliderNative*>(pending->getUserPointer());
+      auto it = std::find_if(memo.begin(), memo.end(), [&](const ColliderNative::Memo& m) { return m.other == pending; });
+      if (it != memo.end()) *it = {pending, on->placement, pending_touching};
+      else if (memo.size() < kMemoLimit) memo.push_back({pending, on->placement, pending_touching});
+      pending = nullptr;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
       if (cp.getDistance() > 0.0f) return 0;
       bool first_is_self = w0->getCollisionObject() == self;
       const btCollisionObject* other = first_is_self ? w1->getCollisionObject() : w0->getCollisionObject();
+      if (other == pending) pending_touching = true;
       Collider* oc = collider_of(other, first_is_self ? index1 : index0);
       if (!oc || oc == trigger || !oc->native_) return 0;
       impl->add_pair(trigger, oc);
       return 0;
     }
   };
+
+  // True when neither side has moved since the narrow phase last answered
+  // for this pair: the answer stands (and the pair is added when touching).
+  bool recall_pair(const TriggerCallback& cb, const btCollisionObject* co) {
+    if (co->getUserIndex() != kOwnerCollider) return false;
+    auto* on = static_cast<const ColliderNative*>(co->getUserPointer());
+    for (const ColliderNative::Memo& m : cb.native->memo) {
+      if (m.other != co) continue;
+      if (m.other_placement != on->placement) return false;
+      if (m.touching && on->owner != cb.trigger && on->owner->native_) add_pair(cb.trigger, on->owner);
+      return true;
+    }
+    return false;
+  }
 
   // True when the pair is settled without the narrow phase (and added when
   // touching); false leaves it to Bullet.
@@ -721,8 +788,15 @@ struct PhysicsWorld::Impl {
       cb.self = c->native_->standalone.get();
       cb.trigger = c;
       cb.solid = TriggerSolid::of(*cb.self);
+      cb.native = c->native_;
+      if (cb.native->memo_placement != cb.native->placement) {
+        cb.native->memo.clear();  // the trigger moved: nothing it remembers holds
+        cb.native->memo_placement = cb.native->placement;
+      }
       dyn.contactTest(c->native_->standalone.get(), cb);
+      cb.remember_pending();
     }
+    ++trigger_pass;
     std::sort(scratch.begin(), scratch.end());
     scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
     // Merge the sorted lists: in scratch only = enter, in pairs only = exit.

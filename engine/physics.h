@@ -222,12 +222,15 @@ class PhysicsWorld {
                       QueryTriggers triggers = QueryTriggers::ignore);
 
   // Trigger pairs far from a boundary are settled from the shapes' centres
-  // instead of Bullet's narrow phase (same pairs, a fraction of the work).
+  // instead of Bullet's narrow phase, and pairs of colliders that have not
+  // moved keep their last answer (same pairs, a fraction of the work).
   // Off sends every pair to the narrow phase, for tests that compare the two.
   void set_trigger_shortcut(bool on);
-  // Trigger pairs since the start: settled from the centres, sent to the narrow phase.
+  // Trigger pairs since the start: settled from the centres, answered as
+  // before because neither side moved, sent to the narrow phase.
   struct TriggerCounts {
     uint64_t settled = 0;
+    uint64_t remembered = 0;
     uint64_t narrow = 0;
   };
   TriggerCounts trigger_counts() const;

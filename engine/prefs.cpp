@@ -193,10 +193,13 @@ int Prefs::try_open(const std::string& path, bool read_only) {
   sqlite3_busy_timeout(db, read_only ? kReadOnlyBusyTimeoutMs : kBusyTimeoutMs);
   db_ = db;
   path_ = path;
-  // WAL with FULL sync: a committed flush survives a crash or power loss, an
-  // uncommitted one is rolled back on the next open.
+  // WAL with NORMAL sync: a committed flush is in the log before flush()
+  // returns, so it survives the game being killed or crashing at any moment;
+  // an uncommitted one is rolled back on the next open. The log is synced at
+  // checkpoints rather than at every commit (a save costs no disk wait), so a
+  // power cut can lose the last flushes but never leaves half of one.
   bool ok = read_only || path == ":memory:" || exec(db_, "PRAGMA journal_mode=WAL");
-  ok = ok && (read_only || (exec(db_, "PRAGMA synchronous=FULL") && exec(db_, kSchema))) && read_all();
+  ok = ok && (read_only || (exec(db_, "PRAGMA synchronous=NORMAL") && exec(db_, kSchema))) && read_all();
   if (ok) return SQLITE_OK;
   rc = sqlite3_extended_errcode(db_) & 0xff;
   if (rc == SQLITE_OK) rc = SQLITE_ERROR;

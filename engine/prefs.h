@@ -3,8 +3,9 @@
 //
 // Everything is read into memory when the store opens. Sets and deletes
 // change memory only and mark their keys dirty; flush() writes every dirty
-// change in one committed transaction (synchronous=FULL), so a crash at any
-// moment leaves the file holding either all of a flush or none of it.
+// change in one committed transaction (WAL, synchronous=NORMAL), so a crash
+// or kill at any moment leaves the file holding either all of a flush or none
+// of it, and a flush that returned is kept.
 //
 // Failures are logged and reported through return values. A file that is not
 // a store (damaged, or something else) is kept aside under a ".damaged-"

@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/fonts.h"
 #include "engine/log.h"
 #include "engine/render_detail.h"
 #include "engine/resources.h"
@@ -130,6 +131,10 @@ using namespace render_detail;
 // and tests can see the frame's content. Screenshots are the clear colour.
 class NullRenderer final : public Renderer {
  public:
+  explicit NullRenderer(bool font_metrics) {
+    if (font_metrics) fonts_ = std::make_unique<Fonts>();
+  }
+
   void begin_frame(int width, int height) override {
     width_ = width;
     height_ = height;
@@ -172,8 +177,10 @@ class NullRenderer final : public Renderer {
     ++stats_.rects;
   }
 
-  // Close to DejaVu Sans: average advance a little over half the height.
+  // With font metrics, exactly what the window measures; else close to
+  // DejaVu Sans: average advance a little over half the height.
   glm::vec2 measure_text(std::string_view utf8, float size) override {
+    if (fonts_ && fonts_->ready()) return fonts_->measure(utf8, size);
     int code_points = 0;
     for (char ch : utf8) code_points += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
     return {std::round(0.6f * size * float(code_points)), std::round(1.17f * size)};
@@ -223,6 +230,7 @@ class NullRenderer final : public Renderer {
  private:
   SceneView view_;
   std::vector<const MeshRenderer*> model_;
+  std::unique_ptr<Fonts> fonts_;
   glm::vec4 clear_{0.1f, 0.1f, 0.1f, 1.0f};
   std::unordered_map<std::string, TextureId> by_path_;
   std::unordered_map<TextureId, glm::ivec2> sizes_;
@@ -231,6 +239,6 @@ class NullRenderer final : public Renderer {
 
 }  // namespace
 
-std::unique_ptr<Renderer> create_null_renderer() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> create_null_renderer(bool font_metrics) { return std::make_unique<NullRenderer>(font_metrics); }
 
 }  // namespace engine

@@ -104,6 +104,8 @@ class Renderer {
 // nullptr (and one log line) when the current GL context cannot run it.
 // Destroy it before the Window whose context it draws into.
 std::unique_ptr<Renderer> create_gl_renderer();
-std::unique_ptr<Renderer> create_null_renderer();
+// `font_metrics`: text is measured with the real fonts, as the window does
+// (a headless layout check); otherwise by a cheap estimate.
+std::unique_ptr<Renderer> create_null_renderer(bool font_metrics = false);
 
 }  // namespace engine

@@ -4,12 +4,11 @@
 //   2. meshes       GPU copies of MeshData, cached by mesh id
 //   3. world        cameras, lights, opaque then blended meshes
 //   4. 2D           a batch of textured quads, flushed when the texture changes
-//   5. text         SDL_ttf lines rendered once and cached by text and size
+//   5. text         lines rendered once (engine/fonts.h) and cached by text and size
 //   6. images       PNG textures and screenshots
 //   7. post         the frame's look: the world drawn off screen, then one
 //                   full-screen pass (night vision, black and white)
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -21,6 +20,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/fonts.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/render_detail.h"
@@ -252,8 +252,6 @@ class GlRenderer final : public Renderer {
     if (post_.program) glDeleteProgram(post_.program);
     if (post_.vao) glDeleteVertexArrays(1, &post_.vao);
     free_post_target();
-    for (TTF_Font* font : opened_fonts_) TTF_CloseFont(font);
-    if (ttf_ready_) TTF_Quit();
   }
 
   bool init() {
@@ -297,11 +295,7 @@ class GlRenderer final : public Renderer {
       log::error("post-processing looks disabled: their shader did not build");
     }
 
-    if (TTF_Init() == 0) {
-      ttf_ready_ = true;
-    } else {
-      log::error("text disabled: {}", TTF_GetError());
-    }
+    fonts_ = std::make_unique<Fonts>();
     return true;
   }
 
@@ -469,18 +463,7 @@ class GlRenderer final : public Renderer {
   glm::vec2 measure_text(std::string_view utf8, float size) override {
     if (utf8.empty()) return {0.0f, 0.0f};
     if (const TextLine* line = find_line(utf8, size)) return glm::vec2(line->size);
-    split_runs(utf8);
-    int total_w = 0, max_h = 0;
-    for (const Run& run : runs_) {
-      TTF_Font* font = font_for(run.family, size);
-      if (!font) continue;
-      text_buf_.assign(utf8.substr(run.begin, run.end - run.begin));
-      int w = 0, h = 0;
-      if (TTF_SizeUTF8(font, text_buf_.c_str(), &w, &h) != 0) continue;
-      total_w += w;
-      max_h = std::max(max_h, h);
-    }
-    return {float(total_w), float(max_h)};
+    return fonts_->measure(utf8, size);
   }
 
   // 6. images -----------------------------------------------------------------
@@ -628,74 +611,7 @@ class GlRenderer final : public Renderer {
     return id;  // flush2d binds its own texture, so the batch does not mind
   }
 
-  static int pixel_size(float size) { return std::clamp(static_cast<int>(std::lround(size)), 4, 512); }
-
-  // Text is drawn in runs of one script each, every run in the font that has
-  // its letters: Latin, Cyrillic and Vietnamese in Noto Sans (DejaVu Sans
-  // when it is missing), Hangul, kana and Han in Noto Sans CJK, Thai in Noto
-  // Sans Thai (digits and Latin inside Thai text stay in the first font).
-  enum Family : int { kLatin = 0, kCjk = 1, kThai = 2, kFamilies = 3 };
-  struct Run {
-    size_t begin, end;
-    int family;
-  };
-
-  static int family_of(uint32_t cp) {
-    if (cp >= 0x0E00 && cp <= 0x0E7F) return kThai;
-    if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-        (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3130 && cp <= 0x318F)) {
-      return kCjk;
-    }
-    return kLatin;
-  }
-
-  void split_runs(std::string_view utf8) {
-    runs_.clear();
-    size_t i = 0;
-    while (i < utf8.size()) {
-      auto c = static_cast<unsigned char>(utf8[i]);
-      size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-      len = std::min(len, utf8.size() - i);
-      uint32_t cp = len == 1 ? c : (c & (0x7F >> len));
-      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-      int family = family_of(cp);
-      // A space keeps the run it stands in, so words of one script stay one run.
-      if (cp == ' ' && !runs_.empty()) family = runs_.back().family;
-      if (runs_.empty() || runs_.back().family != family) runs_.push_back({i, i, family});
-      i += len;
-      runs_.back().end = i;
-    }
-  }
-
-  TTF_Font* open_family(int family, int px) {
-    static const char* kFiles[kFamilies][3] = {
-        {"fonts/NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "fonts/DejaVuSans.ttf"},
-        {"fonts/NotoSansCJK-Regular.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", nullptr},
-        {"fonts/NotoSansThai-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", nullptr},
-    };
-    for (const char* name : kFiles[family]) {
-      if (!name) break;
-      std::string file = name[0] == '/' ? std::string(name) : assets::root() + "/" + name;
-      if (TTF_Font* font = TTF_OpenFont(file.c_str(), px)) return font;
-    }
-    return nullptr;
-  }
-
-  TTF_Font* font_for(int family, float size) {
-    if (!ttf_ready_) return nullptr;
-    int px = pixel_size(size);
-    int key = px * kFamilies + family;
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = open_family(family, px);
-    if (font) opened_fonts_.push_back(font);
-    if (!font && family != kLatin) font = font_for(kLatin, size);  // boxes beat nothing
-    if (!font && !font_failed_) {
-      log::error("no font for text could be opened: {}", TTF_GetError());
-      font_failed_ = true;  // one line, not one a frame
-    }
-    fonts_[key] = font;
-    return font;
-  }
+  static int pixel_size(float size) { return Fonts::pixel_size(size); }
 
   // Key: the text, a separator no UTF-8 text holds, the pixel size.
   const std::string& line_key(std::string_view utf8, int px) {
@@ -716,7 +632,7 @@ class GlRenderer final : public Renderer {
       line->last_used = frame_;
       return line;
     }
-    SDL_Surface* rendered = render_runs(utf8, size);
+    SDL_Surface* rendered = fonts_->render(utf8, size);
     if (!rendered) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -729,42 +645,6 @@ class GlRenderer final : public Renderer {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return &text_.emplace(line_key(utf8, pixel_size(size)), line).first->second;
-  }
-
-  // One surface with every run of the line side by side on one baseline.
-  SDL_Surface* render_runs(std::string_view utf8, float size) {
-    split_runs(utf8);
-    std::vector<std::pair<SDL_Surface*, int>> parts;  // surface, ascent
-    int width = 0, ascent = 0, descent = 0;
-    for (const Run& run : runs_) {
-      TTF_Font* font = font_for(run.family, size);
-      if (!font) continue;
-      text_buf_.assign(utf8.substr(run.begin, run.end - run.begin));
-      SDL_Surface* part = TTF_RenderUTF8_Blended(font, text_buf_.c_str(), SDL_Color{255, 255, 255, 255});
-      if (!part) {
-        log::warn("text could not be rendered: {}", TTF_GetError());
-        continue;
-      }
-      int a = TTF_FontAscent(font);
-      parts.emplace_back(part, a);
-      width += part->w;
-      ascent = std::max(ascent, a);
-      descent = std::max(descent, part->h - a);
-    }
-    if (parts.empty()) return nullptr;
-    if (parts.size() == 1) return parts[0].first;
-    SDL_Surface* line = SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32, SDL_PIXELFORMAT_RGBA32);
-    int x = 0;
-    for (auto& [part, a] : parts) {
-      if (line) {
-        SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
-        SDL_Rect at{x, ascent - a, part->w, part->h};
-        SDL_BlitSurface(part, nullptr, line, &at);
-      }
-      x += part->w;
-      SDL_FreeSurface(part);
-    }
-    return line;
   }
 
   void sweep() {
@@ -871,15 +751,11 @@ class GlRenderer final : public Renderer {
   std::vector<const MeshRenderer*> model_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, TextLine> text_;
-  std::unordered_map<int, TTF_Font*> fonts_;  // by pixel size x family; null: none opened
-  std::vector<Run> runs_;
-  std::vector<TTF_Font*> opened_fonts_;  // each closed once; families may share one
+  std::unique_ptr<Fonts> fonts_;
   std::unordered_map<std::string, TextureId> by_path_;
   std::unordered_map<GLuint, glm::ivec2> textures_;
-  std::string key_, text_buf_;
+  std::string key_;
   int64_t frame_ = 0;
-  bool ttf_ready_ = false;
-  bool font_failed_ = false;
 };
 
 }  // namespace

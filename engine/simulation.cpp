@@ -33,6 +33,8 @@ Simulation::~Simulation() {
 int Simulation::step_frame(bool exact) {
   const int steps = world_->time().begin_frame(exact);
   for (int s = 0; s < steps; ++s) {
+    if (before_step_) before_step_();
+    input().begin_step();
     // The interface sees the touches before the game steps, on the layout of
     // the frame the player last saw; then the step spends them, so with
     // latching input a frame with no step keeps them and one with several

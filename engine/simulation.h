@@ -3,6 +3,7 @@
 //
 //   Simulation sim(&clock);            // owns its world
 //   Simulation sim(fixture_world);     // or steps a test fixture's world
+//   sim.set_before_step([&] { ... });  // optional, before every fixed step
 //   sim.set_after_step([&] { ... });   // optional, after every fixed step
 //   sim.set_render([&] { ... });       // optional, once per frame
 //   while (running) { poll input; sim.step_frame(exact); }
@@ -46,6 +47,9 @@ class Simulation {
   Navigation& navigation() { return *navigation_; }
   PhysicsWorld& physics() { return *physics_; }
 
+  // Before every fixed step, ahead of the interface's look at the input: a
+  // script's timed presses land on the step they name, whatever the frame rate.
+  void set_before_step(std::function<void()> hook) { before_step_ = std::move(hook); }
   void set_after_step(std::function<void()> hook) { after_step_ = std::move(hook); }
   void set_render(std::function<void()> hook) { render_ = std::move(hook); }
 
@@ -60,6 +64,7 @@ class Simulation {
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Navigation> navigation_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::function<void()> before_step_;
   std::function<void()> after_step_;
   std::function<void()> render_;
 };

@@ -188,6 +188,8 @@ void Text::load_fields(const Json& f) {
   font_size = f.value("font_size", font_size);
   align = align_of(f.value("align", std::string()), align);
   wrap = f.value("wrap", wrap);
+  best_fit = f.value("best_fit", best_fit);
+  min_font_size = std::max(0.0f, f.value("min_font_size", min_font_size));
 }
 
 void Button::load_fields(const Json& f) { interactable = f.value("interactable", interactable); }
@@ -365,7 +367,7 @@ void register_ui_components() {
 
 // --- layout -----------------------------------------------------------------
 
-void UiSystem::layout_node(GameObject& o, const Rect& parent, float scale) {
+void UiSystem::layout_node(GameObject& o, const Rect& parent, float scale, bool include_hidden) {
   Rect own = parent;
   if (auto* rt = o.get_component<RectTransform>()) {
     glm::vec2 a0 = parent.pos + rt->anchor_min * parent.size;
@@ -385,8 +387,8 @@ void UiSystem::layout_node(GameObject& o, const Rect& parent, float scale) {
   if (auto* scroll = o.get_component<ScrollRect>()) content_parent.pos -= scroll->offset * scale;
   bool first = true;
   for (GameObject* c : o.children()) {
-    if (!c->active_self()) continue;
-    layout_node(*c, first && o.get_component<ScrollRect>() ? content_parent : own, scale);
+    if (!c->active_self() && !include_hidden) continue;
+    layout_node(*c, first && o.get_component<ScrollRect>() ? content_parent : own, scale, include_hidden);
     if (first) {
       if (auto* scroll = o.get_component<ScrollRect>()) {
         if (auto* crt = c->get_component<RectTransform>()) scroll->content_size_ = crt->screen_rect().size / scale;
@@ -407,7 +409,7 @@ void UiSystem::collect(World& world) {
   });
 }
 
-void UiSystem::layout(World& world, int width, int height) {
+void UiSystem::layout(World& world, int width, int height, bool include_hidden) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   collect(world);
@@ -421,7 +423,7 @@ void UiSystem::layout(World& world, int width, int height) {
     GameObject& root = canvas->object();
     if (auto* rt = root.get_component<RectTransform>()) rt->screen_rect_ = screen;
     for (GameObject* c : root.children()) {
-      if (c->active_self()) layout_node(*c, screen, canvas->scale_);
+      if (c->active_self() || include_hidden) layout_node(*c, screen, canvas->scale_, include_hidden);
     }
   }
 }
@@ -458,6 +460,13 @@ Button* UiSystem::find_button(World& world, const std::string& name) {
     });
   }
   return found;
+}
+
+const TextLayout& UiSystem::text_layout(Renderer& renderer, const Text& label) {
+  const auto* rt = label.object().get_component<RectTransform>();
+  const Canvas* canvas = in_parents<Canvas>(&label.object());
+  static const Rect kNoBox;
+  return layout_text(renderer, label, rt ? rt->screen_rect() : kNoBox, canvas ? canvas->scale() : 1.0f);
 }
 
 Text* UiSystem::find_text(World& world, const std::string& name) {
@@ -771,109 +780,349 @@ void UiSystem::navigate(World& world, const Input& input) {
 
 namespace {
 
-// One word (with its trailing space) of a styled run, measured.
-struct Piece {
-  size_t run;
-  std::string text;
-  float width, height;
-};
+// --- text layout ---------------------------------------------------------------
 
-// Rich text: runs broken into words, laid out greedily on lines as wide as
-// the box, each line as tall as its tallest piece, aligned like plain text.
-void draw_rich_block(Renderer& r, const Text& t, const Rect& box, float scale, glm::vec4 tint) {
-  const std::vector<TextRun> runs = Rich_Text_Runs(t.text, t.color, t.font_size);
-  std::vector<std::vector<Piece>> lines(1);
-  std::vector<float> widths(1, 0.0f), heights(1, 0.0f);
-  auto new_line = [&] {
-    lines.emplace_back();
-    widths.push_back(0.0f);
-    heights.push_back(0.0f);
-  };
-  for (size_t k = 0; k < runs.size(); ++k) {
-    const float size = runs[k].font_size * scale;
-    const std::string& s = runs[k].text;
-    size_t i = 0;
-    while (i < s.size()) {
-      if (s[i] == '\n') {
-        if (heights.back() == 0.0f) heights.back() = r.measure_text("Ag", size).y;
-        new_line();
-        ++i;
-        continue;
-      }
-      size_t end = s.find_first_of(" \n", i);
-      if (end != std::string::npos && s[end] == ' ') ++end;
-      if (end == std::string::npos) end = s.size();
-      Piece p{k, s.substr(i, end - i), 0.0f, 0.0f};
-      const glm::vec2 m = r.measure_text(p.text, size);
-      p.width = m.x;
-      p.height = r.measure_text("Ag", size).y;
-      if (t.wrap && !lines.back().empty() && widths.back() + p.width > box.size.x) new_line();
-      widths.back() += p.width;
-      heights.back() = std::max(heights.back(), p.height);
-      lines.back().push_back(std::move(p));
-      i = end;
-    }
-  }
-  float total = 0.0f;
-  for (float h : heights) total += h;
-  const int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
-  float y = box.pos.y + (row == 0 ? 0.0f : row == 1 ? (box.size.y - total) * 0.5f : box.size.y - total);
-  const glm::vec4 label_tint = t.color.a > 0.0f ? tint / glm::max(t.color, glm::vec4(1e-4f)) : glm::vec4(1.0f);
-  for (size_t l = 0; l < lines.size(); ++l) {
-    float x = box.pos.x + (col == 0 ? 0.0f : col == 1 ? (box.size.x - widths[l]) * 0.5f : box.size.x - widths[l]);
-    for (const Piece& p : lines[l]) {
-      const TextRun& run = runs[p.run];
-      const float size = run.font_size * scale;
-      // Smaller pieces sit on the line's baseline, not its top.
-      const glm::vec2 at{std::round(x), std::round(y + heights[l] - p.height)};
-      const glm::vec4 c = run.color * label_tint;
-      r.draw_text(p.text, at, size, c);
-      if (run.bold) r.draw_text(p.text, at + glm::vec2(std::max(1.0f, std::round(size / 24.0f)), 0.0f), size, c);
-      x += p.width;
-    }
-    y += heights[l];
-  }
+uint32_t decode_utf8(std::string_view s, size_t i, size_t& len) {
+  auto c = static_cast<unsigned char>(s[i]);
+  len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  len = std::min(len, s.size() - i);
+  uint32_t cp = len == 1 ? c : (c & (0x7F >> len));
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
 }
 
-void draw_text_block(Renderer& r, const Text& t, const Rect& box, float scale, glm::vec4 color) {
-  if (t.text.empty()) return;
-  if (Has_Rich_Text(t.text)) return draw_rich_block(r, t, box, scale, color);
-  float size = t.font_size * scale;
-  // Break into lines: explicit newlines, then words past the width.
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= t.text.size()) {
-    size_t nl = t.text.find('\n', start);
-    std::string para = t.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!t.wrap || r.measure_text(para, size).x <= box.size.x) {
-      lines.push_back(para);
-    } else {
-      std::string line;
+// Letters of scripts written without spaces between words: a line may break
+// between any two of them.
+bool breaks_between_letters(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x2FFF) || (cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+         (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x31F0 && cp <= 0x31FF);
+}
+
+// Closing punctuation, small kana and the long-vowel mark never start a line.
+bool no_break_before(uint32_t cp) {
+  static constexpr std::u32string_view kClosers =
+      U"、。，．・：；？！ー）」』】〕〉》〙〗〟’”ゝゞ々ヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+      U"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ！），．：；？］｝｣､%)]},.!?:;…";
+  return kClosers.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
+}
+
+// Opening punctuation never ends a line.
+bool no_break_after(uint32_t cp) {
+  static constexpr std::u32string_view kOpeners = U"（「『【〔〈《〘〖〝‘“（［｛｢([{";
+  return kOpeners.find(static_cast<char32_t>(cp)) != std::u32string_view::npos;
+}
+
+// Marks drawn on the letter before them: a line never breaks before one.
+bool is_combining(uint32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) ||
+         (cp >= 0x0E47 && cp <= 0x0E4E) || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F);
+}
+
+// Lays out `label` with every size times `factor`. Atoms are the stretches
+// between break chances (a space ends one and belongs to it); lines fill
+// greedily; an atom wider than the box breaks between letters.
+class TextBreaker {
+ public:
+  TextBreaker(Renderer& r, const Text& label, const Rect& box, float scale, TextLayout& out)
+      : r_(r), label_(label), box_(box), scale_(scale), out_(out) {}
+
+  // `letter_breaks`: a word wider than the box may break between letters
+  // (else it overflows, and best fit looks for a smaller size first).
+  void run(float factor, bool letter_breaks = true) {
+    letter_breaks_ = letter_breaks;
+    last_cp_ = 0;
+    out_.factor = factor;
+    out_.pieces.clear();
+    out_.lines.assign(1, TextLayout::Line{});
+    out_.cut = false;
+    for (uint32_t k = 0; k < out_.runs.size(); ++k) {
+      const std::string& s = out_.runs[k].text;
       size_t i = 0;
-      while (i < para.size()) {
-        size_t sp = para.find(' ', i);
-        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i + 1);
-        i = sp == std::string::npos ? para.size() : sp + 1;
-        if (!line.empty() && r.measure_text(line + word, size).x > box.size.x) {
-          lines.push_back(line);
-          line.clear();
+      while (i < s.size()) {
+        if (s[i] == '\n') {
+          last_cp_ = 0;
+          end_line(k);
+          out_.lines.push_back({static_cast<uint32_t>(out_.pieces.size()), 0, 0.0f, 0.0f});
+          ++i;
+          continue;
         }
-        line += word;
+        const size_t end = atom_end(k, i);
+        place(k, i, end);
+        i = end;
       }
-      if (!line.empty()) lines.push_back(line);
     }
-    if (nl == std::string::npos) break;
-    start = nl + 1;
+    end_line(out_.runs.empty() ? 0 : static_cast<uint32_t>(out_.runs.size() - 1));
+    measure_block();
   }
-  float line_h = r.measure_text("Ag", size).y;
-  float total = line_h * static_cast<float>(lines.size());
-  int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
+
+  // Drops the lines below the box and ends the last one kept in "…",
+  // shortened letter by letter until it fits.
+  void cut_to_box() {
+    const float em = line_em();
+    size_t keep = out_.lines.size();
+    while (keep > 1 && spacing(keep) + em > box_.size.y + 0.5f) --keep;
+    const bool dropped = keep < out_.lines.size();
+    out_.lines.resize(keep);
+    TextLayout::Line& last = out_.lines.back();
+    out_.pieces.resize(last.first + last.count);
+    if (!dropped && last.width <= box_.size.x + 0.5f) return measure_block();
+    out_.cut = true;
+    static constexpr std::string_view kEllipsis = "\u2026";
+    while (last.count > 0) {
+      TextLayout::Piece& p = out_.pieces.back();
+      while (!p.text.empty() && p.text.back() == ' ') p.text.pop_back();
+      const float size = size_of(p.run);
+      std::string shown = p.text + std::string(kEllipsis);
+      float w = r_.measure_text(shown, size).x;
+      if (p.x + w <= box_.size.x + 0.5f || p.text.empty()) {
+        if (p.text.empty() && p.x + w > box_.size.x + 0.5f && last.count > 1) {
+          out_.pieces.pop_back();
+          --last.count;
+          continue;
+        }
+        p.text = std::move(shown);
+        p.width = w;
+        last.width = p.x + w;
+        break;
+      }
+      size_t cut = p.text.size();
+      do --cut;
+      while (cut > 0 && (static_cast<unsigned char>(p.text[cut]) & 0xC0) == 0x80);
+      p.text.resize(cut);
+    }
+    measure_block();
+  }
+
+ private:
+  float size_of(uint32_t run) const { return out_.runs[run].font_size * out_.factor * scale_; }
+  float line_em() const { return label_.font_size * out_.factor * scale_; }
+  float height_of(float size) { return r_.measure_text("Ag", size).y; }
+
+  // Height taken by the first n lines' spacing (lines before the last one).
+  float spacing(size_t n) const {
+    float h = 0.0f;
+    for (size_t l = 0; l + 1 < n; ++l) h += out_.lines[l].height;
+    return h;
+  }
+
+  // The end of the atom starting at i in run k.
+  size_t atom_end(uint32_t k, size_t i) const {
+    const std::string& s = out_.runs[k].text;
+    size_t len = 0;
+    uint32_t prev = decode_utf8(s, i, len);
+    size_t j = i + len;
+    if (prev == ' ') return j;
+    while (j < s.size() && s[j] != '\n') {
+      const uint32_t cp = decode_utf8(s, j, len);
+      if (cp == ' ') {
+        // Spaces stay with the word before them.
+        while (j < s.size() && s[j] == ' ') ++j;
+        return j;
+      }
+      if (!label_.wrap) {
+        prev = cp;
+        j += len;
+        continue;
+      }
+      if ((breaks_between_letters(prev) || breaks_between_letters(cp)) && !no_break_before(cp) &&
+          !no_break_after(prev) && !is_combining(cp)) {
+        return j;
+      }
+      prev = cp;
+      j += len;
+    }
+    return j;
+  }
+
+  // The width of the text without its trailing spaces.
+  float trimmed_width(std::string_view t, float size) {
+    size_t n = t.size();
+    while (n > 0 && t[n - 1] == ' ') --n;
+    return n == t.size() ? r_.measure_text(t, size).x : r_.measure_text(t.substr(0, n), size).x;
+  }
+
+  void place(uint32_t k, size_t begin, size_t end) {
+    const std::string& s = out_.runs[k].text;
+    const float size = size_of(k);
+    std::string_view atom(s.data() + begin, end - begin);
+    float w_trim = trimmed_width(atom, size);
+    TextLayout::Line* line = &out_.lines.back();
+    // Where a style changes inside a word ("Lv.<b>10</b>") the word stays whole.
+    size_t first_len = 0;
+    const uint32_t first = decode_utf8(atom, 0, first_len);
+    const bool may_break = last_cp_ == 0 || last_cp_ == ' ' ||
+                           ((breaks_between_letters(last_cp_) || breaks_between_letters(first)) &&
+                            !no_break_before(first) && !no_break_after(last_cp_) && !is_combining(first));
+    if (label_.wrap && may_break && line->count > 0 && line_x_ + w_trim > box_.size.x + 0.5f) {
+      new_line(k);
+      line = &out_.lines.back();
+    }
+    last_cp_ = last_code_point(atom);
+    // An atom wider than a whole line breaks between its letters.
+    while (label_.wrap && letter_breaks_ && w_trim > box_.size.x + 0.5f && atom.size() > 1) {
+      size_t take = 0, len = 0;
+      for (size_t j = 0; j < atom.size(); j += len) {
+        decode_utf8(atom, j, len);
+        size_t next = j + len;
+        while (next < atom.size()) {
+          size_t l2 = 0;
+          if (!is_combining(decode_utf8(atom, next, l2))) break;
+          next += l2;
+        }
+        if (take > 0 && line_x_ + r_.measure_text(atom.substr(0, next), size).x > box_.size.x + 0.5f) break;
+        take = next;
+        len = next - j;
+      }
+      if (take == 0 || take >= atom.size()) break;
+      push_piece(k, atom.substr(0, take), size);
+      new_line(k);
+      atom.remove_prefix(take);
+      w_trim = trimmed_width(atom, size);
+    }
+    push_piece(k, atom, size);
+  }
+
+  static uint32_t last_code_point(std::string_view t) {
+    if (t.empty()) return 0;
+    size_t i = t.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
+    size_t len = 0;
+    return decode_utf8(t, i, len);
+  }
+
+  void push_piece(uint32_t k, std::string_view t, float size) {
+    TextLayout::Line& line = out_.lines.back();
+    // Pieces of one style side by side on a line are drawn as one.
+    if (line.count > 0 && out_.pieces.back().run == k) {
+      TextLayout::Piece& p = out_.pieces.back();
+      p.text.append(t);
+      p.width = r_.measure_text(p.text, size).x;
+      line_x_ = p.x + p.width;
+    } else {
+      TextLayout::Piece p{k, std::string(t), line_x_, r_.measure_text(t, size).x, height_of(size)};
+      line_x_ += p.width;
+      out_.pieces.push_back(std::move(p));
+      ++line.count;
+    }
+    line.height = std::max(line.height, out_.pieces.back().height);
+  }
+
+  void new_line(uint32_t k) {
+    end_line(k);
+    out_.lines.push_back({static_cast<uint32_t>(out_.pieces.size()), 0, 0.0f, 0.0f});
+  }
+
+  // The line's width leaves out its trailing spaces; an empty line is as
+  // tall as the label's text.
+  void end_line(uint32_t k) {
+    TextLayout::Line& line = out_.lines.back();
+    if (line.count > 0) {
+      TextLayout::Piece& p = out_.pieces.back();
+      line.width = p.x + trimmed_width(p.text, size_of(p.run));
+    } else {
+      line.width = 0.0f;
+      line.height = height_of(out_.runs.empty() ? line_em() : size_of(k));
+    }
+    line_x_ = 0.0f;
+  }
+
+  // A line box holds spacing above and below its letters: the letters need
+  // about one em, so the last line counts one em, the others their height.
+  void measure_block() {
+    out_.extent = glm::vec2(0.0f);
+    for (const TextLayout::Line& l : out_.lines) {
+      out_.extent.x = std::max(out_.extent.x, l.width);
+      out_.extent.y += l.height;
+    }
+    float em = 0.0f;
+    const TextLayout::Line& last = out_.lines.back();
+    for (uint32_t p = last.first; p < last.first + last.count; ++p) em = std::max(em, size_of(out_.pieces[p].run));
+    if (em == 0.0f) em = line_em();
+    out_.ink = {out_.extent.x, spacing(out_.lines.size()) + em};
+    out_.fits = out_.ink.x <= box_.size.x + 0.5f && out_.ink.y <= box_.size.y + 0.5f;
+  }
+
+  Renderer& r_;
+  const Text& label_;
+  const Rect& box_;
+  float scale_;
+  TextLayout& out_;
+  float line_x_ = 0.0f;
+  uint32_t last_cp_ = 0;  // the last letter placed; 0 at a line's start
+  bool letter_breaks_ = true;
+};
+
+}  // namespace
+
+const TextLayout& layout_text(Renderer& renderer, const Text& label, const Rect& box, float scale) {
+  Text::LayoutKey& key = label.layout_key_;
+  TextLayout& out = label.layout_;
+  if (key.box == box.size && key.scale == scale && key.font_size == label.font_size &&
+      key.min_font_size == label.min_font_size && key.wrap == label.wrap && key.best_fit == label.best_fit &&
+      key.renderer == &renderer && key.text == label.text) {
+    return out;
+  }
+  key = {label.text, box.size, scale, label.font_size, label.min_font_size, label.wrap, label.best_fit, &renderer};
+  out.runs = Has_Rich_Text(label.text) ? Rich_Text_Runs(label.text, label.color, label.font_size)
+                                       : std::vector<TextRun>{TextRun{label.text, label.color, label.font_size, false}};
+  TextBreaker breaker(renderer, label, box, scale, out);
+  if (!label.best_fit) {
+    breaker.run(1.0f);
+    return out;
+  }
+  // Shrinking comes before breaking a word between its letters.
+  breaker.run(1.0f, false);
+  if (out.fits || label.text.empty()) return out;
+  // The largest whole pixel size that fits, between the floor and the design size.
+  const float design_px = label.font_size * scale;
+  const float floor_size = label.min_font_size > 0.0f ? std::min(label.min_font_size, label.font_size)
+                                                       : label.font_size * Text::kBest_Fit_Floor;
+  int lo = std::max(1, static_cast<int>(std::ceil(floor_size * scale))), hi = static_cast<int>(std::floor(design_px));
+  int best = 0;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    breaker.run(static_cast<float>(mid) / design_px, false);
+    if (out.fits) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (best > 0) {
+    breaker.run(static_cast<float>(best) / design_px, false);
+    return out;
+  }
+  breaker.run(std::max(1.0f, std::ceil(floor_size * scale)) / design_px);
+  breaker.cut_to_box();
+  return out;
+}
+
+namespace {
+
+void draw_text_block(Renderer& r, const Text& t, const Rect& box, float scale, glm::vec4 tint) {
+  if (t.text.empty()) return;
+  const TextLayout& layout = layout_text(r, t, box, scale);
+  const int col = static_cast<int>(t.align) % 3, row = static_cast<int>(t.align) / 3;
+  const float total = layout.extent.y;
   float y = box.pos.y + (row == 0 ? 0.0f : row == 1 ? (box.size.y - total) * 0.5f : box.size.y - total);
-  for (const auto& line : lines) {
-    float w = r.measure_text(line, size).x;
-    float x = box.pos.x + (col == 0 ? 0.0f : col == 1 ? (box.size.x - w) * 0.5f : box.size.x - w);
-    r.draw_text(line, {std::round(x), std::round(y)}, size, color);
-    y += line_h;
+  // Styled runs carry their own colours; the label's tint (a pressed or
+  // disabled button) still darkens them.
+  const glm::vec4 label_tint = t.color.a > 0.0f ? tint / glm::max(t.color, glm::vec4(1e-4f)) : glm::vec4(1.0f);
+  for (const TextLayout::Line& line : layout.lines) {
+    const float x = box.pos.x + (col == 0 ? 0.0f : col == 1 ? (box.size.x - line.width) * 0.5f : box.size.x - line.width);
+    for (uint32_t i = line.first; i < line.first + line.count; ++i) {
+      const TextLayout::Piece& p = layout.pieces[i];
+      const TextRun& run = layout.runs[p.run];
+      const float size = run.font_size * layout.factor * scale;
+      // Smaller pieces sit on the line's baseline, not its top.
+      const glm::vec2 at{std::round(x + p.x), std::round(y + line.height - p.height)};
+      const glm::vec4 c = run.color == t.color ? tint : run.color * label_tint;
+      r.draw_text(p.text, at, size, c);
+      if (run.bold) r.draw_text(p.text, at + glm::vec2(std::max(1.0f, std::round(size / 24.0f)), 0.0f), size, c);
+    }
+    y += line.height;
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -114,16 +115,87 @@ class Image final : public Graphic {
 enum class Align : uint8_t { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right,
                              lower_left, lower_center, lower_right };
 
+// Rich text in a label: "<color=#rrggbb>" (or #rrggbbaa), "<size=n>" (n in
+// canvas units) and "<b>" each open a style that the matching closing tag
+// ("</color>", "</size>", "</b>") ends; styles nest. A tag that is not one of
+// these, or is malformed, stays in the text as written. The label draws its
+// runs side by side on shared lines, wrapping between words as plain text does.
+struct TextRun {
+  std::string text;
+  glm::vec4 color{1.0f};
+  float font_size = 28.0f;  // [Units: canvas units]
+  bool bold = false;
+};
+// The runs of `text` for a label of that colour and size; consecutive runs
+// differ in style. Text without tags is one run.
+std::vector<TextRun> Rich_Text_Runs(std::string_view text, glm::vec4 color, float font_size);
+// Whether the text holds any of the tags above.
+bool Has_Rich_Text(std::string_view text);
+
+// A label's text broken into lines for one box: pieces of one style each,
+// placed on lines, at the font size best fit chose. Pixels.
+struct TextLayout {
+  struct Piece {
+    uint32_t run = 0;  // index into `runs`
+    std::string text;
+    float x = 0.0f;     // from the line's left end
+    float width = 0.0f, height = 0.0f;
+  };
+  struct Line {
+    uint32_t first = 0, count = 0;  // pieces
+    float width = 0.0f, height = 0.0f;
+  };
+  std::vector<TextRun> runs;  // at the label's design size, in canvas units
+  std::vector<Piece> pieces;
+  std::vector<Line> lines;
+  float factor = 1.0f;        // share of the design size drawn
+  glm::vec2 extent{0.0f};     // the widest line; the lines' heights together
+  glm::vec2 ink{0.0f};        // what the letters need: the width, and the lines' spacing with one em for the last
+  bool fits = true;           // the letters lie inside the box
+  bool cut = false;           // lines or letters were left out and the text ends in an ellipsis
+};
+
 class Text final : public Graphic {
  public:
   Text() { raycast_target = false; }
   std::string text;
   float font_size = 28.0f;  // [Units: canvas units]
   Align align = Align::middle_center;
-  bool wrap = true;  // break lines at the rectangle's width
+  // Break lines at the rectangle's width: between words, and between the
+  // letters of Chinese and Japanese (never before closing punctuation or
+  // small kana, never after opening punctuation); a word wider than the box
+  // breaks between its letters.
+  bool wrap = true;
+  // A text too big for its box is drawn at the largest size that fits, down
+  // to `min_font_size`; what still does not fit at that size is cut and ends
+  // in an ellipsis. Off: drawn at `font_size` whatever it covers.
+  bool best_fit = true;
+  float min_font_size = 0.0f;  // [Units: canvas units] 0: kBest_Fit_Floor of font_size
+  static constexpr float kBest_Fit_Floor = 0.6f;  // [Limit: 0.1..1] share of the design size
   void set_text(std::string value) { text = std::move(value); }
   void load_fields(const Json& f) override;
+
+ private:
+  friend const TextLayout& layout_text(Renderer& renderer, const Text& label, const Rect& box, float scale);
+  // The last layout and what it was made for: a label whose text, box and
+  // scale stay the same is not measured again.
+  struct LayoutKey {
+    std::string text;
+    glm::vec2 box{-1.0f};
+    float scale = 0.0f, font_size = 0.0f, min_font_size = 0.0f;
+    bool wrap = false, best_fit = false;
+    const Renderer* renderer = nullptr;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  mutable LayoutKey layout_key_;
+  mutable TextLayout layout_;
 };
+
+// How a label lays out in `box` (window pixels) at `scale` pixels per canvas
+// unit, as it is drawn; remembered on the label until one of them changes.
+const TextLayout& layout_text(Renderer& renderer, const Text& label, const Rect& box, float scale);
+
+
 
 class Button;
 
@@ -200,23 +272,6 @@ class UiModelView final : public Component {
   Ref<GameObject> target_;
 };
 
-// Rich text in a label: "<color=#rrggbb>" (or #rrggbbaa), "<size=n>" (n in
-// canvas units) and "<b>" each open a style that the matching closing tag
-// ("</color>", "</size>", "</b>") ends; styles nest. A tag that is not one of
-// these, or is malformed, stays in the text as written. The label draws its
-// runs side by side on shared lines, wrapping between words as plain text does.
-struct TextRun {
-  std::string text;
-  glm::vec4 color{1.0f};
-  float font_size = 28.0f;  // [Units: canvas units]
-  bool bold = false;
-};
-// The runs of `text` for a label of that colour and size; consecutive runs
-// differ in style. Text without tags is one run.
-std::vector<TextRun> Rich_Text_Runs(std::string_view text, glm::vec4 color, float font_size);
-// Whether the text holds any of the tags above.
-bool Has_Rich_Text(std::string_view text);
-
 // Whether a sprite sheet ("8_UI_Img_Prefab/UI") lists a sprite of that name.
 bool sprite_in_sheet(const std::string& sheet, const std::string& name);
 
@@ -226,8 +281,10 @@ void register_ui_components();
 
 class UiSystem {
  public:
-  // Lays out every canvas for a window of that many pixels.
-  void layout(World& world, int width, int height);
+  // Lays out every canvas for a window of that many pixels. `include_hidden`
+  // places inactive objects too, where they would show when switched on
+  // (a check of every label a panel can show).
+  void layout(World& world, int width, int height, bool include_hidden = false);
   // Turns this frame's touches and wheel into presses, clicks, drags,
   // hit-testing against the last layout: what the player saw.
   void process_input(World& world, const Input& input);
@@ -238,6 +295,8 @@ class UiSystem {
   // The active, interactable button with that object name, topmost first.
   Button* find_button(World& world, const std::string& name);
   Text* find_text(World& world, const std::string& name);
+  // The label as the last layout placed it: its box and its canvas's scale.
+  const TextLayout& text_layout(Renderer& renderer, const Text& label);
 
   // Focus navigation ------------------------------------------------------------
   enum class Direction : uint8_t { up, down, left, right };
@@ -265,7 +324,7 @@ class UiSystem {
     glm::vec2 start{0.0f}, last{0.0f};
     bool dragging = false;
   };
-  static void layout_node(GameObject& o, const Rect& parent, float scale);
+  static void layout_node(GameObject& o, const Rect& parent, float scale, bool include_hidden);
   void collect(World& world);
   void press(World& world, int id, glm::vec2 p);
   void move(int id, glm::vec2 p);

@@ -211,17 +211,21 @@ HP_RECOVER_UI_Script* Open_HP_Recover_Panel(core::Delegate_Bool on_close) {
   return script;
 }
 
-void Install_Retry_Recharge() {
-  combat::GAMEPLAY_Script::HP_Charge_Open = [](combat::GAMEPLAY_Script& stage) {
-    engine::Ref<combat::GAMEPLAY_Script> ref(&stage);
-    Open_HP_Recover_Panel([ref](bool start) {
-      if (combat::GAMEPLAY_Script* s = ref.get()) s->Retry_Delegate(start);
-    });
-  };
-}
-
 void register_hp_recover_components() {
   engine::ComponentRegistry::instance().add<HP_RECOVER_UI_Script>("HP_RECOVER_UI_Script");
+  core::Link_Script::Register_Panel(HP_RECOVER_UI_Script::kPath,
+                                    [](engine::GameObject& p, const engine::Json&, std::function<void(int)> close) {
+                                      auto* script = p.get_component<HP_RECOVER_UI_Script>();
+                                      if (!script) {
+                                        engine::log::error("'{}' has no HP_RECOVER_UI_Script", HP_RECOVER_UI_Script::kPath);
+                                        p.destroy();
+                                        if (close) close(0);
+                                        return;
+                                      }
+                                      script->UI_Init([close](bool start) {
+                                        if (close) close(start ? 1 : 0);
+                                      });
+                                    });
 }
 
 }  // namespace meta

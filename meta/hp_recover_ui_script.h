@@ -82,10 +82,8 @@ class HP_RECOVER_UI_Script : public core::Panel_Script {
 // Opens the popup with its yes/no callback; nullptr when the template is missing.
 HP_RECOVER_UI_Script* Open_HP_Recover_Panel(core::Delegate_Bool on_close);
 
-// A Scenario retry short of hit points offers this popup over the result
-// screen: "start" restarts the stage, cancel leaves the result screen.
-void Install_Retry_Recharge();
-
+// Adds HP_RECOVER_UI_Script to the registry, and its popup to the hub's
+// panels (Link_Script::HP_Recover_UI_Panel, which a stage's retry opens).
 void register_hp_recover_components();
 
 }  // namespace meta

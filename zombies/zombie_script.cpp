@@ -7,7 +7,6 @@
 // bar; Movement; Facing; Animation, sound, routines.
 #include "zombies/zombie_script.h"
 
-#include "combat/gameplay_ui_script.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -616,9 +615,9 @@ void ZOMBIE_Script::Ragdoll_Start() {
   for (engine::RigidBody* b : Ragdoll_Rigidbody) b->set_kinematic(false);
   // Parts riding on bones (head, arms) are not part of the falling body and
   // would shove it from inside; the dead need no hit boxes.
-  std::vector<engine::Collider*> colliders;
-  object().get_components_in_children(colliders, true);
-  for (engine::Collider* c : colliders) {
+  Colliders_Scratch.clear();
+  object().get_components_in_children(Colliders_Scratch, true);
+  for (engine::Collider* c : Colliders_Scratch) {
     if (!c->object().get_component<engine::RigidBody>()) c->set_enabled(false);
   }
   // The struck part's body: the one on the struck object or the nearest above it.
@@ -955,9 +954,9 @@ void ZOMBIE_Script::Boss_1_Arms_Show(bool left, bool right) {
 void ZOMBIE_Script::Body_Layer_Set(int layer) {
   if (layer < 0) return;
   object().set_layer(layer);
-  std::vector<engine::Collider*> colliders;
-  object().get_components_in_children(colliders, true);
-  for (engine::Collider* c : colliders) c->object().set_layer(layer);
+  Colliders_Scratch.clear();
+  object().get_components_in_children(Colliders_Scratch, true);
+  for (engine::Collider* c : Colliders_Scratch) c->object().set_layer(layer);
 }
 
 ZOMBIE_STAGE_Link* ZOMBIE_Script::Link() {
@@ -977,10 +976,19 @@ ZOMBIE_Calls* Find_Zombie(engine::GameObject* object) {
   return nullptr;
 }
 
+void ZOMBIE_Script::Scream_Overlay_Show() {
+  if (ZOMBIE_STAGE_Link* l = Link()) l->Scream_Overlay_View();
+}
+
 void SCREAMER_UI_IMG_Script::on_enable() {
-  // The zombie's creation hides its parts before the first frame; only a scream shows this one.
-  engine::GameObject* hud = world().find(combat::kGamePlayUIObjectName);
-  if (auto* ui = hud ? hud->get_component<combat::GAMEPLAY_UI_Script>() : nullptr) ui->Scream_Overlay_View();
+  // The part is hidden in the template; only a scream shows it, and the stage
+  // puts the overlay over its HUD.
+  for (engine::GameObject* o = &object(); o; o = o->parent()) {
+    if (auto* z = o->get_component<ZOMBIE_Script>()) {
+      z->Scream_Overlay_Show();
+      return;
+    }
+  }
 }
 
 void ZOMBIE_GALLERY_Script::load_fields(const engine::Json& f) {

@@ -29,6 +29,7 @@
 namespace engine {
 class Animator;
 class NavAgent;
+class Collider;
 class RigidBody;
 }  // namespace engine
 
@@ -72,6 +73,8 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   // Tests and tools may give the zombie its own stage link; otherwise the
   // init record's controller is asked (Stage_Link_Of).
   void Stage_Link_Set(ZOMBIE_STAGE_Link* link) { Stage_Link_Override = link; }
+  // The scream's overlay over the HUD, through the stage link.
+  void Scream_Overlay_Show();
 
   // --- Lifecycle ------------------------------------------------------------------------
   // JSON: "Attach" {"<part object name>": "<figure bone name>", ...}: parts
@@ -147,6 +150,7 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   engine::Ref<engine::GameObject> Ragdoll_Hit_OJ;
   WEAPON_TYPE Ragdoll_Weapon_Type = WEAPON_TYPE::BROKEN_ARROW;
   std::vector<engine::RigidBody*> Ragdoll_Rigidbody;
+  std::vector<engine::Collider*> Colliders_Scratch;  // reused by a death's collider walks: no allocation per kill
   bool Head_Shot_Check = false;
   float Destroy_Time = 0.0f;
   DEFENSE_DIE_STATE Defense_Die_State = DEFENSE_DIE_STATE::BACK_MOVE;

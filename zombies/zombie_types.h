@@ -193,6 +193,8 @@ class ZOMBIE_STAGE_Link {
   // HUD: one fewer zombie on the counter; the boss attack warning.
   virtual void Zombie_Count_Minus() = 0;
   virtual void Boss_Atk_UI_View() = 0;
+  // HUD: a screamer's scream throbs over the screen.
+  virtual void Scream_Overlay_View() = 0;
   // The floating damage label ("6_Effect_Prefab/DAMAGE_NUM") or, in Bonus
   // mode, the coin ("6_Effect_Prefab/BONUS_COIN").
   virtual void Damage_Number_Show(DAMAGE_NUM_KIND kind, int damage_value, int damage_view,

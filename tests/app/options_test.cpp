@@ -15,6 +15,10 @@ TEST(Options, GoodCommandLines) {
   auto sums = app::parse_options({"--headless", "--checksum"}, error);
   ASSERT_TRUE(sums) << error;
   EXPECT_TRUE(sums->checksum);
+  // A window run folds its step checksum when asked, to compare with a headless one.
+  auto window_sums = app::parse_options({"--checksum", "--summary"}, error);
+  ASSERT_TRUE(window_sums) << error;
+  EXPECT_TRUE(window_sums->checksum && window_sums->summary && !window_sums->headless);
   EXPECT_EQ(*o->frames, 600);
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->data_dir, "/tmp/x");
@@ -35,7 +39,7 @@ TEST(Options, BadCommandLinesGetOneLineErrors) {
       {"--frames"},          {"--frames", "0"},          {"--frames", "12x"},    {"--seconds", "-1"},
       {"--seed", "abc"},     {"--stage", "scenario:36:EASY"}, {"--stage", "zoo:1:EASY"}, {"--stage", "bonus:1:EASIER"},
       {"--fast"},            {"--what"},                 {"save"},               {"save", "dump", "--headless"},
-      {"tables", "drop"},    {"--size", "10x10"},        {"--data-dir", ""},  {"--checksum"},
+      {"tables", "drop"},    {"--size", "10x10"},        {"--data-dir", ""},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -391,7 +391,6 @@ TEST_F(ResultTest, GameOverStoresZeroHitPointsAndItsScreenWorksWithTimeStopped) 
 
 TEST_F(ResultTest, RetryWithSevenHitPointsOffersTheRefillOverTheGameOverScreen) {
   meta::register_hp_recover_components();
-  meta::Install_Retry_Recharge();
   struct Case {
     const char* answer;
     bool restarts;
@@ -429,5 +428,45 @@ TEST_F(ResultTest, RetryWithSevenHitPointsOffersTheRefillOverTheGameOverScreen) 
     world_.step_frame();
     world_.flush_destroyed();
   }
-  combat::GAMEPLAY_Script::HP_Charge_Open = nullptr;
+}
+
+// The retry step itself (a retry that reached the stage, as the result and
+// game-over screens' delegates send it): short of hit points the recharge
+// opens and decides; with eight the stage reloads at once.
+TEST_F(ResultTest, ARetryStepShortOfHitPointsOpensTheRechargeWhichDecides) {
+  meta::register_hp_recover_components();
+  struct Case {
+    const char* what;
+    int hp;
+    const char* answer;  // nullptr: no recharge expected
+    bool reloads;
+    float time_scale;
+  };
+  for (const Case& c : {Case{"8 points: at once", 8, nullptr, true, 1.0f},
+                        Case{"7 points, cancelled", 7, "CancelButton", false, 0.0f},
+                        Case{"7 points, started anyway", 7, "Btn_Start", true, 1.0f}}) {
+    SCOPED_TRACE(c.what);
+    TestGamePlay& g = Make_Stage(1, STAGE_DIFFICULTY::EASY, nullptr);
+    Run_To_Play(g);
+    record().User_HP = c.hp;
+    world_.time().set_time_scale(0.0f);  // as under the game-over screen
+    g.GameOver_UI_Panel_Delegate(static_cast<int>(combat::GAMEOVER_EXIT::RETRY));
+    world_.step_frame();
+    engine::GameObject* refill = world_.find("HPCharge_UI_Panel");
+    EXPECT_EQ(refill != nullptr, c.answer != nullptr);
+    if (refill && c.answer) {
+      EXPECT_TRUE(g.Reloaded_Scene.empty()) << "nothing restarts before the answer";
+      refill->get_component<meta::HP_RECOVER_UI_Script>()->Button_Up_Event(c.answer);
+      world_.step_frame();
+      world_.flush_destroyed();
+      EXPECT_EQ(world_.find("HPCharge_UI_Panel"), nullptr);
+    }
+    EXPECT_EQ(!g.Reloaded_Scene.empty(), c.reloads);
+    EXPECT_EQ(world_.time().time_scale(), c.time_scale);
+    EXPECT_NE(g.GamePlay_State_Return(), GAMEPLAY_STATE::MAINMENU_MOVE) << "a retry never drops to the lobby";
+    world_.time().set_time_scale(1.0f);
+    g.object().destroy();
+    world_.step_frame();
+    world_.flush_destroyed();
+  }
 }

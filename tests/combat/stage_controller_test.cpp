@@ -215,7 +215,8 @@ TEST_F(StageTest, RetryRestartsWithEightHitPointsAndNeverWithSeven) {
     GAMEPLAY_STATE after;
     bool reloaded;
   };
-  for (const Case& c : {Case{8, GAMEPLAY_STATE::RETRY, true}, Case{7, GAMEPLAY_STATE::MAINMENU_MOVE, false}}) {
+  // With seven the recharge popup opens and decides (result_screen_test answers it).
+  for (const Case& c : {Case{8, GAMEPLAY_STATE::RETRY, true}, Case{7, GAMEPLAY_STATE::RETRY, false}}) {
     const data::cData_CSVTable t = One_Wave_Tables();
     TestGamePlay& g = Make_Stage(1, STAGE_DIFFICULTY::EASY, &t);
     Run_To_Play(g);
@@ -227,6 +228,9 @@ TEST_F(StageTest, RetryRestartsWithEightHitPointsAndNeverWithSeven) {
     world_.step_frame();
     EXPECT_EQ(g.GamePlay_State_Return(), c.after) << c.hp << " hit points";
     EXPECT_EQ(!g.Reloaded_Scene.empty(), c.reloaded) << c.hp << " hit points";
+    engine::GameObject* recharge = world_.find("HPCharge_UI_Panel");
+    EXPECT_EQ(recharge != nullptr, !c.reloaded) << c.hp << " hit points";
+    if (recharge) recharge->destroy();
     g.object().destroy();
     world_.step_frame();
   }

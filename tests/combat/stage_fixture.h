@@ -94,6 +94,8 @@ class FakeHud : public engine::Component, public combat::GAMEPLAY_UI_Calls {
   void Head_Shot_View(int combo) override { last_combo = combo; }
   void Boss_HP_Bar_View(bool on) override { boss_bar = on; }
   void Boss_Atk_UI_View() override {}
+  void Scream_Overlay_View() override { ++scream_overlays; }
+  int scream_overlays = 0;
 };
 
 class StageTest : public test_support::GameTest {

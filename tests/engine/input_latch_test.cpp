@@ -147,3 +147,32 @@ TEST(LatchedInput, OffClearsEachFrame) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The built-in player plays once before every fixed step, so a frame of
+// three steps gives it three turns and a frame of none gives it none: it
+// plays the same in a slow window as headless.
+TEST(LatchedInput, SourcesPlayOncePerFixedStep) {
+  struct Counter : InputSource {
+    int turns = 0;
+    void feed(Input&) override { ++turns; }
+  } player;
+  Input in;
+  in.add_source(&player);
+  in.set_latching(true);
+  int steps = 0;
+  for (int steps_this_frame : {1, 0, 3, 2, 0, 0, 1}) {
+    in.begin_frame();
+    for (int s = 0; s < steps_this_frame; ++s, ++steps) {
+      in.begin_step();
+      in.consume();
+    }
+  }
+  EXPECT_EQ(player.turns, steps);
+  in.remove_source(&player);
+}
+
+}  // namespace
+}  // namespace engine

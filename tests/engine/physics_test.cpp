@@ -257,6 +257,7 @@ std::string wander_through_zones(bool shortcut, PhysicsWorld::TriggerCounts& cou
     collider(o, z.shape, z.size, z.radius, z.height).is_trigger = true;
     listen(o);
   }
+  GameObject* jumping_zone = world.find("Turned");
   std::vector<GameObject*> walkers;
   for (int i = 0; i < 12; ++i) {
     GameObject& o = world.create("Walker_" + std::to_string(i));
@@ -280,7 +281,11 @@ std::string wander_through_zones(bool shortcut, PhysicsWorld::TriggerCounts& cou
   std::vector<glm::vec3> velocity(walkers.size());
   for (GameObject* w : walkers) w->transform().position = {unit(rng) * 12, unit(rng), unit(rng) * 12};
   for (step = 0; step < 900; ++step) {
+    // One zone jumps now and then, so what was remembered of it must go.
+    if (step % 150 == 149) jumping_zone->transform().position += glm::vec3(-2.5f, 0, 1.5f);
     for (size_t i = 0; i < walkers.size(); ++i) {
+      // Every third walker stops for a second now and then: still pairs.
+      if (i % 3 == 0 && (step / 60) % 2 == 1) continue;
       // A wander that turns a little each step, pulled back towards the zones.
       glm::vec3& v = velocity[i];
       glm::vec3& p = walkers[i]->transform().position;
@@ -309,9 +314,10 @@ TEST(PhysicsTriggers, ShortcutFindsTheSameEntersStaysAndExitsAsTheNarrowPhase) {
   // The walk crosses boundaries often, and the shortcut settles most pairs.
   size_t enters = static_cast<size_t>(std::count(full.begin(), full.end(), '+'));
   EXPECT_GT(enters, 100u);
-  EXPECT_EQ(without.settled, 0u);
+  EXPECT_EQ(without.settled + without.remembered, 0u);
   EXPECT_GT(with.settled, with.narrow);
-  EXPECT_EQ(with.settled + with.narrow, without.narrow) << "the same pairs are looked at";
+  EXPECT_GT(with.remembered, 0u) << "the zones overlap each other and stand still";
+  EXPECT_EQ(with.settled + with.remembered + with.narrow, without.narrow) << "the same pairs are looked at";
 }
 
 TEST_F(Physics, TriggerExitOnDeactivationAndOnDestroy) {

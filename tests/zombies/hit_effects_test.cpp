@@ -114,15 +114,18 @@ TEST_F(ZombieTest, AScreamThrobsTheScreenOverlayThenItGoes) {
   auto* hud = hud_object->get_component<combat::GAMEPLAY_UI_Script>();
   ASSERT_NE(hud, nullptr);
   ASSERT_TRUE(hud->Scream_Overlay_OJ);
+  stage_.hud = hud;  // the zombie reaches the HUD through its stage
   ZOMBIE_Script& z = Make(6, {0, 0, 12});
   world_.step_frame();
   EXPECT_FALSE(hud->Scream_Overlay_Showing()) << "being made is not a scream";
+  EXPECT_EQ(stage_.scream_overlays, 0);
   ASSERT_TRUE(z.Screamer_UI_Img_OJ);
   // The screamer restarts its overlay part on each scream.
   z.Screamer_UI_Img_OJ->set_active(false);
   z.Screamer_UI_Img_OJ->set_active(true);
   EXPECT_TRUE(hud->Scream_Overlay_Showing());
   EXPECT_TRUE(hud->Scream_Overlay_OJ->active_self());
+  EXPECT_EQ(stage_.scream_overlays, 1);
   float brightest = 0.0f, faintest = 1.0f;
   auto* img = hud->Scream_Overlay_OJ->get_component<engine::ui::Image>();
   ASSERT_NE(img, nullptr);

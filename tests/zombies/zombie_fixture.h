@@ -95,6 +95,13 @@ class FakeStage : public zombies::ZOMBIE_STAGE_Link {
   bool GamePlay_Running() const override { return state == static_cast<int>(combat::GAMEPLAY_STATE::GAME_PLAY); }
   void Zombie_Count_Minus() override { ++counter_minus; }
   void Boss_Atk_UI_View() override { ++boss_warnings; }
+  // The stage's HUD, when a test has one: the scream's overlay goes there.
+  combat::GAMEPLAY_UI_Calls* hud = nullptr;
+  int scream_overlays = 0;
+  void Scream_Overlay_View() override {
+    ++scream_overlays;
+    if (hud) hud->Scream_Overlay_View();
+  }
   void Damage_Number_Show(zombies::DAMAGE_NUM_KIND kind, int value, int, const glm::vec3&) override {
     labels.push_back({kind, value});
   }

@@ -81,16 +81,35 @@ def dim(alpha=0.62):
     return node("Dim", [rect(stretch=True), image(color=[0.02, 0.03, 0.05, alpha])])
 
 
+REFERENCE_H = 720  # the canvas height every window is laid out in
+
+
+def title_drop(window_h, title_h):
+    """How far a title ribbon centred on a window's top edge moves down so it stays on a 720-high screen."""
+    return max(0, title_h / 2 + 4 - (REFERENCE_H - window_h) / 2)
+
+
 def window(size, children, title_key=None, sprite="Panel"):
     kids = []
     if title_key is not None:
-        kids.append(node("Title", [rect((0.5, 0), (0, 0), (size[0] * 0.62, 70)), image(UI + "Panel_Title", 24)],
+        kids.append(node("Title", [rect((0.5, 0), (0, title_drop(size[1], 70)), (size[0] * 0.62, 70)),
+                                   image(UI + "Panel_Title", 24)],
                          [label("Title_Text", title_key, stretch=True, font=36)]))
     kids += children
     return node("Window", [rect((0.5, 0.5), (0, 0), size), image(UI + sprite, 30)], kids)
 
 
+def keep_title_on_screen(win):
+    """Moves a window's title ribbon down as far as title_drop says, whoever built the window."""
+    wr = next((c for c in win.get("components", []) if c["type"] == "Rect"), None)
+    for c in win.get("children", []):
+        tr = next((k for k in c.get("components", []) if k["type"] == "Rect"), None)
+        if c.get("name") == "Title" and wr and tr and "size" in wr and tr.get("anchor_min") == [0.5, 0]:
+            tr["position"] = [tr["position"][0], title_drop(wr["size"][1], tr["size"][1])]
+
+
 def popup(name, script, win, extra_comps=None):
+    keep_title_on_screen(win)
     comps = [rect(stretch=True), {"type": script}] + (extra_comps or [])
     return node(name, comps, [dim(), win])
 

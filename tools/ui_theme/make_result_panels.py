@@ -13,7 +13,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_panels import (GOLD, MUTED, TEXT, UI, button, dim, image, label, node, rect, write)  # noqa: E402
+from make_panels import (GOLD, MUTED, TEXT, UI, button, dim, image, label, node, rect, title_drop, write)  # noqa: E402
 
 RED = [1.0, 0.36, 0.32, 1.0]
 ROW_W = 820
@@ -48,7 +48,7 @@ def star_row(k, y):
 def scenario_result():
     win_w, win_h = 900, 660
     header = [
-        node("Title", [rect((0.5, 0), (0, 0), (win_w * 0.6, 76)), image(UI + "Panel_Title", 24)],
+        node("Title", [rect((0.5, 0), (0, title_drop(win_h, 76)), (win_w * 0.6, 76)), image(UI + "Panel_Title", 24)],
              [label("Title_Text", 802, stretch=True, font=40, color=GOLD)]),
         label("Stage_Text", 36, anchor=(0.5, 0), pos=(-130, 80), size=(440, 50), font=32, align="middle_right"),
         node("Difficulty_BG", [rect((0.5, 0), (200, 80), (180, 46)), image(UI + "White", raycast=False,

@@ -58,13 +58,6 @@ def top_bar(title_key):
             for comp in c["components"]:
                 if comp["type"] == "Localizer":
                     comp["StringKey"] = title_key
-        # The item counters (shown in the goods shop) sit between the title and the coins.
-        if c["name"] in ("Grenade_UI", "Recovery_UI"):
-            c["components"][0]["position"][0] = -245 if c["name"] == "Grenade_UI" else -105
-            c["components"][0]["size"][0] = 130
-            for k in c["children"]:
-                if k["name"].endswith("_Value_Text"):
-                    k["components"][0]["size"][0] = 62
     return bar
 
 

@@ -75,10 +75,12 @@ def top_bar():
             label(value_name, value="0", anchor=(0, 0.5), pos=(60, 0), size=(w - 72, 50), font=28, align="middle_right",
                   pivot=(0, 0.5))], border=30)
 
+    # The item counters sit left of the coins, from the right edge, so no
+    # window shape slides them under the coin counter.
     def item(name, icon, value_name, x):
-        return btn(name, rect((0.5, 0.5), (x, 0), (150, 58)), "Panel_Dark", [
+        return btn(name, rect((1, 0.5), (x, 0), (130, 58), pivot=(1, 0.5)), "Panel_Dark", [
             node(name + "_Icon", [rect((0, 0.5), (6, 0), (46, 46), pivot=(0, 0.5)), image(UI + icon, raycast=False)]),
-            label(value_name, value="0", anchor=(0, 0.5), pos=(58, 0), size=(82, 50), font=26, align="middle_right",
+            label(value_name, value="0", anchor=(0, 0.5), pos=(58, 0), size=(62, 50), font=26, align="middle_right",
                   pivot=(0, 0.5))], border=30)
 
     back = btn("Top_Exit_Button", rect((0, 0.5), (16, 0), (150, 60), pivot=(0, 0.5)), "Button_Gray", [
@@ -86,10 +88,10 @@ def top_bar():
         label("Top_Exit_Label", 791, anchor=(0, 0.5), pos=(46, 0), size=(96, 50), font=28, pivot=(0, 0.5))])
     return node("Top_UI", [hstretch(0, 0, 80), image(color=[0.02, 0.03, 0.05, 0.9]), {"type": "TOP_UI_Script"}], [
         back,
-        label("Title_Text", 760, anchor=(0, 0.5), pos=(184, 0), size=(260, 60), font=38, color=GOLD, align="middle_left",
+        label("Title_Text", 760, anchor=(0, 0.5), pos=(184, 0), size=(150, 60), font=38, color=GOLD, align="middle_left",
               pivot=(0, 0.5)),
-        item("Grenade_UI", "Icon_Grenade", "Item1_Value_Text", -80),
-        item("Recovery_UI", "Icon_Recovery", "Item2_Value_Text", 80),
+        item("Grenade_UI", "Icon_Grenade", "Item1_Value_Text", -806),
+        item("Recovery_UI", "Icon_Recovery", "Item2_Value_Text", -666),
         currency("Coin2_UI", "Icon_Coin2", "Coin2_Value_Text", -16),
         currency("Gold_UI", "Icon_Gold", "Gold_Value_Text", -226),
         currency("Coin_UI", "Icon_Coin", "Coin_Value_Text", -436, 220)])
