@@ -18,7 +18,7 @@ constexpr Verb kVerbs[] = {
     {"wait", 1, 1, 1},         {"tap", 1, -1, 0},       {"press", 1, -1, 0},  {"release", 1, -1, 0},
     {"drag", 5, 5, 5},         {"key", 1, 1, 0},        {"expect scene", 1, 1, 0},
     {"expect text", 1, -1, 0}, {"screenshot", 1, 1, 0}, {"autoplay", 1, 1, 0},
-    {"pad", 1, 1, 0},
+    {"pad", 1, 1, 0},          {"dismiss", 1, -1, 0},
 };
 
 // A script is typed by hand: a megabyte and 4 KiB lines are far beyond any.
@@ -172,13 +172,14 @@ bool Script::run(const ScriptCommand& c, double now, ScriptTarget& target) {
   } else if (c.verb == "autoplay") {
     if (!target.autoplay) return fail(c, "autoplay is not available yet");
     target.autoplay(a == "on");
-  } else if (c.verb == "tap" || c.verb == "press" || c.verb == "release") {
-    auto& fn = c.verb == "tap" ? target.tap : c.verb == "press" ? target.press : target.release;
+  } else if (c.verb == "tap" || c.verb == "press" || c.verb == "release" || c.verb == "dismiss") {
+    auto& fn = c.verb == "tap" || c.verb == "dismiss" ? target.tap : c.verb == "press" ? target.press : target.release;
     if (!fn) return fail(c, c.verb + " needs the game interface, which is not available yet");
     // Button names may hold spaces ("Btn_Stage (3)"): the name is the rest of the line.
     std::string button = a;
     for (size_t i = 1; i < c.args.size(); ++i) button += " " + c.args[i];
-    if (!fn(button)) return fail(c, "no active button named " + button);
+    // A popup that may or may not be up (a reward, a level-up) is dismissed when it shows.
+    if (!fn(button) && c.verb != "dismiss") return fail(c, "no active button named " + button);
   } else if (c.verb == "expect text") {
     if (!target.text_of) return fail(c, "expect text needs the game interface, which is not available yet");
     std::string want;

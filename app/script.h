@@ -4,6 +4,7 @@
 //
 //   wait 2.5                       game seconds (simulation time, runs on while paused)
 //   tap NAME / press NAME / release NAME
+//   dismiss NAME                   tap NAME when such a button is showing, else go on
 //   drag X0 Y0 X1 Y1 SECONDS       touch 0 from one screen point to another
 //   key NAME                       escape (the back key), space, r, 1, 2, ...
 //   pad NAME                       a gamepad button pressed and released: up, down,

@@ -83,6 +83,24 @@ TEST(Script, ButtonNamesMayHoldSpaces) {
   EXPECT_EQ(pressed, (std::vector<std::string>{"tap:Btn_Stage (3)", "press:Shot_Button", "release:Tap_Chapter (0)"}));
 }
 
+// A popup that may not be up is dismissed when it shows and passed over when it does not;
+// a plain tap on a missing button still fails the run.
+TEST(Script, DismissTapsAShownButtonAndGoesOnWithoutOne) {
+  std::string error;
+  auto script = app::Script::parse("dismiss Missing\ndismiss OK_Button\ntap Missing\n", "s", error);
+  ASSERT_TRUE(script) << error;
+  std::vector<std::string> tapped;
+  app::ScriptTarget target;
+  target.tap = [&tapped](const std::string& name) {
+    if (name == "Missing") return false;
+    tapped.push_back(name);
+    return true;
+  };
+  EXPECT_FALSE(script->step(0, target));
+  EXPECT_EQ(tapped, (std::vector<std::string>{"OK_Button"}));
+  EXPECT_EQ(script->error(), "s:3: no active button named Missing");
+}
+
 }  // namespace
 
 // A script is over when its last command is, a trailing wait included.

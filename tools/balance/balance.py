@@ -87,8 +87,11 @@ BALANCE = {
     # boss's place in the campaign, 0..19) x kind factor, rising from boss to boss.
     # The first boss (EASY 1-7) takes 300 hits: about half a minute of the starter
     # rifle with its reloads; its 1.5 % stagger is 5 hits on the glowing arm.
+    # Hits do not grow with the gun, so the growth stays small: the HARD and HELL
+    # bosses (400 to 530 hits) fall to that difficulty's top gear before their
+    # strikes and escorts wear the player down (measured with stage_bench --balance).
     "boss_base_hits": 300,
-    "boss_growth": 1.11,
+    "boss_growth": 1.03,
     "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.95, 2, 1.0, 5.0)},
     "boss_chapter_kind": ["BOSS_1", "BOSS_2", "BOSS_1", "BOSS_2", "BOSS_1"],
     "boss_escort_times": [6.0, 5.0, 4.0, 3.2, 2.5],  # s per HP band, shortened 5%/chapter and 8%/difficulty
@@ -252,4 +255,18 @@ BALANCE = {
     "sim_replays_per_chapter": 4,
     "sim_stages_per_day": 8,
     "sim_daily_bonus": 6000,      # coins from daily missions, attendance and ad-free per day
+
+    # --- The designed curve, measured by tools/campaign/campaign.py -------------------
+    # The built-in player from a fresh record, shopping by the runner's policy.
+    "curve": {
+        # Every EASY stage cleared within this many attempts, with the gear the
+        # campaign's own earnings bought on the way.
+        "easy_attempts_at_most": 3,
+        # From this chapter on every EASY chapter costs hearts: the threat is real.
+        "easy_hearts_lost_from_chapter": 2,
+        # NORMAL chapter 1 is cleared after the EASY campaign's upgrades.
+        "normal_chapter_one_cleared": True,
+        # Every clear earns more coins than its reloads cost (no soft-lock).
+        "clears_earn_more_than_reloads": True,
+    },
 }

@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""The campaign runner: the built-in player plays the Scenario campaign from a
+fresh record, stage after stage in the order a player unlocks them, and shops
+between stages through the real lobby and weapon shop.
+
+    python3 tools/campaign/campaign.py [--binary build/release/holdout]
+        [--seeds 1,2,3] [--campaign EASY:1-35,NORMAL:1-7] [--data-dir /tmp/holdout_campaign]
+        [--attempts 3] [--out FILE.md]
+
+Every stage is a real headless run of the game (`--headless --fast --autoplay
+--stage scenario:N:DIFFICULTY`) on the same record: the stage's own rules, its
+rewards, its reload prices and its heart costs all apply. Every shop visit is a
+real headless run too, driven by a script of taps (start screen, lobby, weapon
+shop: select, buy, upgrade, equip); the runner reads the record back with
+`holdout save dump` and stops with an error when the shop did not do what was
+tapped.
+
+The shopping policy (plan_visit), applied before every attempt:
+  1. Coins kept for reloads: RELOAD_MAGAZINES magazines of the dearer of the
+     two equipped weapons are never spent in the shop.
+  2. The next weapon is the cheapest non-shotgun weapon priced above the one
+     in slot 1. Once the shop offers it (unlocked by the stages cleared), the
+     coins go to it: it is bought as soon as its price is met and equipped in
+     slot 1, and nothing else is bought while saving for it.
+  3. Otherwise the weapon in slot 1 is upgraded, level after level, while an
+     upgrade is affordable.
+The first start is a new player's: the lobby's guide leads straight into a
+guided stage 1, which the built-in player plays (the table's stage 1 row is
+then a replay). Before every attempt the player goes back to the lobby (where rewards pop
+up and cleared stages unlock weapons), then shops. A stage that is lost is tried again (up to --attempts), after another shop
+visit. A player out of hearts waits for them to refill (the run moves the
+device clock ahead, as a player who comes back later).
+
+One Markdown table per seed: stage, difficulty, attempts, result, stars, hearts
+lost, coins in (stage rewards), reloads (coins paid for magazines in the
+stage), shop (coins spent before it), coins after, the slot weapons and their
+levels, game seconds. Standard library only.
+"""
+
+import argparse
+import csv
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "balance"))
+from balance import BALANCE  # noqa: E402
+DATA = os.path.join(ROOT, "assets", "Data_CSV")
+
+RELOAD_MAGAZINES = 15
+# The shop lists every Scenario weapon but the last rows of the table (the
+# door gun and the prototype are never sold).
+UNSOLD_SCENARIO_ROWS = 2
+# The weapon whose upgrade rows cap every Scenario weapon's level.
+LEVEL_CAP_WEAPON = 1000
+GUIDED_STAGE_SECONDS = 150  # the new player's guided first stage
+LOBBY_POPUPS = 12 # at most this many reward popups are closed on the way in
+
+
+def _rows(name):
+    with open(os.path.join(DATA, name), newline="") as f:
+        rows = list(csv.DictReader(f))
+    return [r for r in rows if r[next(iter(r))] and not r[next(iter(r))].startswith("@")]
+
+
+class Catalog:
+    """What the weapon shop sells, read from the game's own tables."""
+
+    def __init__(self, weapons, upgrades):
+        # weapons: [(index, type, coin price, magazine price)] in shop order
+        # upgrades: {(index, level): coin price of the step to level + 1}
+        self.weapons = weapons
+        self.upgrades = upgrades
+        self.by_index = {w[0]: w for w in weapons}
+
+    @classmethod
+    def load(cls):
+        attrs = _rows("Weapon_Attribute.csv")
+        sold = attrs[: max(0, len(attrs) - UNSOLD_SCENARIO_ROWS)]
+        weapons = [(int(r["Index"]), r["Weapon_Type"], int(r["Coin_Price"]), int(r["Bullet_Price"])) for r in sold]
+        upgrades = {(int(r["Index"]), int(r["Level"])): int(r["Upgrade_Price"]) for r in _rows("Weapon_Upgrade.csv")}
+        return cls(weapons, upgrades)
+
+    def position(self, weapon):
+        return [w[0] for w in self.weapons].index(weapon)
+
+    def level_cap(self, weapon):
+        rows = lambda w: sum(1 for (i, _) in self.upgrades if i == w)
+        return min(rows(LEVEL_CAP_WEAPON), rows(weapon))
+
+    def magazine(self, weapon):
+        return self.by_index[weapon][3] if weapon in self.by_index else 0
+
+    def next_weapon(self, current):
+        price = self.by_index[current][2] if current in self.by_index else 0
+        line = [w for w in self.weapons if w[1] != "SHOTGUN" and w[2] > price]
+        return min(line, key=lambda w: w[2])[0] if line else None
+
+
+def reload_reserve(catalog, slots):
+    return RELOAD_MAGAZINES * max(catalog.magazine(w) for w in slots)
+
+
+def plan_visit(record, catalog):
+    """The purchases of one shop visit: a list of ("buy", weapon) and
+    ("upgrade", weapon, level reached), in the order they are tapped."""
+    coins = record["User_Coin"]
+    slots = list(record["User_Weapon_Slot"])
+    saved = record["Weapon_Save_Data"]
+    state = lambda w: saved.get(str(w), {}).get("Buy_State", "LOCK")
+    level = lambda w: saved.get(str(w), {}).get("Level", 1)
+    actions = []
+    nxt = catalog.next_weapon(slots[0])
+    if nxt is not None and state(nxt) == "UNLOCK":
+        price = catalog.by_index[nxt][2]
+        if coins - price >= reload_reserve(catalog, [nxt, slots[1]]):
+            actions.append(("buy", nxt))
+        return actions
+    weapon, lv = slots[0], level(slots[0])
+    while lv < catalog.level_cap(weapon):
+        price = catalog.upgrades.get((weapon, lv))
+        if price is None or coins - price < reload_reserve(catalog, slots):
+            break
+        coins -= price
+        lv += 1
+        actions.append(("upgrade", weapon, lv))
+    return actions
+
+
+def visit_cost(actions, record, catalog):
+    saved = record["Weapon_Save_Data"]
+    cost = 0
+    for a in actions:
+        if a[0] == "buy":
+            cost += catalog.by_index[a[1]][2]
+        else:
+            cost += catalog.upgrades[(a[1], a[2] - 1)]
+    return cost
+
+
+def visit_script(actions, catalog, record):
+    """The taps of one shop visit, from the start screen back to the lobby.
+    The start screen asks a new player to agree to the terms, then tells the
+    opening story once (skipped); record None is a first start."""
+    if record is None:
+        # A new player agrees to the terms and the lobby's guide leads them
+        # straight into stage 1 with the in-stage guide; the built-in player
+        # plays it through.
+        return "\n".join(["wait 1.5", "tap Agree_Button", "wait 4", "tap Touch_Screen_Button", "wait 1.5",
+                          "expect scene 1_MainMenu_Scene", "tap Next_Button", "wait 0.5", "tap Next_Button",
+                          "wait 5", "autoplay on", "wait %d" % GUIDED_STAGE_SECONDS]) + "\n"
+    if not record.get("GDPR_Complete_Check"):
+        opening = ["tap Agree_Button"]
+    elif record.get("Intro"):
+        opening = ["tap Skip_Button"]
+    else:
+        opening = []
+    lines = ["wait 1.5"] + opening + ["wait 4", "tap Touch_Screen_Button", "wait 1.5", "expect scene 1_MainMenu_Scene"]
+    # Rewards the last stages earned (missions, levels) pop up over the lobby.
+    lines += ["dismiss OK_Button", "wait 0.6"] * LOBBY_POPUPS
+    lines += ["tap Shop_Weapon_Button", "wait 0.5"]
+    for a in actions:
+        lines += ["tap List_Item (%d)" % catalog.position(a[1]), "wait 0.1"]
+        if a[0] == "buy":
+            lines += ["tap Coin_Buy_Button", "wait 0.2", "tap OK_Button", "wait 0.1",
+                      "tap Equip_Button", "wait 0.2", "tap Slot_1_Weapon_Button", "wait 0.2"]
+        else:
+            lines += ["tap Upgrade_Button_Coin", "wait 0.2"]
+    lines += ["tap Top_Exit_Button", "wait 0.3", "expect scene 1_MainMenu_Scene"]
+    return "\n".join(lines) + "\n"
+
+
+def check_visit(actions, before, after):
+    """Raise when the record does not show what the visit bought."""
+    for a in actions:
+        got = after["Weapon_Save_Data"].get(str(a[1]), {})
+        if a[0] == "buy":
+            if got.get("Buy_State") != "BUYOK" or after["User_Weapon_Slot"][0] != a[1]:
+                raise RuntimeError("the shop did not sell and equip weapon %d: %s" % (a[1], got))
+    ups = [a for a in actions if a[0] == "upgrade"]
+    if ups and after["Weapon_Save_Data"][str(ups[-1][1])]["Level"] != ups[-1][2]:
+        raise RuntimeError("the shop did not upgrade weapon %d to level %d" % (ups[-1][1], ups[-1][2]))
+
+
+def stars_of(record, stage, difficulty):
+    detail = record.get("Stage_Clear_Save_Data", {}).get(str(stage), {}).get("Detail_Data", {})
+    return sum(1 for s in detail.get(difficulty, {}).get("Clear_Star", []) if s)
+
+
+class Game:
+    """The real game binary on one data folder."""
+
+    def __init__(self, binary, data_dir):
+        self.binary, self.data_dir = binary, data_dir
+        self.clock_ahead_hours = 0
+        self.first_start = True
+
+    def _args(self):
+        a = [self.binary, "--headless", "--fast", "--data-dir", self.data_dir]
+        if self.clock_ahead_hours:
+            a += ["--time-passes", "%dh" % self.clock_ahead_hours]
+        return a
+
+    def record(self):
+        out = subprocess.run([self.binary, "save", "dump", "--data-dir", self.data_dir], capture_output=True,
+                             text=True, check=True).stdout
+        return json.loads(out)
+
+    def run(self, extra):
+        p = subprocess.run(self._args() + extra, capture_output=True, text=True)
+        lines = [l for l in p.stdout.splitlines() if l.startswith("{")]
+        summary = json.loads(lines[-1]) if lines else {}
+        return p.returncode, summary, p.stdout + p.stderr
+
+    def shop(self, actions, catalog, record=None):
+        path = os.path.join(self.data_dir, "campaign_visit.txt")
+        with open(path, "w") as f:
+            f.write(visit_script(actions, catalog, record))
+        seconds = GUIDED_STAGE_SECONDS + 30 if record is None else 60
+        code, summary, log = self.run(["--script", path, "--seconds", str(seconds)])
+        if code != 0:
+            raise RuntimeError("shop visit failed (exit %d): %s" % (code, log.strip().splitlines()[-2:]))
+        self.first_start = False
+
+    def stage(self, stage, difficulty, seed):
+        code, summary, log = self.run(["--autoplay", "--stage", "scenario:%d:%s" % (stage, difficulty),
+                                       "--seed", str(seed)])
+        m = re.search(r"stage \d+ cleared: \d+ stars, (\d+) coins", log)
+        return code, summary, int(m.group(1)) if m else 0, log
+
+
+def shop_visit(game, catalog, record, row, tries=3):
+    """One visit by the policy; the record afterwards. A visit that a popup
+    got in the way of is made again (the popup is gone by then), planned
+    afresh from what the record holds."""
+    for attempt in range(tries):
+        actions = plan_visit(record, catalog)
+        if not actions:
+            return record
+        try:
+            game.shop(actions, catalog, record)
+        except RuntimeError:
+            if attempt + 1 == tries:
+                raise
+            record = game.record()
+            continue
+        after = game.record()
+        check_visit(actions, record, after)
+        row["shop"] += visit_cost(actions, record, catalog)
+        return after
+    return record
+
+
+STAGES_PER_CHAPTER = 7
+
+
+def curve_report(rows, curve):
+    """The designed curve's targets against one campaign's rows: a list of
+    (target, met, figure) lines."""
+    out = []
+    easy = [r for r in rows if r["difficulty"] == "EASY"]
+    worst = max((r["attempts"] for r in easy), default=0)
+    lost = [r["stage"] for r in easy if r["result"] != "clear"]
+    out.append(("EASY cleared within %d attempts" % curve["easy_attempts_at_most"],
+                bool(easy) and not lost and worst <= curve["easy_attempts_at_most"],
+                "lost at %s" % lost if lost else "most attempts %d" % worst))
+    # Hearts lost on the way to a clear: a lost stage's hearts say nothing of
+    # a threat the player got through.
+    hearts = {}
+    for r in easy:
+        c = (r["stage"] - 1) // STAGES_PER_CHAPTER + 1
+        hearts[c] = hearts.get(c, 0) + (r["hearts lost"] if r["result"] == "clear" else 0)
+    later = {c: h for c, h in hearts.items() if c >= curve["easy_hearts_lost_from_chapter"]}
+    out.append(("EASY clears cost hearts from chapter %d on" % curve["easy_hearts_lost_from_chapter"],
+                bool(later) and all(h > 0 for h in later.values()),
+                ", ".join("ch%d %d" % kv for kv in sorted(hearts.items()))))
+    if curve.get("normal_chapter_one_cleared"):
+        n1 = [r for r in rows if r["difficulty"] == "NORMAL" and r["stage"] <= STAGES_PER_CHAPTER]
+        out.append(("NORMAL chapter 1 cleared", len(n1) == STAGES_PER_CHAPTER and all(r["result"] == "clear" for r in n1),
+                    "%d of %d stages cleared" % (sum(r["result"] == "clear" for r in n1), STAGES_PER_CHAPTER)))
+    if curve.get("clears_earn_more_than_reloads"):
+        short = [(r["difficulty"], r["stage"]) for r in rows if r["result"] == "clear" and r["coins in"] <= r["reloads"]]
+        out.append(("clears earn more than their reloads", not short, "short at %s" % short if short else "all"))
+    return out
+
+
+def parse_campaign(text):
+    out = []
+    for part in text.split(","):
+        diff, _, span = part.partition(":")
+        lo, _, hi = span.partition("-")
+        out += [(diff.upper(), s) for s in range(int(lo), int(hi or lo) + 1)]
+    return out
+
+
+COLUMNS = ["stage", "difficulty", "attempts", "result", "stars", "hearts lost", "coins in", "reloads", "shop",
+           "coins after", "slot 1", "slot 2", "game s"]
+
+
+def table(rows):
+    out = ["| " + " | ".join(COLUMNS) + " |", "|" + "---|" * len(COLUMNS)]
+    for r in rows:
+        out.append("| " + " | ".join(str(r[c]) for c in COLUMNS) + " |")
+    return "\n".join(out)
+
+
+def campaign(binary, data_dir, seed, stages, attempts, catalog, progress=None):
+    """Play the stages in order on a fresh record; one row per stage. Stops
+    at a stage lost on every attempt (a player cannot go on)."""
+    shutil.rmtree(data_dir, ignore_errors=True)
+    os.makedirs(data_dir)
+    game = Game(binary, data_dir)
+    rows = []
+    for stage, difficulty in ((s, d) for d, s in stages):
+        row = {"stage": stage, "difficulty": difficulty, "attempts": 0, "result": "over", "hearts lost": 0,
+               "coins in": 0, "reloads": 0, "shop": 0, "game s": 0.0}
+        for attempt in range(1, attempts + 1):
+            # Back in the lobby, as a player is after every stage: rewards
+            # pop up, cleared stages unlock weapons. The first start makes
+            # the record.
+            game.shop([], catalog, None if game.first_start else game.record())
+            before = game.record()
+            before = shop_visit(game, catalog, before, row)
+            if before["User_HP"] <= 0:
+                game.clock_ahead_hours += 2
+                before = game.record()
+            code, summary, reward, log = game.stage(stage, difficulty, seed * 1000 + attempt)
+            after = game.record()
+            row["attempts"] = attempt
+            row["hearts lost"] += max(0, before["User_HP"] - after["User_HP"])
+            row["coins in"] += reward
+            row["reloads"] += max(0, before["User_Coin"] + reward - after["User_Coin"])
+            row["game s"] = round(row["game s"] + summary.get("sim_seconds", 0.0), 1)
+            row["result"] = summary.get("result", "error %d" % code)
+            if row["result"] == "clear":
+                break
+        rec = game.record()
+        slot = lambda i: "%d Lv%d" % (rec["User_Weapon_Slot"][i],
+                                      rec["Weapon_Save_Data"][str(rec["User_Weapon_Slot"][i])]["Level"])
+        row.update({"stars": stars_of(rec, stage, difficulty), "coins after": rec["User_Coin"], "slot 1": slot(0),
+                    "slot 2": slot(1)})
+        rows.append(row)
+        if progress:
+            progress(row)
+        if row["result"] != "clear":
+            break
+    return rows
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "holdout"))
+    ap.add_argument("--seeds", default="1,2,3")
+    ap.add_argument("--campaign", default="EASY:1-35,NORMAL:1-7")
+    ap.add_argument("--data-dir", default="/tmp/holdout_campaign")
+    ap.add_argument("--attempts", type=int, default=3)
+    ap.add_argument("--out")
+    a = ap.parse_args(argv)
+    catalog = Catalog.load()
+    text = []
+    for seed in [int(s) for s in a.seeds.split(",")]:
+        start = time.monotonic()
+        rows = campaign(a.binary, "%s_%d" % (a.data_dir, seed), seed, parse_campaign(a.campaign), a.attempts, catalog,
+                        progress=lambda r: print("seed %d: %s %d %s" % (seed, r["difficulty"], r["stage"], r["result"]),
+                                                 file=sys.stderr, flush=True))
+        wall = time.monotonic() - start
+        game_s = sum(r["game s"] for r in rows)
+        curve = "\n".join("- %s: %s (%s)" % (t, "met" if ok else "NOT MET", fig)
+                           for t, ok, fig in curve_report(rows, BALANCE["curve"]))
+        block = "### Seed %d\n\n%s\n\nwall %.1f s, game %.1f s\n\n%s\n" % (seed, table(rows), wall, game_s, curve)
+        print(block, flush=True)
+        text.append(block)
+    if a.out:
+        with open(a.out, "w") as f:
+            f.write("\n".join(text))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
