@@ -15,7 +15,8 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_panels import (GOLD, MUTED, TEXT, UI, button, dim, image, label, node, rect, write)  # noqa: E402
+from make_panels import (GOLD, MUTED, TEXT, UI, button, dim, image, keep_title_on_screen, label, node, rect,  # noqa: E402
+                         write)
 from make_result_panels import RED, ROW_W, coin_value, row  # noqa: E402
 
 GREEN = [0.45, 0.95, 0.5, 1.0]
@@ -80,6 +81,7 @@ def bonus_result():
         b["active"] = False
     win = node("Window", [rect((0.5, 0.5), (0, 0), (win_w, win_h)), image(UI + "Panel", 30)],
                header + effects + rows + buttons)
+    keep_title_on_screen(win)
     panel = node("BONUS_RESULT_UI_Panel", [rect(stretch=True), {"type": "BONUS_RESULT_UI_Script"}], [dim(0.55), win])
     write("2_GamePlay_Prefab/BONUS_RESULT_UI_Panel", panel)
 
