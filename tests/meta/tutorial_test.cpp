@@ -343,3 +343,23 @@ TEST_F(TutorialDefenseTest, TheDefenseWeaponAndCarStepsEachBuyOneUpgradeAndFinis
   EXPECT_EQ(stored().Tutorial_Index, meta::kTutorialFinished);
   EXPECT_EQ(tutorial(), nullptr);
 }
+
+TEST_F(TutorialDefenseTest, StepsTenAndElevenOpenOnceBonusIsOpenAndStartARide) {
+  for (int s = 1; s <= 5; ++s) store().Stage_Clear_State_Chage(s, save::STAGE_CLEAR_STATE::CLEAR, data::STAGE_DIFFICULTY::EASY);
+  record().Tutorial_Index = 10;
+  record().Bonus_Count = 3;
+  meta::MAINMENU_Script* menu = enter_lobby();
+  ASSERT_NE(menu, nullptr);
+  frame(3);
+  ASSERT_NE(tutorial(), nullptr) << "EASY 5 cleared: the lobby opens step 10";
+  EXPECT_EQ(tutorial()->Index, 10);
+  next();
+  ASSERT_NE(tutorial(), nullptr);
+  EXPECT_EQ(tutorial()->Index, 11);
+  next();
+  EXPECT_EQ(stored().Tutorial_Index, 12);
+  EXPECT_EQ(hub().Game_Mode, core::GAME_MODE::BONUS) << "step 11 starts a Bonus ride";
+  EXPECT_EQ(stored().Bonus_Count, 2) << "the ride spends one of the day's plays";
+  EXPECT_TRUE(menu->MainMenu_State == meta::MAINMENU_STATE::IN_GAME_MOVE_INIT ||
+              menu->MainMenu_State == meta::MAINMENU_STATE::IN_GAME_MOVE);
+}
