@@ -168,6 +168,11 @@ std::string GAMEPLAY_UI_Script::Bullet_Text_For(int now, int max) const {
   return std::to_string(now) + "/" + std::to_string(max);
 }
 
+namespace {
+// The share of a cool-down still to run, 0..1, whatever mode set its length.
+float Cool_Share(float left, float length) { return length > 0.0f ? std::clamp(left / length, 0.0f, 1.0f) : 0.0f; }
+}  // namespace
+
 void GAMEPLAY_UI_Script::update() {
   const engine::Input& in = engine::input();
   Scream_Overlay_Operation(world().time().delta_time());
@@ -177,9 +182,9 @@ void GAMEPLAY_UI_Script::update() {
         Weapon_Bullet_Text->set_text(Bullet_Text_For(w->Magazine_NOW, w->Magazine_MAX));
       }
       if (Broken_Arrow_Gauge_Img) {
-        Broken_Arrow_Gauge_Img->fill_amount = p->Broken_Arrow_Cool_Time_NOW / data::GameConst::Broken_Arrow_Cool_Time_MAX;
+        Broken_Arrow_Gauge_Img->fill_amount = Cool_Share(p->Broken_Arrow_Cool_Time_NOW, p->Broken_Arrow_Cool_Time_Set);
       }
-      if (Recover_Gauge_Img) Recover_Gauge_Img->fill_amount = p->Recover_Cool_Time_NOW / data::GameConst::Recovery_Cool_Time_MAX;
+      if (Recover_Gauge_Img) Recover_Gauge_Img->fill_amount = Cool_Share(p->Recover_Cool_Time_NOW, p->Recover_Cool_Time_Set);
       if (Reload_Gauge_Img && Reload_Gauge_UI_OJ && Reload_Gauge_UI_OJ->active_self()) {
         if (WEAPON_Script* w = p->Use_Weapon_Script()) Reload_Gauge_Img->fill_amount = w->Relaod_Remain_Time();
       }

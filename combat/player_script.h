@@ -120,6 +120,8 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   float Player_Rotation_Speed = 0.01f;
   glm::quat Player_Char_OJ_Rotation{1, 0, 0, 0};
   float Broken_Arrow_Cool_Time_NOW = 0.0f, Recover_Cool_Time_NOW = 0.0f;  // [Units: s]
+  // [Units: s] the cool-downs as they were set (the mode's: 15 s in a Scenario, 40 s in Defense); the HUD's gauges fill against them
+  float Broken_Arrow_Cool_Time_Set = 1.0f, Recover_Cool_Time_Set = 1.0f;
   // The Defense car's flame throwers: cool-down and the burn left of a burst.
   float Flame_Thrower_Cool_Time_Now = 0.0f, Flame_Thrower_Cool_Time_Max = 0.0f, Flame_Thrower_Use_Time = 0.0f;  // [Units: s]
   // The HUD's "Flame_Thrower_Button" (Defense): a burst when one is fitted and cooled down.

@@ -134,7 +134,7 @@ void GAMEPLAY_Script::Broken_Arrow_Button_Event() {
     store.Save_Game_Data.User_Grenade = save::Add_Clamped(store.Save_Game_Data.User_Grenade, -1);
     store.Save_Data();  // a spent item is saved at once, like every payment
   }
-  player->Broken_Arrow_Cool_Time_NOW = Mode->Broken_Arrow_Cool_Time();
+  player->Broken_Arrow_Cool_Time_NOW = player->Broken_Arrow_Cool_Time_Set = Mode->Broken_Arrow_Cool_Time();
   const int scheduled = player->Broken_Arrow_Damage_Init();
   player->Camera_Shake_Start(kStrike_Shake_Time, kStrike_Shake_Size);
   core::Link_Script::i().Vibration_Start(kStrike_Vibration);
@@ -159,7 +159,7 @@ void GAMEPLAY_Script::Recover_Button_Event() {
   const int hp = Recover_HP_After(player->Player_HP_Now);
   *hp_record = hp;
   store.Save_Data();
-  player->Recover_Cool_Time_NOW = Mode->Recover_Cool_Time();
+  player->Recover_Cool_Time_NOW = player->Recover_Cool_Time_Set = Mode->Recover_Cool_Time();
   player->Recover_Effect_Start(hp);
   Sound(kHealKitSound);
   engine::log::info("recover kit: {} hit points, {} kits left", hp, record.User_Recovery);

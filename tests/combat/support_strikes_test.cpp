@@ -288,11 +288,14 @@ TEST_F(StrikeTest, InDefenseTheToolsTakeTheDefenseCoolDownsAndTheKitFillsTheDefe
   g.Broken_Arrow_Button_Event();
   EXPECT_EQ(record().User_Grenade, 2);
   EXPECT_FLOAT_EQ(player_->Broken_Arrow_Cool_Time_NOW, data::GameConst::defense_Grenade_Cool_Time_sec);
+  EXPECT_FLOAT_EQ(player_->Broken_Arrow_Cool_Time_Set, data::GameConst::defense_Grenade_Cool_Time_sec)
+      << "the HUD's gauge fills against the Defense cool-down";
   g.Recover_Button_Event();
   EXPECT_EQ(record().Defense_HP, 7);
   EXPECT_EQ(record().User_HP, 5);
   EXPECT_EQ(record().User_Recovery, 2);
   EXPECT_FLOAT_EQ(player_->Recover_Cool_Time_NOW, data::GameConst::defense_Recovery_Cool_Time_sec);
+  EXPECT_FLOAT_EQ(player_->Recover_Cool_Time_Set, data::GameConst::defense_Recovery_Cool_Time_sec);
   world_.step_frame(90);
   EXPECT_TRUE(outside.hits.empty());
   EXPECT_EQ(inside.hits.size(), 1u);
