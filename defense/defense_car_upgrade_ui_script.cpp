@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "meta/mainmenu_script.h"
+#include "meta/shop_ui_common.h"
 #include "meta/mission_script.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
@@ -28,25 +29,10 @@ constexpr int kLevelKey = 30, kFlameLockKey = 715, kTurretLockKey = 744, kHearts
 save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
 USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
 const data::cData_CSVTable& tables() { return data::DataTables::instance().Data_CSVTable(); }
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
-
-engine::Ref<engine::GameObject> child(engine::GameObject& root, const std::string& name) {
-  return engine::Ref<engine::GameObject>(core::Panel_Child(root, name));
-}
-
-engine::ui::Image* image_of(const engine::Ref<engine::GameObject>& o) {
-  engine::GameObject* g = o.get();
-  return g ? g->get_component<engine::ui::Image>() : nullptr;
-}
-
-void set_text_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
-  if (engine::GameObject* g = o.get()) {
-    if (auto* text = g->get_component<engine::ui::Text>()) text->color = c;
-  }
-}
+using meta::shop::child;
+using meta::shop::image_of;
+using meta::shop::set_text_color;
+using meta::shop::show;
 
 // A figure in its plain form: "12", "11.76".
 std::string number(float v) {

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "meta/mainmenu_script.h"
+#include "meta/shop_ui_common.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
@@ -42,30 +43,14 @@ constexpr int kDifficultyKeys[4] = {680, 681, 682, 683};
 save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
 USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
 const data::cData_CSVTable& tables() { return data::DataTables::instance().Data_CSVTable(); }
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
-
-engine::Ref<engine::GameObject> child(engine::GameObject& root, const std::string& name) {
-  return engine::Ref<engine::GameObject>(core::Panel_Child(root, name));
-}
-
-void set_sprite(const engine::Ref<engine::GameObject>& o, const core::Sprite& sprite) {
-  if (engine::GameObject* g = o.get()) {
-    if (auto* image = g->get_component<engine::ui::Image>()) image->set_sprite(sprite.path);
-  }
-}
+using meta::shop::child;
+using meta::shop::set_sprite;
+using meta::shop::set_text_color;
+using meta::shop::show;
 
 void set_image_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
   if (engine::GameObject* g = o.get()) {
     if (auto* image = g->get_component<engine::ui::Image>()) image->color = c;
-  }
-}
-
-void set_text_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
-  if (engine::GameObject* g = o.get()) {
-    if (auto* text = g->get_component<engine::ui::Text>()) text->color = c;
   }
 }
 
