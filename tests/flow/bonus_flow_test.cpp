@@ -25,12 +25,6 @@ Outcome Run_Holdout(const std::string& args) {
   return test_support::Run_Binary(args, "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8", "2>&1");
 }
 
-engine::Json Stored(const std::string& dir) {
-  engine::Json j = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir + " 2>/dev/null").output, nullptr, false);
-  if (j.is_object() && j.contains("record")) return j["record"];
-  return j;
-}
-
 class BonusFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +70,7 @@ class BonusFlow : public ::testing::Test {
 
 TEST_F(BonusFlow, TwoTapsRideTheHelicopterAndTheResultReturnsToTheLobbyWithOnePlaySpent) {
   Prepare([](save::SAVE_GAME_DATA& r) { r.Bonus_Count = 3; });
-  const engine::Json before = Stored(dir_);
+  const engine::Json before = test_support::Stored_Record(dir_);
   const Outcome ride = Play(
       "expect text Bonus_Playable_Count 3 / 3\n"
       "tap Bonus_Mode_Button\n"
@@ -102,7 +96,7 @@ TEST_F(BonusFlow, TwoTapsRideTheHelicopterAndTheResultReturnsToTheLobbyWithOnePl
       "expect text Bonus_Playable_Count 2 / 3\n",
       90);
   ASSERT_EQ(ride.exit_code, 0) << ride.output.substr(ride.output.size() > 3000 ? ride.output.size() - 3000 : 0);
-  const engine::Json after = Stored(dir_);
+  const engine::Json after = test_support::Stored_Record(dir_);
   EXPECT_EQ(after["Bonus_Count"], 2);
   EXPECT_GT(after["User_Coin"].get<int64_t>(), before["User_Coin"].get<int64_t>()) << "the ride paid coins";
   EXPECT_EQ(after["Mission_Save_Data"]["2002"]["Clear_Count"].get<int>(),
@@ -123,13 +117,13 @@ TEST_F(BonusFlow, WithNoPlayLeftNothingStartsAndTheNextDayBringsThreeAgain) {
       "expect scene 1_MainMenu_Scene\n",
       10);
   ASSERT_EQ(spent.exit_code, 0) << spent.last_line;
-  EXPECT_EQ(Stored(dir_)["Bonus_Count"], 0) << "no ride without a play (the lobby test sees the toast)";
+  EXPECT_EQ(test_support::Stored_Record(dir_)["Bonus_Count"], 0) << "no ride without a play (the lobby test sees the toast)";
 
   // The record was last reset on another day: the plays come back at the start.
   Prepare([today](save::SAVE_GAME_DATA& r) { r.Attendance_Day = today == 1 ? 2 : today - 1; });
   const Outcome next_day = Play("expect text Bonus_Playable_Count 3 / 3\n", 8);
   ASSERT_EQ(next_day.exit_code, 0) << next_day.last_line;
-  EXPECT_EQ(Stored(dir_)["Bonus_Count"], 3);
+  EXPECT_EQ(test_support::Stored_Record(dir_)["Bonus_Count"], 3);
 }
 
 }  // namespace

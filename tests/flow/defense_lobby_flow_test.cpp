@@ -26,12 +26,6 @@ Outcome Run_Holdout(const std::string& args) {
   return test_support::Run_Binary(args, "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8", "2>&1");
 }
 
-engine::Json Stored(const std::string& dir) {
-  engine::Json j = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir + " 2>/dev/null").output, nullptr, false);
-  if (j.is_object() && j.contains("record")) return j["record"];
-  return j;
-}
-
 class DefenseLobbyFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,7 +97,7 @@ TEST_F(DefenseLobbyFlow, StageFiveClearedMountsTheFlameThrowersAndTheCarPanelUpg
       "expect scene 1_MainMenu_Scene\n");
   ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
 
-  const engine::Json r = Stored(dir_);
+  const engine::Json r = test_support::Stored_Record(dir_);
   ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["Car_Weapon_Slot"][0], 0) << "the turret waits for stage 15";
   EXPECT_EQ(r["Car_Weapon_Slot"][1], 21);

@@ -25,12 +25,6 @@ Outcome Run_Holdout(const std::string& args) {
   return test_support::Run_Binary(args, "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8", "2>&1");
 }
 
-engine::Json Stored(const std::string& dir) {
-  engine::Json j = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir + " 2>/dev/null").output, nullptr, false);
-  if (j.is_object() && j.contains("record")) return j["record"];
-  return j;
-}
-
 class ShopFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,7 +121,7 @@ TEST_F(ShopFlow, GoldForCoinsAPackThenAWeaponBoughtUpgradedTwiceAndEquippedInSlo
       "expect text Gold_Value_Text 0\n");
   ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
 
-  const engine::Json r = Stored(dir_);
+  const engine::Json r = test_support::Stored_Record(dir_);
   ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["User_Coin"], 15140);
   EXPECT_EQ(r["User_Gold"], 0);
@@ -145,7 +139,7 @@ TEST_F(ShopFlow, TooFewCoinsOpenTheShortagePopupOnTheCoinViewAndChangeNothing) {
     // Seen before: looking at the weapons has no "new" badge left to clear.
     for (auto& [weapon, w] : r.Weapon_Save_Data) w.New_Mark = false;
   });
-  const engine::Json before = Stored(dir_);
+  const engine::Json before = test_support::Stored_Record(dir_);
   const Outcome run = Play(
       "tap Shop_Weapon_Button\n"
       "wait 0.5\n"
@@ -157,7 +151,7 @@ TEST_F(ShopFlow, TooFewCoinsOpenTheShortagePopupOnTheCoinViewAndChangeNothing) {
       "wait 0.2\n"
       "expect text Coin_Value_Text 7,000\n");
   ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
-  const engine::Json after = Stored(dir_);
+  const engine::Json after = test_support::Stored_Record(dir_);
   EXPECT_EQ(after["User_Coin"], 7000);
   EXPECT_EQ(after["Weapon_Save_Data"]["1002"]["Buy_State"], "UNLOCK");
   EXPECT_EQ(after, before) << "nothing in the record changed";

@@ -24,13 +24,6 @@ namespace {
 
 const char* kEnv = "HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8";
 
-engine::Json Stored(const std::string& dir) {
-  test_support::BinaryRun d = test_support::Run_Binary("save dump --data-dir " + dir, kEnv);
-  engine::Json j = engine::Json::parse(d.output, nullptr, false);
-  if (j.is_object() && j.contains("record")) return j["record"];
-  return j;
-}
-
 int Level(const engine::Json& record, int weapon) {
   return record["Weapon_Save_Data"][std::to_string(weapon)].value("Level", 0);
 }
@@ -106,7 +99,7 @@ TEST(TutorialFlow, AFreshRecordIsWalkedThroughEveryStepToTheEnd) {
   engine::Json summary = engine::Json::parse(r.last_line, nullptr, false);
   ASSERT_TRUE(summary.is_object()) << r.last_line;
   EXPECT_FALSE(summary.contains("error")) << r.last_line;
-  const engine::Json record = Stored(dir);
+  const engine::Json record = test_support::Stored_Record(dir);
   ASSERT_TRUE(record.is_object());
   EXPECT_EQ(record.value("Tutorial_Index", -1), 19) << "every step was pressed and saved";
   EXPECT_EQ(Level(record, 1000), 2) << "step 6 bought one upgrade of the rifle";

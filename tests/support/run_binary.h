@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/json.h"
+
 namespace test_support {
 
 struct BinaryRun {
@@ -35,6 +37,14 @@ inline BinaryRun Run_Binary(const std::string& args, const std::string& env = ""
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// The record `save dump` prints for a data folder (the dump's "record"
+// member); a discarded Json when nothing readable comes out.
+inline engine::Json Stored_Record(const std::string& data_dir, const std::string& env = "") {
+  engine::Json j = engine::Json::parse(Run_Binary("save dump --data-dir " + data_dir, env).output, nullptr, false);
+  if (j.is_object() && j.contains("record")) return j["record"];
+  return j;
 }
 
 }  // namespace test_support
