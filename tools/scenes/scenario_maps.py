@@ -443,9 +443,9 @@ def highway():
                 props.append(car(f"Car_Jam_{k}", [side * 13.6 + rng.uniform(-0.3, 0.3), 0, z], rng.uniform(-12, 12),
                                  colors[rng.randrange(len(colors))]))
                 k += 1
-    for z in range(74, 130, 8):
+    for z in range(74, 114, 8):  # the fog hides what lies further
         for x in (-9.5, -3.2, 3.2, 9.5):
-            if rng.random() < 0.7:
+            if rng.random() < 0.6:
                 props.append(car(f"Car_Jam_{k}", [x + rng.uniform(-0.8, 0.8), 0, z + rng.uniform(-1.5, 1.5)],
                                  rng.uniform(-25, 25), colors[rng.randrange(len(colors))]))
                 k += 1
@@ -474,7 +474,7 @@ def highway():
         n = "L" if side < 0 else "R"
         props += [part(f"Guard_Rail_{n}", [side * 15.4, 0.6, 40], [0.1, 0.3, 170], [0.75, 0.76, 0.78])]
         props += [part(f"Guard_Post_{n}_{k}", [side * 15.45, 0.35, z], [0.12, 0.7, 0.12], [0.5, 0.5, 0.52]) for k, z in
-                  enumerate(range(-40, 125, 6))]
+                  enumerate(range(-40, 125, 12))]
         props += [part(f"Sound_Wall_{n}", [side * 24, 2.5, 40], [0.4, 5, 170], [0.66, 0.6, 0.5])]
         props += [lamp(f"Lamp_{n}_{k}", [side * 15.8, 0, z], -side, bulb=[1.0, 0.95, 0.8], height=7.5, lit=False)
                   for k, z in enumerate(range(2, 110, 20))]
@@ -762,7 +762,7 @@ def rooftop():
     for (x, z), side in zip(JUMP_AT, "LR"):
         props.append(group(f"AC_Jump_{side}", [x, 0, z], [
             part(f"AC_Jump_{side}_Box", [0, 0.7, 0], [3.6, 1.4, 2.0], [0.72, 0.74, 0.76]),
-            part(f"AC_Jump_{side}_Grille", [0, 0.7, -1.02], [3.2, 1.0, 0.04], [0.3, 0.32, 0.34]),
+            part(f"AC_Jump_{side}_Grille", [0, 0.7, -1.02], [3.2, 1.0, 0.04], [0.46, 0.48, 0.5]),
             part(f"AC_Jump_{side}_Fan_0", [-0.9, 1.42, 0], [1.2, 0.05, 1.2], [0.15, 0.15, 0.17], "cylinder"),
             part(f"AC_Jump_{side}_Fan_1", [0.9, 1.42, 0], [1.2, 0.05, 1.2], [0.15, 0.15, 0.17], "cylinder")]))
     for (x, z), side in zip(CLIMB_AT, "LR"):
