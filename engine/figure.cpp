@@ -382,17 +382,21 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
   GameObject& neck = figure_bone(chest, "Neck", {0, chest_h, 0.02f * s}, figure_euler(in.hunch * 0.4f, 0, 0));
   figure_shape(neck, MeshKind::cylinder, {0, 0.05f * s, 0}, {head * 0.45f, 0.1f * s, head * 0.45f}, skin_dark);
   if (in.throat_sacs) {
-    // A swollen goitre of bile under the jaw, two more at the sides of the
-    // neck, boils on the shoulders; their tips glow.
-    figure_shape(neck, MeshKind::sphere, {0, 0.03f * s, head * 0.32f}, {head * 0.8f, head * 0.62f, head * 0.62f}, in.sacs);
+    // A swollen goitre of bile hanging under the jaw over the collar, two
+    // more at the sides of the neck, boils on the shoulders; their tips glow.
+    figure_shape(neck, MeshKind::sphere, {0, -0.02f * s, head * 0.48f}, {head * 1.05f, head * 0.85f, head * 0.8f}, in.sacs);
+    figure_shape(chest, MeshKind::sphere, {0, chest_h * 0.78f, depth * 0.55f}, {shoulder_w * 0.55f, chest_h * 0.32f, depth * 0.5f},
+                 shade(in.sacs, 0.85f));
     for (float side : {-1.0f, 1.0f}) {
-      figure_shape(neck, MeshKind::sphere, {side * head * 0.34f, 0.06f * s, head * 0.08f}, glm::vec3(head * 0.46f),
-                   shade(in.sacs, 0.9f));
-      figure_shape(chest, MeshKind::sphere, {side * shoulder_w * 0.32f, chest_h * 0.98f, depth * 0.1f},
-                   glm::vec3(head * 0.42f), shade(in.sacs, 0.85f));
-      figure_shape(neck, MeshKind::sphere, {side * head * 0.14f, 0.02f * s, head * 0.62f}, glm::vec3(head * 0.12f),
-                   shade(in.sacs, 1.3f), {1, 0, 0, 0}, true);
+      figure_shape(neck, MeshKind::sphere, {side * head * 0.42f, 0.04f * s, head * 0.18f}, glm::vec3(head * 0.62f),
+                   shade(in.sacs, 0.92f));
+      figure_shape(chest, MeshKind::sphere, {side * shoulder_w * 0.36f, chest_h * 0.98f, depth * 0.15f},
+                   glm::vec3(head * 0.58f), shade(in.sacs, 0.8f));
+      figure_shape(neck, MeshKind::sphere, {side * head * 0.2f, 0.0f, head * 0.86f}, glm::vec3(head * 0.18f),
+                   shade(in.sacs, 1.25f), {1, 0, 0, 0}, true);
     }
+    figure_shape(chest, MeshKind::sphere, {0, chest_h * 0.72f, depth * 0.82f}, glm::vec3(head * 0.2f), shade(in.sacs, 1.25f),
+                 {1, 0, 0, 0}, true);
   }
 
   GameObject& head_bone = figure_bone(neck, "Head", {0, 0.09f * s, 0}, figure_euler(-in.hunch * 0.6f, 0, 0));
@@ -472,14 +476,15 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
       // whatever pitch the chest's hunch and the arm's reach gave the hand.
       const float hand_pitch = in.hunch * 0.85f - in.arm_reach - 10.0f;
       GameObject& rifle = figure_bone(hand, "Rifle", {0, -0.05f * s * k, 0.02f * s}, figure_euler(-hand_pitch, 0, 0));
-      const glm::vec3 metal{0.13f, 0.13f, 0.14f};
-      figure_shape(rifle, MeshKind::box, {0, 0.03f * s, 0.1f * s}, {0.055f * s, 0.09f * s, 0.42f * s}, metal);
-      figure_shape(rifle, MeshKind::box, {0, 0.04f * s, 0.48f * s}, {0.028f * s, 0.028f * s, 0.36f * s}, metal);
-      figure_shape(rifle, MeshKind::box, {0, -0.06f * s, 0.16f * s}, {0.04f * s, 0.14f * s, 0.06f * s}, metal,
+      const glm::vec3 metal{0.16f, 0.16f, 0.18f};
+      const float gun = 1.3f * s;  // a rifle reads at phone size a little larger than life
+      figure_shape(rifle, MeshKind::box, {0, 0.03f * gun, 0.1f * gun}, {0.055f * gun, 0.09f * gun, 0.42f * gun}, metal);
+      figure_shape(rifle, MeshKind::box, {0, 0.04f * gun, 0.48f * gun}, {0.028f * gun, 0.028f * gun, 0.36f * gun}, metal);
+      figure_shape(rifle, MeshKind::box, {0, -0.06f * gun, 0.16f * gun}, {0.04f * gun, 0.14f * gun, 0.06f * gun}, metal,
                    figure_euler(15.0f, 0, 0));
-      figure_shape(rifle, MeshKind::box, {0, 0.0f, -0.2f * s}, {0.05f * s, 0.1f * s, 0.22f * s}, {0.3f, 0.22f, 0.14f});
-      figure_shape(rifle, MeshKind::box, {0, 0.1f * s, 0.08f * s}, {0.03f * s, 0.04f * s, 0.1f * s}, metal);
-      figure_bone(rifle, "Rifle_Muzzle", {0, 0.04f * s, 0.68f * s});
+      figure_shape(rifle, MeshKind::box, {0, 0.0f, -0.2f * gun}, {0.05f * gun, 0.1f * gun, 0.22f * gun}, {0.3f, 0.22f, 0.14f});
+      figure_shape(rifle, MeshKind::box, {0, 0.1f * gun, 0.08f * gun}, {0.03f * gun, 0.04f * gun, 0.1f * gun}, metal);
+      figure_bone(rifle, "Rifle_Muzzle", {0, 0.04f * gun, 0.68f * gun});
     }
   }
 
