@@ -59,10 +59,6 @@ void GAMEPLAY_Script::Mission_Plus(int mission_index) {
   USER_SAVE_DATA_Script::i().Mission_Count_Plus(mission_index, 1);
 }
 
-void GAMEPLAY_Script::Not_In_This_Build(const char* what) {
-  if (Logged_Once_.insert(what).second) engine::log::warn("{}: not in this build yet", what);
-}
-
 // --- creation -------------------------------------------------------------------------------
 
 void GAMEPLAY_Script::start() { First_Awake_Init(); }

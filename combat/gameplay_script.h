@@ -286,6 +286,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   friend class defense::DEFENSE_Mode;
   friend class bonus::BONUS_Mode;
   friend class TEST_Mode;
+  friend class ZOMBIE_STREAM_Mode;
   const data::cData_CSVTable& tables() const;
   int Stage_Rows_From(int s) const;
   void Mode_Data_Init();
@@ -305,7 +306,6 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Retry_Start_Event();
   void Mission_Plus(int mission_index);
   int Round_Robin(int& value, int count);
-  void Not_In_This_Build(const char* what);
 
   std::unordered_set<const void*> Counted_Unknown_;  // kills of zombies outside the live map
   std::unordered_set<std::string> Logged_Once_;
