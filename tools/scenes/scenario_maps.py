@@ -436,17 +436,19 @@ def highway():
     colors = [[0.75, 0.15, 0.12], [0.18, 0.3, 0.6], [0.85, 0.85, 0.85], [0.2, 0.2, 0.2], [0.8, 0.65, 0.15],
               [0.3, 0.5, 0.35], [0.55, 0.55, 0.6], [0.45, 0.25, 0.12]]
     # The jam: cars nose to tail on the shoulders, in the lanes beyond the zombies' start and a few between.
+    # Only the cars among the zombies are named "Car_..." (they wobble when brushed); the jam out of their
+    # reach is "Jam_..." and carries no trigger.
     k = 0
     for side in (-1, 1):
         for z in range(-4, 100, 7):
             if rng.random() < 0.75:
-                props.append(car(f"Car_Jam_{k}", [side * 13.6 + rng.uniform(-0.3, 0.3), 0, z], rng.uniform(-12, 12),
+                props.append(car(f"Jam_{k}", [side * 13.6 + rng.uniform(-0.3, 0.3), 0, z], rng.uniform(-12, 12),
                                  colors[rng.randrange(len(colors))]))
                 k += 1
     for z in range(74, 114, 8):  # the fog hides what lies further
         for x in (-9.5, -3.2, 3.2, 9.5):
             if rng.random() < 0.6:
-                props.append(car(f"Car_Jam_{k}", [x + rng.uniform(-0.8, 0.8), 0, z + rng.uniform(-1.5, 1.5)],
+                props.append(car(f"Jam_{k}", [x + rng.uniform(-0.8, 0.8), 0, z + rng.uniform(-1.5, 1.5)],
                                  rng.uniform(-25, 25), colors[rng.randrange(len(colors))]))
                 k += 1
     props += [car("Car_Parked_0", [-8.6, 0, 33.2], 14, [0.85, 0.85, 0.85]),
