@@ -600,7 +600,7 @@ def farm():
         part(f"Pole_{k}_Lantern", [0.35, 5.4, 0], [0.35, 0.35, 0.35], [1.0, 0.75, 0.4], "sphere", emissive=True)])
         for k, z in enumerate(range(0, 100, 18))]
     return {"title": "Farm at harvest dusk", "sky": [0.93, 0.66, 0.42], "fog": [0.86, 0.62, 0.44],
-            "fog_range": [28, 115], "sun": ([16, 120, 0], [1.0, 0.72, 0.45], [0.38, 0.32, 0.27]),
+            "fog_range": [28, 115], "sun": ([22, 35, 0], [1.0, 0.72, 0.45], [0.4, 0.34, 0.29]),
             "ground": ground, "props": props}
 
 
@@ -777,7 +777,7 @@ def rooftop():
         part("Cover_Front_Duct_Band", [0.4, 0.4, -0.31], [5.2, 0.08, 0.02], [0.5, 0.52, 0.55]),
         part("Cover_Front_Crate", [-2.6, 0.35, 0], [0.9, 0.7, 0.8], [0.55, 0.4, 0.22])]))
     return {"title": "City rooftop at sunset", "sky": [0.5, 0.32, 0.52], "fog": [0.46, 0.3, 0.48],
-            "fog_range": [30, 140], "sun": ([14, -150, 0], [1.0, 0.58, 0.55], [0.34, 0.28, 0.4]),
+            "fog_range": [30, 140], "sun": ([18, -35, 0], [1.0, 0.58, 0.55], [0.34, 0.28, 0.4]),
             "ground": ground, "props": props}
 
 
