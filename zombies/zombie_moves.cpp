@@ -288,7 +288,8 @@ void ZOMBIE_Script::On_JUMP_END(const Frame& frame) {
 
 // --- climb -------------------------------------------------------------------------------------
 
-void ZOMBIE_Script::On_CLIMB_START(const Frame&) {
+void ZOMBIE_Script::On_CLIMB_START(const Frame& frame) {
+  Climb_Ground_Y = frame.pos.y;
   Atk_Routine_Stop();
   Navi_Move_Resume();
   Navi_Speed_Set(Zombie_Move_Speed);
@@ -306,14 +307,17 @@ void ZOMBIE_Script::On_CLIMB_MOVE(const Frame& frame) {
     Zombie_Action_State = STATE::MOVE_INIT;
     return;
   }
+  // The marker may stand on the wall's top: the reach is measured over the
+  // ground, or a wall higher than the reach could never be climbed.
   const glm::vec3 foot = wall->world_position();
-  if (glm::distance(pos, foot) > kClimb_Foot_Reach) {
+  if (glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(foot.x, foot.z)) > kClimb_Foot_Reach) {
     Navi_Move_To(foot, dt);
   } else {
     Navi_Move_Stop();
     const float speed = Zombie_Type == ZOMBIE_TYPE::RUN ? kClimb_Approach_Speed_Runner : kClimb_Approach_Speed;
     if (Move_Straight_Toward(foot, speed, dt)) {
       Climb_Ani_Time = 0.0f;
+      Climb_Top_Y = foot.y;
       Animator_Play(ZOMBIE_ANI_INDEX::ANI_CLIMB);
       Zombie_Action_State = STATE::CLIMB;
     }
@@ -323,8 +327,13 @@ void ZOMBIE_Script::On_CLIMB_MOVE(const Frame& frame) {
 void ZOMBIE_Script::On_CLIMB(const Frame& frame) {
   const float dt = frame.dt;
   Target_LookAt(dt);
-  object().set_world_position(object().world_position() + object().forward() * (kClimb_Speed * dt));
+  glm::vec3 at = object().world_position() + object().forward() * (kClimb_Speed * dt);
+  // Over the top in the first half, down the near side in the second: the
+  // zombie stands on the ground again when it walks on.
   Climb_Ani_Time += dt;
+  const float down = glm::clamp((Climb_Ani_Time - 0.5f * kClimb_Time) / (0.5f * kClimb_Time), 0.0f, 1.0f);
+  at.y = Climb_Top_Y + (Climb_Ground_Y - Climb_Top_Y) * down;
+  object().set_world_position(at);
   if (Climb_Ani_Time >= kClimb_Time) {
     Climb_Ani_Time = 0.0f;
     Zombie_Action_State = STATE::MOVE_INIT;

@@ -130,6 +130,7 @@ class ZOMBIE_Script : public engine::Component, public ZOMBIE_Calls {
   float Jump_Ani_Time = 0.0f;
   int Climb_Point_Index = 0;
   float Climb_Ani_Time = 0.0f;
+  float Climb_Ground_Y = 0.0f, Climb_Top_Y = 0.0f;  // [Units: m] where a climb starts and how high it goes
   int Scramer_Point_Index = 0, Scramer_Move_Step = 0;
   glm::vec3 Wander_Target_Pos{0.0f};
   float Wander_Wait_Time_Now = 0.0f, Wander_Wait_Time_Max = 0.0f;

@@ -244,24 +244,44 @@ TEST_F(ZombieTest, LevelAndLedgeJumpsFlyAndLandOnTheSurface) {
   }
 }
 
+// The wall's marker stands at its foot or, as on the play maps, on its top
+// 2.6 m up (higher than the climber's reach): either way the climber walks to
+// it, goes up to the marker, over, and comes down on the near side on the
+// ground it started from.
 TEST_F(ZombieTest, ClimberWalksToTheWallClimbsForTwoAndAHalfSecondsThenWalks) {
-  auto& set = world_.create("ZOMBIE_CLIMB_POINT").add_component<zombies::ZOMBIE_CLIMB_POINT_Script>();
-  set.Start_OJ.emplace_back(&Marker("C_Start", {0, 0, 20}));
-  set.Climb_OJ.emplace_back(&Marker("C_Wall", {0, 0, 15}));
-  zombies::ZOMBIE_INIT_DATA init;
-  init.Make_Type = ZOMBIE_MAKE_TYPE::CLIMB;
-  init.Climb_Point_Script = &set;
-  ZOMBIE_Script& z = Make(1, {}, init);
-  EXPECT_EQ(z.Zombie_Action_State, S::CLIMB_START);
-  world_.step_frame();
-  EXPECT_EQ(z.Zombie_Action_State, S::CLIMB_MOVE);
-  Step_Until([&] { return z.Zombie_Action_State == S::CLIMB; }, 10.0f);
-  ASSERT_EQ(z.Zombie_Action_State, S::CLIMB);
-  EXPECT_LE(glm::distance(z.object().world_position(), glm::vec3(0, 0, 15)), 1e-3f);
-  EXPECT_EQ(z.Ani_Index_Now, zombies::ZOMBIE_ANI_INDEX::ANI_CLIMB);
-  const float climbed = Step_Until([&] { return z.Zombie_Action_State != S::CLIMB; }, 5.0f);
-  EXPECT_NEAR(climbed, 2.5f, 0.05f);
-  EXPECT_EQ(z.Zombie_Action_State, S::MOVE_INIT);
+  for (const float top : {0.0f, 2.6f}) {
+    SCOPED_TRACE(top);
+    auto& set = world_.create("ZOMBIE_CLIMB_POINT").add_component<zombies::ZOMBIE_CLIMB_POINT_Script>();
+    set.Start_OJ.emplace_back(&Marker("C_Start", {0, 0, 20}));
+    set.Climb_OJ.emplace_back(&Marker("C_Wall", {0, top, 15}));
+    zombies::ZOMBIE_INIT_DATA init;
+    init.Make_Type = ZOMBIE_MAKE_TYPE::CLIMB;
+    init.Climb_Point_Script = &set;
+    ZOMBIE_Script& z = Make(1, {}, init);
+    EXPECT_EQ(z.Zombie_Action_State, S::CLIMB_START);
+    world_.step_frame();
+    EXPECT_EQ(z.Zombie_Action_State, S::CLIMB_MOVE);
+    Step_Until([&] { return z.Zombie_Action_State == S::CLIMB; }, 10.0f);
+    ASSERT_EQ(z.Zombie_Action_State, S::CLIMB);
+    EXPECT_LE(glm::distance(z.object().world_position(), glm::vec3(0, top, 15)), 1e-3f);
+    EXPECT_EQ(z.Ani_Index_Now, zombies::ZOMBIE_ANI_INDEX::ANI_CLIMB);
+    float highest = 0.0f;
+    const float climbed = Step_Until(
+        [&] {
+          highest = std::max(highest, z.object().world_position().y);
+          return z.Zombie_Action_State != S::CLIMB;
+        },
+        5.0f);
+    EXPECT_NEAR(climbed, 2.5f, 0.05f);
+    EXPECT_EQ(z.Zombie_Action_State, S::MOVE_INIT);
+    const glm::vec3 down = z.object().world_position();
+    EXPECT_NEAR(highest, top, 1e-3f) << "up to the marker and no higher";
+    EXPECT_NEAR(down.y, 0.0f, 1e-3f) << "back on the ground";
+    EXPECT_LT(down.z, 15.0f - 2.0f) << "over the wall, on the player's side";
+    z.object().destroy();
+    set.object().destroy();
+    world_.step_frame();
+  }
 }
 
 TEST_F(ZombieTest, ScreamerScreamsOnArrivalAndEveryDelayCallingHelpWithItsOrder) {
