@@ -9,6 +9,7 @@
 
 #include "combat/damage_num_script.h"
 #include "combat/player_components.h"
+#include "combat/player_script.h"
 #include "combat/spawn.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
@@ -28,6 +29,7 @@ using stage_test::StageTest;
 struct Map_Case {
   const char* scene;
   bool boss;
+  int stage;  // the first stage played on the map
 };
 
 class StageMapTest : public StageTest, public ::testing::WithParamInterface<Map_Case> {};
@@ -143,6 +145,100 @@ TEST_P(StageMapTest, EveryZombieMarkerHasAWalkToThePlayer) {
   EXPECT_GE(markers, c.boss ? 12 : 28) << c.scene;
 }
 
+// Every zombie of the map's first stage comes all the way to the post: the
+// stage plays with the real tables and zombies, the player cannot fall, and
+// each zombie is shot down the moment it strikes (at arm's length, or from its
+// range for those that spit or shoot), so the waves go on; the boss is left
+// standing and only has to strike. Every zombie made early enough to have
+// walked in from the farthest start at the slowest pace must have struck (a
+// screamer, which calls the others from its vantage point, must have got
+// there); one left standing somewhere (in a prop, on a scrap of walkable mesh,
+// at a wall it cannot climb) fails with where it stands.
+TEST_P(StageMapTest, EveryZombieOfItsFirstStageComesToThePost) {
+  const Map_Case& c = GetParam();
+  constexpr float kRun = 360.0f;       // [Units: s] game time played
+  constexpr float kWalk_In = 150.0f;   // [Units: s] the slowest walker's way from the farthest start, with detours
+  game::register_game_components();
+  engine::Simulation sim(world_);
+  hub().Game_Mode = core::GAME_MODE::SCENARIO;
+  hub().Now_Stage_Index = c.stage;
+  hub().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
+  ASSERT_TRUE(sim.scenes().load(c.scene));
+  test_support::Skip_Fly_In(world_, [&] { sim.step_frame(true); });
+  auto* g = world_.find(combat::kGamePlayObjectName)->get_component<combat::GAMEPLAY_Script>();
+  ASSERT_NE(g, nullptr);
+  for (int i = 0; i < 200 && g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) sim.step_frame(true);
+  ASSERT_EQ(g->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+  auto* player = world_.find_component<combat::PLAYER_Script>();
+  ASSERT_NE(player, nullptr);
+  g->Zombie_Wander_State_Change();  // as the first shot does
+
+  using State = zombies::ZOMBIE_ACTION_STATE;
+  auto striking = [](State s) {
+    return s == State::ATK || s == State::RUSH_ATK || s == State::BOSS_1_ATK_WAIT || s == State::BOSS_1_ATK ||
+           s == State::BOSS_2_ATK;
+  };
+  world_.step_frame();  // the point sets find their markers
+  const combat::Point_Sets sets = combat::Find_Point_Sets(world_);
+  auto at_vantage = [&](const glm::vec3& at) {
+    if (!sets.Screamer) return false;
+    for (const auto& end : sets.Screamer->End_OJ)
+      if (end && glm::distance(end->world_position(), at) < 1.0f) return true;
+    return false;
+  };
+  struct Seen {
+    float made = 0.0f;
+    int index = 0;
+    data::ZOMBIE_TYPE type = data::ZOMBIE_TYPE::NORMAL;
+    bool struck = false;
+    glm::vec3 at{0.0f};
+    State state = State::IDLE;
+  };
+  std::map<int, Seen> seen;
+  const int frames = static_cast<int>(kRun / engine::Time::kFixedStep);
+  for (int f = 0; f < frames && g->GamePlay_State_Return() == combat::GAMEPLAY_STATE::GAME_PLAY; ++f) {
+    record().User_HP = player->Player_HP_Max;  // the post holds however often it is struck
+    sim.step_frame(true);
+    const float now = static_cast<float>(world_.time().unscaled_time());
+    for (auto& [id, entry] : g->Zombie_Script) {
+      zombies::ZOMBIE_Calls* z = entry.live();
+      if (!z || z->Zombie_Dead_Check()) continue;
+      auto [it, fresh] = seen.try_emplace(id);
+      Seen& s = it->second;
+      if (fresh) {
+        s.made = now;
+        s.index = entry.Zombie_Index;
+        s.type = entry.Zombie_Type;
+      }
+      s.state = z->Zombie_Action_State_Return();
+      if (entry.object) s.at = entry.object->world_position();
+      const bool boss = s.type == data::ZOMBIE_TYPE::BOSS_1 || s.type == data::ZOMBIE_TYPE::BOSS_2;
+      if (s.type == data::ZOMBIE_TYPE::SCREAMER && at_vantage(s.at)) s.struck = true;
+      if (!striking(s.state)) continue;
+      s.struck = true;
+      if (boss) continue;
+      zombies::ZOMBIE_HIT_DATA hit;
+      hit.Damage_Value = hit.Damage_View = 1000000;
+      z->Zombie_Damage_Operation(hit);
+    }
+  }
+  const float end = static_cast<float>(world_.time().unscaled_time());
+  // A cleared stage had every zombie it made come in; a running one only those made early enough.
+  const bool cleared = g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY;
+  EXPECT_NE(g->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_OVER_INIT) << c.scene;
+  int due = 0, struck = 0;
+  for (const auto& [id, s] : seen) {
+    struck += s.struck ? 1 : 0;
+    if (!cleared && s.made > end - kWalk_In) continue;
+    ++due;
+    EXPECT_TRUE(s.struck) << c.scene << ": zombie " << id << " (kind " << s.index << ", made at " << s.made
+                          << " s) never reached the post; it stands at " << s.at.x << ", " << s.at.y << ", " << s.at.z
+                          << " in state " << zombies::Zombie_Action_State_Name(s.state);
+  }
+  EXPECT_GE(due, c.boss ? 3 : 10) << c.scene << ": too few zombies came to judge the map (" << seen.size()
+                                << " made in " << end << " s, " << struck << " struck)";
+}
+
 // Each chapter plays on two maps of its own, the first three stages on one
 // and the next three on the other, in every difficulty; no map serves two
 // chapters, and every boss fight is in the arena.
@@ -173,12 +269,12 @@ TEST(StageMapRows, EachChapterHasTwoMapsOfItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, StageMapTest,
-                         ::testing::Values(Map_Case{"Map_001", false}, Map_Case{"Map_002", false},
-                                           Map_Case{"Map_003", false}, Map_Case{"Map_004", false},
-                                           Map_Case{"Map_005", true}, Map_Case{"Map_006", false},
-                                           Map_Case{"Map_007", false}, Map_Case{"Map_008", false},
-                                           Map_Case{"Map_009", false}, Map_Case{"Map_010", false},
-                                           Map_Case{"Map_011", false}),
+                         ::testing::Values(Map_Case{"Map_001", false, 1}, Map_Case{"Map_002", false, 4},
+                                           Map_Case{"Map_003", false, 8}, Map_Case{"Map_004", false, 11},
+                                           Map_Case{"Map_005", true, 7}, Map_Case{"Map_006", false, 15},
+                                           Map_Case{"Map_007", false, 18}, Map_Case{"Map_008", false, 22},
+                                           Map_Case{"Map_009", false, 25}, Map_Case{"Map_010", false, 29},
+                                           Map_Case{"Map_011", false, 32}),
                          [](const ::testing::TestParamInfo<Map_Case>& info) { return std::string(info.param.scene); });
 
 }  // namespace
