@@ -2,7 +2,8 @@
 //
 //   1. shaders      the lit mesh program and the 2D program
 //   2. meshes       GPU copies of MeshData, cached by mesh id
-//   3. world        cameras, lights, opaque then blended meshes
+//   3. world        cameras, lights, opaque meshes near to far, then blended
+//                   ones far to near; what a camera cannot see is skipped
 //   4. 2D           a batch of textured quads, flushed when the texture changes
 //   5. text         lines rendered once (engine/fonts.h) and cached by text and size
 //   6. images       PNG textures and screenshots
@@ -326,6 +327,7 @@ class GlRenderer final : public Renderer {
     // Off screen for a look or a reduced render size; the pass scales it up.
     static const PostProfile kAsDrawn{};
     const bool off_screen = (look || world_scale_ < 1.0f) && bind_post_target();
+    stats_.world_size = off_screen ? post_.size : glm::ivec2(width_, height_);
     if (off_screen) {
       glDepthMask(GL_TRUE);
       glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
@@ -373,17 +375,15 @@ class GlRenderer final : public Renderer {
       glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(cam->fog_color)));
       glUniform2f(p.fog_range, cam->fog_start, std::max(cam->fog_end, cam->fog_start + 1e-3f));
 
+      camera_draws(view_.meshes, *cam, aspect, draws_);
+      stats_.culled += draws_.culled;
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
-      for (const MeshRenderer* m : view_.meshes) {
-        if (m->color.a >= 0.999f) draw_mesh(*m, *cam);
-      }
+      for (const DrawItem& d : draws_.opaque) draw_mesh_unchecked(*d.mesh);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (const MeshRenderer* m : view_.meshes) {
-        if (m->color.a < 0.999f) draw_mesh(*m, *cam);
-      }
+      for (const DrawItem& d : draws_.blended) draw_mesh_unchecked(*d.mesh);
       glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
@@ -539,11 +539,6 @@ class GlRenderer final : public Renderer {
     return &meshes_.emplace(mesh->id, std::move(g)).first->second;
   }
 
-  void draw_mesh(const MeshRenderer& m, const Camera& cam) {
-    if (!on_layers(m.object().layer(), cam.culling_mask)) return;
-    draw_mesh_unchecked(m);
-  }
-
   void draw_mesh_unchecked(const MeshRenderer& m) {
     const MeshHandle& mesh = m.mesh();
     if (!mesh || mesh->vertices.empty()) return;
@@ -674,8 +669,7 @@ class GlRenderer final : public Renderer {
   // the world scale), made or remade on demand.
   bool bind_post_target() {
     if (!post_.program || post_.failed) return false;
-    const glm::ivec2 size(std::max(1, static_cast<int>(std::lround(width_ * world_scale_))),
-                          std::max(1, static_cast<int>(std::lround(height_ * world_scale_))));
+    const glm::ivec2 size = world_target_size();
     if (!post_.fbo || post_.size != size) {
       free_post_target();
       post_.size = size;
@@ -748,6 +742,7 @@ class GlRenderer final : public Renderer {
   std::vector<Vertex2d> batch_;
   GLuint batch_texture_ = 0;
   SceneView view_;
+  DrawLists draws_;
   std::vector<const MeshRenderer*> model_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, TextLine> text_;
