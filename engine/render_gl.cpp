@@ -40,6 +40,13 @@ constexpr int64_t kSweepEveryFrames = 120;
 
 // 1. shaders ------------------------------------------------------------------
 
+// Lighting is worked out per vertex: meshes are flat shaded with directional
+// lights, so every vertex of a face gets the same light and the picture is
+// the one a per-pixel light would draw, at a fraction of the cost on a
+// software rasteriser, where pixel shading is most of a frame. The fog stays
+// per pixel: the vector from the eye is interpolated (it is linear across a
+// triangle) and only its length is taken per pixel, so a ground plane's far
+// corners still fog while its middle does not.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -47,22 +54,6 @@ layout(location = 2) in vec3 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
-out vec3 v_normal;
-out vec3 v_color;
-out vec3 v_world;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  gl_Position = u_view_proj * world;
-  v_normal = u_normal_matrix * a_normal;
-  v_color = a_color;
-  v_world = world.xyz;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 v_normal;
-in vec3 v_color;
-in vec3 v_world;
 uniform vec3 u_camera_position;
 uniform vec4 u_color;
 uniform bool u_emissive;
@@ -70,24 +61,35 @@ uniform vec3 u_ambient;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];  // towards the light
 uniform vec3 u_light_color[4];
-uniform bool u_fog;
-uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;
-out vec4 frag;
+out vec3 v_color;
+out vec3 v_eye;
 void main() {
-  vec3 base = u_color.rgb * v_color;
+  vec4 world = u_model * vec4(a_position, 1.0);
+  gl_Position = u_view_proj * world;
+  vec3 base = u_color.rgb * a_color;
   vec3 c = base;
   if (!u_emissive) {
-    vec3 n = normalize(v_normal);
+    vec3 n = normalize(u_normal_matrix * a_normal);
     vec3 light = u_ambient;
     for (int i = 0; i < u_light_count; ++i) light += u_light_color[i] * max(dot(n, u_light_direction[i]), 0.0);
     c = base * light;
   }
-  if (u_fog) {
-    // Per pixel: a ground plane's corners are far away, its middle is not.
-    float f = clamp((distance(v_world, u_camera_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
-    c = mix(c, u_fog_color, f);
-  }
+  v_color = c;
+  v_eye = world.xyz - u_camera_position;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 v_color;
+in vec3 v_eye;
+uniform vec4 u_color;
+uniform bool u_fog;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;  // start, 1 / (end - start)
+out vec4 frag;
+void main() {
+  vec3 c = v_color;
+  if (u_fog) c = mix(c, u_fog_color, clamp((length(v_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0));
   frag = vec4(c, u_color.a);
 }
 )";
@@ -373,7 +375,7 @@ class GlRenderer final : public Renderer {
       glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
       glUniform1i(p.fog, cam->fog ? 1 : 0);
       glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(cam->fog_color)));
-      glUniform2f(p.fog_range, cam->fog_start, std::max(cam->fog_end, cam->fog_start + 1e-3f));
+      glUniform2f(p.fog_range, cam->fog_start, 1.0f / std::max(cam->fog_end - cam->fog_start, 1e-3f));
 
       camera_draws(view_.meshes, *cam, aspect, draws_);
       stats_.culled += draws_.culled;
