@@ -8,10 +8,11 @@
 //   BM_Hard_Busiest_Rendered  a HARD stage drawn at 1280 x 720 in a window
 //                             (run it under Xvfb with LIBGL_ALWAYS_SOFTWARE=1);
 //                             one frame per fixed step, as fast as it draws;
-//                             reports the median and the 1 % low frame rate
-//                             over the frames with the most zombies alive.
-//                             The save holds a late-game kit so every wave is
-//                             reached. Skipped without a display.
+//                             a crowd of 32 zombies kept alive for 20 game
+//                             seconds; reports the median and the 1 % low
+//                             frame rate over those frames. The save holds a
+//                             late-game kit so the player lives through it.
+//                             Skipped without a display.
 //                             HOLDOUT_BENCH_HARD_STAGE picks the stage (default 3).
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,9 @@
 #include "app/frontend.h"
 #include "app/game_hooks.h"
 #include "app/options.h"
+#include "combat/gameplay_script.h"
 #include "combat/gameplay_types.h"
+#include "combat/spawn.h"
 #include "combat/player_script.h"
 #include "core/service.h"
 #include "engine/input.h"
@@ -76,6 +79,7 @@ struct Hooks {
   std::function<void(engine::World&)> prepare;
   std::function<bool(engine::World&, app::Frontend&, double game_seconds)> each_frame;
   std::string data_dir;  // kept between runs when set
+  int width = 1280, height = 720;  // [Units: px] the window of a rendered run
 };
 
 StageRun play(const std::string& difficulty, int stage, bool window, uint64_t seed, double max_seconds,
@@ -83,6 +87,8 @@ StageRun play(const std::string& difficulty, int stage, bool window, uint64_t se
   StageRun run;
   app::Options o;
   o.headless = !window;
+  o.width = hooks.width;
+  o.height = hooks.height;
   o.fast = true;
   o.autoplay = true;
   o.seed = seed;
@@ -191,6 +197,37 @@ void BM_Stage1_Easy_Headless(benchmark::State& state) {
 BENCHMARK(BM_Stage1_Easy_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// The crowd the busiest frames are drawn with. The stage's own waves keep
+// fewer than ten zombies alive at once, so once the stage is in play the
+// bench tops the living up to kBusy_Crowd, one a frame, from the stage's
+// first-wave group at the stage's own start points, and measures
+// kBusy_Seconds of game time from the frame the crowd is first full. Seeded
+// and driven by the built-in player, so every run draws the same frames.
+constexpr int kBusy_Crowd = 32;
+constexpr double kBusy_Seconds = 20.0;  // [Units: s] game time measured with the crowd
+
+struct Crowd {
+  double full_at = -1.0;  // [Units: s] game time the crowd was first full; -1 before
+  int made = 0;           // zombies the bench added
+};
+
+// Tops the crowd up; false once the measured stretch is over.
+bool keep_crowd(engine::World& world, double t, Crowd& crowd) {
+  auto* g = dynamic_cast<combat::GAMEPLAY_Script*>(combat::Find_GamePlay(world));
+  if (!g || g->GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY) return crowd.full_at < 0.0;
+  const int alive = living_zombies(world);
+  if (alive >= kBusy_Crowd && crowd.full_at < 0.0) crowd.full_at = t;
+  if (alive < kBusy_Crowd) {
+    const data::cData_CSVTable& tables = data::DataTables::instance().Data_CSVTable();
+    if (const data::cScenario_Wave_Data* wave = tables.Find_Scenario_Wave(g->Scenario_Stage_Data_Index)) {
+      if (const auto* row = combat::Make_Group_Row(tables, wave->Wave_Make_Index(0), crowd.made, true)) {
+        if (g->Zombie_Make(row->Zombi_Index, data::ZOMBIE_MAKE_TYPE::NORMAL) >= 0) ++crowd.made;
+      }
+    }
+  }
+  return crowd.full_at < 0.0 || t < crowd.full_at + kBusy_Seconds;
+}
+
 void BM_Hard_Busiest_Rendered(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under xvfb-run)");
@@ -198,11 +235,16 @@ void BM_Hard_Busiest_Rendered(benchmark::State& state) {
   }
   int stage = 3;
   if (const char* s = std::getenv("HOLDOUT_BENCH_HARD_STAGE")) stage = std::max(1, std::atoi(s));
+  // HOLDOUT_BENCH_SHOTS=DIR: screenshots of the crowd 5 and 15 game seconds
+  // after it gathered, the same frames every run (to compare looks);
+  // HOLDOUT_BENCH_SIZE=WxH: another window size than 1280 x 720.
+  const char* shots = std::getenv("HOLDOUT_BENCH_SHOTS");
   // The save holds a late-game kit (minigun and auto shotgun at level 10), so
-  // the player lives through every wave and the last, busiest one is drawn.
+  // the player lives through the crowd.
   Hooks kit;
   kit.data_dir = (std::filesystem::temp_directory_path() / ("holdout_render_bench_" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(kit.data_dir);
+  if (const char* size = std::getenv("HOLDOUT_BENCH_SIZE")) std::sscanf(size, "%dx%d", &kit.width, &kit.height);
   kit.prepare = [](engine::World&) {
     auto& user = save::USER_SAVE_DATA_Script::i();
     for (int w : {2002, 3003}) {
@@ -216,20 +258,38 @@ void BM_Hard_Busiest_Rendered(benchmark::State& state) {
   play("HARD", stage, false, 5, 0.1, false, kit);
   kit.prepare = nullptr;
   for (auto _ : state) {
+    Crowd crowd;
+    std::vector<double> times;  // [Units: s] game time after each frame
+    int shot = 0;
+    kit.each_frame = [&](engine::World& world, app::Frontend& frontend, double t) {
+      times.push_back(t);
+      if (shots && crowd.full_at >= 0.0 && shot < 2 && t >= crowd.full_at + 5.0 + 10.0 * shot) {
+        frontend.request_screenshot(std::string(shots) + "/crowd_" + std::to_string(kit.width) + "x" +
+                                    std::to_string(kit.height) + "_" + std::to_string(++shot) + ".png");
+      }
+      return keep_crowd(world, t, crowd);
+    };
     StageRun r = play("HARD", stage, true, 5, 300.0, false, kit);
     if (!r.ok || r.frame_ms.size() < 120) {
       state.SkipWithError("no window or no frames");
       return;
     }
-    // The busiest stretch: frames with at least 80 % of the most zombies seen alive at once.
-    int most = *std::max_element(r.alive.begin(), r.alive.end());
+    // The busiest stretch: every frame from the one the crowd was first full.
     std::vector<float> busy;
-    for (size_t i = 60; i < r.frame_ms.size(); ++i) {  // the first second warms the caches up
-      if (r.alive[i] * 5 >= most * 4) busy.push_back(r.frame_ms[i]);
+    std::vector<int> busy_alive;
+    for (size_t i = 60; i < r.frame_ms.size() && i < times.size(); ++i) {  // the first second warms the caches up
+      if (crowd.full_at >= 0.0 && times[i] > crowd.full_at) {
+        busy.push_back(r.frame_ms[i]);
+        busy_alive.push_back(r.alive[i]);
+      }
     }
-    if (busy.empty()) busy.assign(r.frame_ms.begin() + 60, r.frame_ms.end());
+    if (busy.empty()) {
+      state.SkipWithError("the crowd never gathered");
+      return;
+    }
     std::vector<float> all(r.frame_ms.begin() + 60, r.frame_ms.end());
     std::sort(busy.begin(), busy.end());
+    std::sort(busy_alive.begin(), busy_alive.end());
     std::sort(all.begin(), all.end());
     auto fps_at = [](const std::vector<float>& ms, double q) {
       float t = ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
@@ -240,7 +300,9 @@ void BM_Hard_Busiest_Rendered(benchmark::State& state) {
     state.counters["busy_1pct_low_fps"] = fps_at(busy, 0.99);
     state.counters["all_median_fps"] = fps_at(all, 0.5);
     state.counters["busy_frames"] = static_cast<double>(busy.size());
-    state.counters["most_alive"] = most;
+    state.counters["busy_alive_min"] = busy_alive.front();
+    state.counters["busy_alive_median"] = busy_alive[busy_alive.size() / 2];
+    state.counters["crowd_made"] = crowd.made;
     state.counters["game_s"] = r.sim_seconds;
     state.SetLabel(r.result);
   }

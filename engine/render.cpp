@@ -67,6 +67,66 @@ glm::mat4 model_view_proj(const GameObject& root, const ModelView& view, float a
   return glm::perspectiveLH_NO(fov, aspect, 0.05f, distance + 4.0f * radius) * glm::inverse(pose);
 }
 
+Frustum frustum_of(const glm::mat4& m) {
+  // Each plane is a sum or difference of the matrix's last row and one other
+  // (glm stores columns, so row r is m[0][r], m[1][r], m[2][r], m[3][r]).
+  auto row = [&m](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  const glm::vec4 w = row(3);
+  Frustum f;
+  for (int axis = 0; axis < 3; ++axis) {
+    f.planes[size_t(2 * axis)] = w + row(axis);
+    f.planes[size_t(2 * axis + 1)] = w - row(axis);
+  }
+  for (glm::vec4& p : f.planes) {
+    const float len = glm::length(glm::vec3(p));
+    if (len > 0.0f) p /= len;
+  }
+  return f;
+}
+
+bool sphere_visible(const Frustum& frustum, glm::vec3 center, float radius) {
+  for (const glm::vec4& p : frustum.planes) {
+    if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+  }
+  return true;
+}
+
+void camera_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camera, float aspect, DrawLists& out) {
+  out.opaque.clear();
+  out.blended.clear();
+  out.culled = 0;
+  const Frustum frustum = frustum_of(camera.projection_matrix(aspect) * camera.view_matrix());
+  const glm::vec3 eye = camera.object().world_position();
+  const glm::vec3 ahead = camera.object().forward();
+  uint32_t order = 0;
+  for (const MeshRenderer* m : meshes) {
+    ++order;
+    if (!on_layers(m->object().layer(), camera.culling_mask)) continue;
+    const MeshHandle& mesh = m->mesh();
+    if (!mesh || mesh->vertices.empty()) continue;
+    const glm::mat4 model = m->object().world_matrix();
+    const glm::vec3 center(model * glm::vec4(mesh->bounds_center, 1.0f));
+    if (mesh->bounds_radius >= 0.0f) {
+      // The sphere grows with the largest of the object's three scales.
+      const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                               glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                               glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+      if (std::isfinite(scale) && !sphere_visible(frustum, center, mesh->bounds_radius * scale)) {
+        ++out.culled;
+        continue;
+      }
+    }
+    const DrawItem item{m, glm::dot(center - eye, ahead), order};
+    (is_blended(*m) ? out.blended : out.opaque).push_back(item);
+  }
+  std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
+  });
+  std::sort(out.blended.begin(), out.blended.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.depth > b.depth || (a.depth == b.depth && a.order < b.order);
+  });
+}
+
 bool write_png(const std::string& path, int width, int height, const uint8_t* rgb) {
   if (width <= 0 || height <= 0 || path.empty()) {
     log::error("screenshot '{}' of {}x{} pixels not written", path, width, height);
@@ -147,12 +207,16 @@ class NullRenderer final : public Renderer {
     if (!view_.cameras.empty() && view_.cameras.front()->clear == Camera::Clear::color) {
       clear_ = view_.cameras.front()->clear_color;
     }
+    const float aspect = height_ > 0 ? float(width_) / float(height_) : 1.0f;
+    if (!view_.cameras.empty()) stats_.world_size = world_target_size();
     for (const Camera* cam : view_.cameras) {
-      for (const MeshRenderer* m : view_.meshes) {
-        const MeshHandle& mesh = m->mesh();
-        if (!mesh || mesh->vertices.empty() || !on_layers(m->object().layer(), cam->culling_mask)) continue;
-        ++stats_.meshes;
-        stats_.triangles += static_cast<int>(mesh->vertices.size() / 3);
+      camera_draws(view_.meshes, *cam, aspect, draws_);
+      stats_.culled += draws_.culled;
+      for (const auto* list : {&draws_.opaque, &draws_.blended}) {
+        for (const DrawItem& d : *list) {
+          ++stats_.meshes;
+          stats_.triangles += static_cast<int>(d.mesh->mesh()->vertices.size() / 3);
+        }
       }
     }
   }
@@ -229,6 +293,7 @@ class NullRenderer final : public Renderer {
 
  private:
   SceneView view_;
+  DrawLists draws_;
   std::vector<const MeshRenderer*> model_;
   std::unique_ptr<Fonts> fonts_;
   glm::vec4 clear_{0.1f, 0.1f, 0.1f, 1.0f};

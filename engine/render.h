@@ -1,5 +1,6 @@
 // The renderer: draws a World's meshes through its cameras and lights
-// (Lambert + ambient + linear fog, depth test, back faces culled), then 2D
+// (Lambert + ambient + linear fog, depth test, back faces culled; what a
+// camera cannot see is skipped and opaque meshes go near to far), then 2D
 // on top: filled and textured rectangles and lines of UTF-8 text, in pixels
 // with the origin at the top-left. Screenshots write the frame as PNG.
 //
@@ -31,6 +32,8 @@ struct RenderStats {
   int texts = 0;
   int text_cache_size = 0;  // rendered lines kept for reuse
   int post_passes = 0;      // full-screen look passes (night vision, black and white)
+  int culled = 0;           // meshes left out because no camera that draws them could see them
+  glm::ivec2 world_size{0}; // [Units: px] the size the world was drawn at (0 without a camera)
 };
 
 class GameObject;
@@ -90,6 +93,11 @@ class Renderer {
   // scaled up; the interface is always drawn at full size.
   void set_world_scale(float scale) { world_scale_ = scale > 0.0f && scale < 1.0f ? scale : 1.0f; }
   float world_scale() const { return world_scale_; }
+  // The frame's size times the world scale, at least one pixel each way.
+  glm::ivec2 world_target_size() const {
+    return {width_ * world_scale_ >= 1.0f ? static_cast<int>(width_ * world_scale_ + 0.5f) : 1,
+            height_ * world_scale_ >= 1.0f ? static_cast<int>(height_ * world_scale_ + 0.5f) : 1};
+  }
 
   const RenderStats& stats() const { return stats_; }
   int width() const { return width_; }

@@ -3,6 +3,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -145,6 +146,7 @@ const MeshHandle& primitive_mesh(MeshKind kind) {
       auto data = std::make_shared<MeshData>();
       data->id = next_mesh_id++;
       data->vertices = build_primitive(static_cast<MeshKind>(i));
+      data->compute_bounds();
       m[i] = std::move(data);
     }
     return m;
@@ -165,7 +167,30 @@ MeshHandle make_mesh(const std::vector<glm::vec3>& triangles, const std::vector<
     n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
     for (size_t k = 0; k < 3; ++k) data->vertices.push_back({triangles[i + k], n, colored ? colors[i + k] : glm::vec3(1.0f)});
   }
+  data->compute_bounds();
   return data;
+}
+
+void MeshData::compute_bounds() {
+  if (vertices.empty()) {
+    bounds_center = glm::vec3(0.0f);
+    bounds_radius = -1.0f;
+    return;
+  }
+  // The box's centre is close enough to the smallest sphere's for low-poly
+  // shapes, and needs one pass to find.
+  glm::vec3 lo = vertices.front().position, hi = lo;
+  for (const MeshVertex& v : vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  bounds_center = 0.5f * (lo + hi);
+  float r2 = 0.0f;
+  for (const MeshVertex& v : vertices) {
+    const glm::vec3 d = v.position - bounds_center;
+    r2 = std::max(r2, glm::dot(d, d));
+  }
+  bounds_radius = std::sqrt(r2);
 }
 
 glm::vec4 color_from_json(const Json& value, glm::vec4 fallback) {

@@ -84,10 +84,17 @@ struct MeshVertex {
   glm::vec3 color;  // multiplied with the renderer's colour
 };
 
-// A triangle list; its id lets the GPU side cache it.
+// A triangle list; its id lets the GPU side cache it. The bounding sphere
+// (in the mesh's own space) lets the renderer skip what a camera cannot see;
+// a radius below 0 means not known, and such a mesh is always drawn.
 struct MeshData {
   uint64_t id = 0;
   std::vector<MeshVertex> vertices;
+  glm::vec3 bounds_center{0.0f};
+  float bounds_radius = -1.0f;  // [Units: m]
+
+  // Sets the bounding sphere from the vertices (after they are filled in).
+  void compute_bounds();
 };
 using MeshHandle = std::shared_ptr<const MeshData>;
 

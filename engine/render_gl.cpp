@@ -2,7 +2,8 @@
 //
 //   1. shaders      the lit mesh program and the 2D program
 //   2. meshes       GPU copies of MeshData, cached by mesh id
-//   3. world        cameras, lights, opaque then blended meshes
+//   3. world        cameras, lights, opaque meshes near to far, then blended
+//                   ones far to near; what a camera cannot see is skipped
 //   4. 2D           a batch of textured quads, flushed when the texture changes
 //   5. text         lines rendered once (engine/fonts.h) and cached by text and size
 //   6. images       PNG textures and screenshots
@@ -39,6 +40,13 @@ constexpr int64_t kSweepEveryFrames = 120;
 
 // 1. shaders ------------------------------------------------------------------
 
+// Lighting is worked out per vertex: meshes are flat shaded with directional
+// lights, so every vertex of a face gets the same light and the picture is
+// the one a per-pixel light would draw, at a fraction of the cost on a
+// software rasteriser, where pixel shading is most of a frame. The fog stays
+// per pixel: the vector from the eye is interpolated (it is linear across a
+// triangle) and only its length is taken per pixel, so a ground plane's far
+// corners still fog while its middle does not.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -46,22 +54,6 @@ layout(location = 2) in vec3 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_matrix;
-out vec3 v_normal;
-out vec3 v_color;
-out vec3 v_world;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  gl_Position = u_view_proj * world;
-  v_normal = u_normal_matrix * a_normal;
-  v_color = a_color;
-  v_world = world.xyz;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 v_normal;
-in vec3 v_color;
-in vec3 v_world;
 uniform vec3 u_camera_position;
 uniform vec4 u_color;
 uniform bool u_emissive;
@@ -69,24 +61,35 @@ uniform vec3 u_ambient;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];  // towards the light
 uniform vec3 u_light_color[4];
-uniform bool u_fog;
-uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;
-out vec4 frag;
+out vec3 v_color;
+out vec3 v_eye;
 void main() {
-  vec3 base = u_color.rgb * v_color;
+  vec4 world = u_model * vec4(a_position, 1.0);
+  gl_Position = u_view_proj * world;
+  vec3 base = u_color.rgb * a_color;
   vec3 c = base;
   if (!u_emissive) {
-    vec3 n = normalize(v_normal);
+    vec3 n = normalize(u_normal_matrix * a_normal);
     vec3 light = u_ambient;
     for (int i = 0; i < u_light_count; ++i) light += u_light_color[i] * max(dot(n, u_light_direction[i]), 0.0);
     c = base * light;
   }
-  if (u_fog) {
-    // Per pixel: a ground plane's corners are far away, its middle is not.
-    float f = clamp((distance(v_world, u_camera_position) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
-    c = mix(c, u_fog_color, f);
-  }
+  v_color = c;
+  v_eye = world.xyz - u_camera_position;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 v_color;
+in vec3 v_eye;
+uniform vec4 u_color;
+uniform bool u_fog;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;  // start, 1 / (end - start)
+out vec4 frag;
+void main() {
+  vec3 c = v_color;
+  if (u_fog) c = mix(c, u_fog_color, clamp((length(v_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0));
   frag = vec4(c, u_color.a);
 }
 )";
@@ -326,6 +329,7 @@ class GlRenderer final : public Renderer {
     // Off screen for a look or a reduced render size; the pass scales it up.
     static const PostProfile kAsDrawn{};
     const bool off_screen = (look || world_scale_ < 1.0f) && bind_post_target();
+    stats_.world_size = off_screen ? post_.size : glm::ivec2(width_, height_);
     if (off_screen) {
       glDepthMask(GL_TRUE);
       glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
@@ -371,19 +375,17 @@ class GlRenderer final : public Renderer {
       glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
       glUniform1i(p.fog, cam->fog ? 1 : 0);
       glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(cam->fog_color)));
-      glUniform2f(p.fog_range, cam->fog_start, std::max(cam->fog_end, cam->fog_start + 1e-3f));
+      glUniform2f(p.fog_range, cam->fog_start, 1.0f / std::max(cam->fog_end - cam->fog_start, 1e-3f));
 
+      camera_draws(view_.meshes, *cam, aspect, draws_);
+      stats_.culled += draws_.culled;
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
-      for (const MeshRenderer* m : view_.meshes) {
-        if (m->color.a >= 0.999f) draw_mesh(*m, *cam);
-      }
+      for (const DrawItem& d : draws_.opaque) draw_mesh_unchecked(*d.mesh);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (const MeshRenderer* m : view_.meshes) {
-        if (m->color.a < 0.999f) draw_mesh(*m, *cam);
-      }
+      for (const DrawItem& d : draws_.blended) draw_mesh_unchecked(*d.mesh);
       glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
@@ -539,11 +541,6 @@ class GlRenderer final : public Renderer {
     return &meshes_.emplace(mesh->id, std::move(g)).first->second;
   }
 
-  void draw_mesh(const MeshRenderer& m, const Camera& cam) {
-    if (!on_layers(m.object().layer(), cam.culling_mask)) return;
-    draw_mesh_unchecked(m);
-  }
-
   void draw_mesh_unchecked(const MeshRenderer& m) {
     const MeshHandle& mesh = m.mesh();
     if (!mesh || mesh->vertices.empty()) return;
@@ -674,8 +671,7 @@ class GlRenderer final : public Renderer {
   // the world scale), made or remade on demand.
   bool bind_post_target() {
     if (!post_.program || post_.failed) return false;
-    const glm::ivec2 size(std::max(1, static_cast<int>(std::lround(width_ * world_scale_))),
-                          std::max(1, static_cast<int>(std::lround(height_ * world_scale_))));
+    const glm::ivec2 size = world_target_size();
     if (!post_.fbo || post_.size != size) {
       free_post_target();
       post_.size = size;
@@ -748,6 +744,7 @@ class GlRenderer final : public Renderer {
   std::vector<Vertex2d> batch_;
   GLuint batch_texture_ = 0;
   SceneView view_;
+  DrawLists draws_;
   std::vector<const MeshRenderer*> model_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, TextLine> text_;

@@ -95,7 +95,8 @@ TEST_F(RenderComponents, BadFieldsKeepDefaults) {
 }
 
 // Every primitive is wound so that each triangle's front faces outwards,
-// which is what back-face culling relies on.
+// which is what back-face culling relies on, and is flat shaded (all three
+// corners carry the face's normal), which lets the renderer light per vertex.
 TEST(PrimitiveMeshes, FacesPointOutwards) {
   for (MeshKind kind : {MeshKind::box, MeshKind::sphere, MeshKind::cylinder, MeshKind::capsule, MeshKind::plane}) {
     const MeshHandle& mesh = primitive_mesh(kind);
@@ -106,7 +107,9 @@ TEST(PrimitiveMeshes, FacesPointOutwards) {
     for (size_t i = 0; i < mesh->vertices.size(); i += 3) {
       const auto &a = mesh->vertices[i], &b = mesh->vertices[i + 1], &c = mesh->vertices[i + 2];
       glm::vec3 n = glm::normalize(glm::cross(b.position - a.position, c.position - a.position));
-      EXPECT_GT(glm::dot(n, a.normal), 0.999f) << mesh_kind_name(kind) << " triangle " << i / 3;
+      for (const auto* v : {&a, &b, &c}) {
+        EXPECT_GT(glm::dot(n, v->normal), 0.999f) << mesh_kind_name(kind) << " triangle " << i / 3;
+      }
       glm::vec3 centre = (a.position + b.position + c.position) / 3.0f;
       if (kind != MeshKind::plane) {
         EXPECT_GT(glm::dot(n, centre), 0.0f) << mesh_kind_name(kind);
@@ -123,6 +126,11 @@ TEST(PrimitiveMeshes, FacesPointOutwards) {
     EXPECT_NEAR(extent.z, 1.0f, 0.02f) << mesh_kind_name(kind);  // 12 sides reach 0.5 only at some angles
   }
   EXPECT_EQ(primitive_mesh(MeshKind::plane)->vertices[0].normal, glm::vec3(0, 1, 0));
+  // A mesh made from triangles is flat shaded too.
+  MeshHandle made = make_mesh({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}});
+  ASSERT_EQ(made->vertices.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(made->vertices[i].normal, made->vertices[i - i % 3].normal) << i;
+  EXPECT_NE(made->vertices[0].normal, made->vertices[3].normal);
 }
 
 TEST_F(RenderComponents, CameraProjectsRightUpAndForward) {

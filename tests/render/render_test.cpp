@@ -49,6 +49,11 @@ class RenderTest : public ::testing::Test {
 
   void SetUp() override {
     if (!renderer_) GTEST_SKIP() << "no display with OpenGL 3.3";
+    fresh_world();
+  }
+
+  // An empty world with the camera at (0, 0, -5) looking along +Z and one light.
+  void fresh_world() {
     world_ = std::make_unique<World>(&clock_);
     GameObject& cam = world_->create("Camera");
     cam.transform().position = {0, 0, -5};
@@ -242,10 +247,30 @@ TEST_F(RenderTest, ReducedRenderQualityScalesTheWorldOnly) {
   add(MeshKind::box, {-1.2f, 0, 0}, {0.9f, 0.2f, 0.15f, 1.0f});
   add(MeshKind::sphere, {1.2f, 0, 0}, {0.15f, 0.3f, 0.9f, 1.0f});
   camera_->clear_color = {0.3f, 0.2f, 0.35f, 1.0f};
-  auto ui = [](Renderer& r) { r.draw_rect({4, 4}, {40, 30}, {1.0f, 0.0f, 0.0f, 1.0f}); };
+  // A red block and a white line two pixels wide: the interface at full size.
+  auto ui = [](Renderer& r) {
+    r.draw_rect({4, 4}, {40, 30}, {1.0f, 0.0f, 0.0f, 1.0f});
+    r.draw_rect({101, 40}, {2, 20}, {1.0f, 1.0f, 1.0f, 1.0f});
+  };
   Image full = shoot("quality_full", ui);
   ASSERT_FALSE(full.rgb.empty());
   EXPECT_EQ(renderer_->stats().post_passes, 0);
+  EXPECT_EQ(renderer_->stats().world_size, glm::ivec2(kW, kH));
+  struct Scale {
+    float scale;
+    glm::ivec2 world;
+  };
+  for (const Scale& s : {Scale{0.75f, {240, 180}}, Scale{0.5f, {160, 120}}}) {
+    renderer_->set_world_scale(s.scale);
+    Image img = shoot("quality_scaled", ui);
+    EXPECT_EQ(renderer_->stats().world_size, s.world) << s.scale;
+    EXPECT_EQ(img.w, kW) << "the frame keeps the window's size";
+    // The line covers exactly its two columns, as at full size.
+    EXPECT_GT(img.at(101, 50).g, 0.95f);
+    EXPECT_GT(img.at(102, 50).g, 0.95f);
+    EXPECT_LT(glm::length(img.at(100, 50) - full.at(100, 50)), 0.3f) << "nothing of the line spills left";
+    EXPECT_LT(glm::length(img.at(103, 50) - full.at(103, 50)), 0.3f) << "nothing of the line spills right";
+  }
   renderer_->set_world_scale(0.5f);
   Image half = shoot("quality_half", ui);
   renderer_->set_world_scale(1.0f);
@@ -379,6 +404,71 @@ TEST_F(RenderTest, AModelPreviewDrawsInsideItsRectangleAndTurns) {
   ASSERT_FALSE(b.rgb.empty());
   EXPECT_GT(difference(a, b, 0.25f, 0.2f, 0.75f, 0.8f), 20.0f) << "the model turned";
   EXPECT_NEAR(difference(a, b, 0.0f, 0.0f, 0.12f, 1.0f), 0.0f, 1.0f);
+}
+
+// Culling and ordering change how much is drawn, not what shows: a scene
+// with meshes out of view and drawn in the worst order matches, pixel for
+// pixel, the same visible meshes alone in the opposite order. A box half
+// past the left edge still shows its half; two glass panes blend near over
+// far whichever was made first.
+TEST_F(RenderTest, CullingAndOrderLeaveThePictureAsItWas) {
+  struct Piece {
+    MeshKind kind;
+    glm::vec3 position, scale;
+    glm::vec4 color;
+    bool in_view;
+  };
+  const glm::vec4 red_glass{1.0f, 0.0f, 0.0f, 0.5f}, blue_glass{0.0f, 0.0f, 1.0f, 0.5f};
+  // At 5 m from the eye (z = 0) the view spans x within +-3.85 m and y within +-2.89 m.
+  const Piece pieces[] = {
+      {MeshKind::box, {0.0f, 0.3f, 8.0f}, glm::vec3(5.0f), {0.8f, 0.8f, 0.7f, 1.0f}, true},     // far back wall
+      {MeshKind::sphere, {0.6f, 0.3f, 3.0f}, glm::vec3(2.0f), {0.2f, 0.6f, 0.9f, 1.0f}, true},  // in front of it
+      {MeshKind::box, {-0.5f, -0.2f, 1.0f}, glm::vec3(1.2f), {0.9f, 0.4f, 0.1f, 1.0f}, true},   // nearest, overlapping both
+      // Its centre past the left edge, its inner side face in view.
+      {MeshKind::box, {-4.5f, 0.0f, 0.0f}, glm::vec3(1.0f), {0.1f, 0.9f, 0.1f, 1.0f}, true},
+      {MeshKind::box, {0.0f, 0.0f, -12.0f}, glm::vec3(1.0f), {1.0f, 0.0f, 1.0f, 1.0f}, false},  // behind the eye
+      {MeshKind::sphere, {-15.0f, 0.0f, 0.0f}, glm::vec3(2.0f), {1.0f, 0.0f, 1.0f, 1.0f}, false},
+      {MeshKind::box, {0.0f, 10.0f, 0.0f}, glm::vec3(2.0f), {1.0f, 0.0f, 1.0f, 1.0f}, false},
+      {MeshKind::box, {0.0f, 0.0f, 600.0f}, glm::vec3(10.0f), {1.0f, 0.0f, 1.0f, 1.0f}, false},  // past the far plane
+      // Glass over the clear colour at the lower right: the near pane made first.
+      {MeshKind::box, {2.2f, -1.8f, -1.0f}, {1.0f, 0.8f, 0.05f}, red_glass, true},
+      {MeshKind::box, {2.2f, -1.8f, 1.5f}, {2.4f, 2.0f, 0.05f}, blue_glass, true},
+  };
+  auto build = [&](bool with_unseen, bool reversed) {
+    fresh_world();
+    const int n = int(std::size(pieces));
+    for (int k = 0; k < n; ++k) {
+      const Piece& p = pieces[reversed ? n - 1 - k : k];
+      if (!p.in_view && !with_unseen) continue;
+      MeshRenderer& m = add(p.kind, p.position, p.color);
+      m.object().transform().scale = p.scale;
+      m.emissive = p.color.a < 1.0f || p.color.g > 0.85f;  // exact colours for the glass and the edge box
+    }
+  };
+  build(true, false);
+  Image all = shoot("order_all");
+  const RenderStats with_unseen = renderer_->stats();
+  build(false, true);
+  Image seen = shoot("order_seen_reversed");
+  const RenderStats only_seen = renderer_->stats();
+  ASSERT_FALSE(all.rgb.empty());
+  ASSERT_FALSE(seen.rgb.empty());
+  EXPECT_EQ(with_unseen.culled, 4) << "the four out of view are left out";
+  EXPECT_EQ(only_seen.culled, 0);
+  EXPECT_EQ(with_unseen.meshes, only_seen.meshes);
+  int differing = 0;
+  for (size_t i = 0; i < all.rgb.size(); ++i) differing += std::abs(int(all.rgb[i]) - int(seen.rgb[i])) > 1;
+  EXPECT_EQ(differing, 0) << "the same picture";
+
+  // The box across the left edge shows in the frame's first columns.
+  const glm::vec3 edge = all.mean(0.0f, 0.45f, 0.02f, 0.55f);
+  EXPECT_GT(edge.g, 0.85f);
+  EXPECT_LT(edge.r + edge.b, 0.25f);
+  // Near red over far blue over the clear colour, each at half cover.
+  const glm::vec3 behind = 0.5f * glm::vec3(blue_glass) + 0.5f * glm::vec3(kClear);
+  const glm::vec3 expected = 0.5f * glm::vec3(red_glass) + 0.5f * behind;
+  const glm::vec3 glass = all.at(int(0.8f * float(all.w)), int(0.84f * float(all.h)));
+  EXPECT_NEAR(distance(glass, glm::vec4(expected, 1.0f)), 0.0f, 0.03f) << glass.r << " " << glass.g << " " << glass.b;
 }
 
 }  // namespace
