@@ -302,9 +302,13 @@ void FLAME_THROWER_Script::Flame_Thrower_Init(const FLAME_THROWER_INIT_DATA& dat
 }
 
 void FLAME_THROWER_Script::Set_MeshRenderer(bool visible) {
-  if (engine::GameObject* size = Size_OJ.get()) {
-    if (auto* mesh = size->get_component<engine::MeshRenderer>()) mesh->set_enabled(visible);
-  }
+  // The volume's meshes sit on Size_OJ's children as well as on it; hidden,
+  // the burst shows its fire and not the box it burns in.
+  engine::GameObject* size = Size_OJ.get();
+  if (!size) return;
+  size->get_components_in_children(volume_meshes_, true);
+  for (engine::MeshRenderer* mesh : volume_meshes_) mesh->set_enabled(visible);
+  volume_meshes_.clear();
 }
 
 bool FLAME_THROWER_Script::Inside(const glm::vec3& world_pos) const {

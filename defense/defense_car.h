@@ -19,10 +19,15 @@
 #include <array>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "combat/gameplay_script.h"
 #include "data/records.h"
 #include "engine/objects.h"
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace defense {
 
@@ -150,6 +155,9 @@ class FLAME_THROWER_Script : public engine::Component {
   // Whether a point lies inside the volume (in the flame's own frame: from
   // the nozzle along +Z for the length, the width across).
   bool Inside(const glm::vec3& world_pos) const;
+
+ private:
+  std::vector<engine::MeshRenderer*> volume_meshes_;  // reused by Set_MeshRenderer
 };
 
 }  // namespace defense

@@ -5,6 +5,7 @@
 
 #include "defense/defense_car.h"
 #include "defense/defense_mode.h"
+#include "engine/render_components.h"
 #include "game/game_components.h"
 #include "tests/combat/stage_fixture.h"
 
@@ -173,6 +174,25 @@ TEST_F(DefenseCarTest, AFlameThrowerBurnsEachZombieOncePerStage) {
   flame.Flame_Thrower_Init(d);  // a second burst
   world_.step_frame(30);
   EXPECT_EQ(flame.Burn_Count, 1) << "a zombie that survived is not burnt again by the same flame thrower";
+}
+
+// The burst hides the damage volume wherever its meshes sit (the car's has
+// them on a child of Size_OJ), so only the fire shows.
+TEST_F(DefenseCarTest, ABurstHidesTheVolumeItBurnsIn) {
+  engine::GameObject& o = world_.create("Flame_Thrower_R");
+  engine::GameObject& size = world_.create("Size_OJ");
+  size.set_parent(&o);
+  engine::GameObject& volume = world_.create("Volume");
+  volume.set_parent(&size);
+  auto& own = size.add_component<engine::MeshRenderer>();
+  auto& child = volume.add_component<engine::MeshRenderer>();
+  auto& flame = o.add_component<defense::FLAME_THROWER_Script>();
+  world_.step_frame();
+  flame.Set_MeshRenderer(false);
+  EXPECT_FALSE(own.enabled());
+  EXPECT_FALSE(child.enabled()) << "the volume's box on Size_OJ's child stays hidden too";
+  flame.Set_MeshRenderer(true);
+  EXPECT_TRUE(child.enabled());
 }
 
 }  // namespace
