@@ -51,6 +51,12 @@ void DEFENSE_MAP_Script::load_fields(const engine::Json& f) {
   Metres_Per_Speed = f.value("Metres_Per_Speed", Metres_Per_Speed);
 }
 
+void DEFENSE_MAP_Script::start() {
+  // The stage's own road shows from the first frame, so a fly-in that plays
+  // before the stage starts looks at it and not at every map at once.
+  Defense_Map_Show_For_Hub(world());
+}
+
 void DEFENSE_MAP_Script::Map_Init(combat::GAMEPLAY_Script* gameplay) {
   link_.GamePlay = gameplay;
   ground_ = object().find_descendant(Ani_Move_Name);

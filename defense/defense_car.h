@@ -54,6 +54,7 @@ class DEFENSE_MAP_Script : public engine::Component {
   float Scroll_Offset = 0.0f;       // [Units: m] how far the ground has moved, wrapped
 
   void load_fields(const engine::Json& fields) override;
+  void start() override;
   void update() override;
   void Map_Init(combat::GAMEPLAY_Script* gameplay);
   void Map_Ani_Start();

@@ -195,4 +195,40 @@ TEST_F(DefenseCarTest, ABurstHidesTheVolumeItBurnsIn) {
   EXPECT_TRUE(child.enabled());
 }
 
+// Before the stage starts (while its fly-in plays) the scene already shows
+// only the road of the stage the hub is about to play, not all of them.
+TEST_F(DefenseCarTest, TheStagesRoadShowsBeforeTheStageStarts) {
+  struct Case {
+    int stage;
+    data::STAGE_DIFFICULTY difficulty;
+  };
+  for (const Case c : {Case{1, data::STAGE_DIFFICULTY::EASY}, Case{6, data::STAGE_DIFFICULTY::EASY},
+                       Case{11, data::STAGE_DIFFICULTY::HARD}}) {
+    const data::cDefense_Data* row = data::DataTables::instance().Data_CSVTable().Find_Defense_Data(
+        c.stage + defense::Difficulty_Add_Of(c.difficulty));
+    ASSERT_NE(row, nullptr);
+    SCOPED_TRACE(row->Scene_Name);
+    hub().Game_Mode = core::GAME_MODE::DEFENSE;
+    hub().Now_Defense_Index = c.stage;
+    hub().Current_Defense_Difficulty = c.difficulty;
+    engine::GameObject& group = world_.create("Defense_Map_OJ");
+    std::vector<engine::GameObject*> maps;
+    for (const char* name : {"Defense_Map_01", "Defense_Map_02", "Defense_Map_03", "Defense_Map_04"}) {
+      engine::GameObject& m = world_.create(name);
+      m.set_parent(&group);
+      m.add_component<defense::DEFENSE_MAP_Script>();
+      maps.push_back(&m);
+    }
+    world_.step_frame();
+    int shown = 0;
+    for (engine::GameObject* m : maps) {
+      shown += m->active_self() ? 1 : 0;
+      EXPECT_EQ(m->active_self(), m->name() == row->Scene_Name) << m->name();
+    }
+    EXPECT_EQ(shown, 1);
+    group.destroy();
+    world_.step_frame();
+  }
+}
+
 }  // namespace

@@ -57,7 +57,12 @@ TEST(DefenseContent, EveryMapTheRowsNameIsARoadOfTheScene) {
     EXPECT_TRUE(Has_Component(*map, "DEFENSE_MAP_Script")) << name;
     EXPECT_NE(Object((*map)["children"], "GROUND_ANI"), nullptr) << name << " scrolls its ground";
   }
-  for (const char* part : {"DEFENSE_CAR", "GAMEPLAY_Script"}) EXPECT_NE(Object(scene["objects"], part), nullptr) << part;
+  EXPECT_NE(Object(scene["objects"], "DEFENSE_CAR"), nullptr);
+  // The controller waits with the rig and the HUD under GamePlay_Setting until the fly-in has played.
+  const engine::Json* setting = Object(scene["objects"], "GamePlay_Setting");
+  ASSERT_NE(setting, nullptr);
+  EXPECT_NE(Object((*setting)["children"], "GAMEPLAY_Script"), nullptr);
+  EXPECT_NE(Object(scene["objects"], "Flyin_Timeline"), nullptr);
 }
 
 TEST(DefenseContent, ThePointSetHoldsWhatTheChasersRead) {
