@@ -314,6 +314,7 @@ void DEFENSE_Mode::Mode_Operation(GAMEPLAY_Script& g) {
         Defense_Mode_Deley_Time = 0.0f;
         if (DEFENSE_MAP_Script* map = Defense_Map_Script()) map->Map_Ani_Start();
         Ani_vehicle_Ani_Speed = 0.0f;
+        if (DEFENSE_CAR_Script* car = Defense_Car_Script()) car->Vehicle_Ani_Speed_Set(Ani_vehicle_Ani_Speed);
         Defense_Mode_Ani_Play(g, 0);
         if (TURRET_Script* turret = Turret_Script()) turret->Turret_Start();
         Defense_Mode_State = DEFENSE_MODE_STATE::DEFENSE_GAME_PLAY;
@@ -328,7 +329,7 @@ void DEFENSE_Mode::Mode_Operation(GAMEPLAY_Script& g) {
         }
       }
       if (Ani_vehicle_Ani_Speed < 1.0f) Ani_vehicle_Ani_Speed = std::min(1.0f, Ani_vehicle_Ani_Speed + kVehicle_Accel * dt);
-      if (DEFENSE_CAR_Script* car = Defense_Car_Script()) car->Vehicle_Ani_Speed = Ani_vehicle_Ani_Speed;
+      if (DEFENSE_CAR_Script* car = Defense_Car_Script()) car->Vehicle_Ani_Speed_Set(Ani_vehicle_Ani_Speed);
       const DEFENSE_MAP_Script* map = Defense_Map_Script();
       const int km = map ? map->Map_Speed_Km() : 0;
       Defense_Goal_Distance_Now -= dt * static_cast<float>(km);

@@ -8,7 +8,7 @@ assets/scenes/Defense_Mode.json
                           with DEFENSE_MAP_Script and "GROUND_ANI", the tiles that scroll back under the car
                           (they repeat every TILE metres, so the wrap is seamless);
   "DEFENSE_CAR"           the armoured car (nose towards -Z, the player on its rear deck looking back along +Z
-                          at the chasers): "Car_Body" that the drive and bomb clips move, the two flame
+                          at the chasers): "Car_Body" that the drive and bomb clips ("Animation/Defense_Car") move, the two flame
                           throwers "Flame_Thrower_L"/"_R" (damage volume "Size_OJ", fire "Flame_Fire") and the
                           roof turret "TURRET" with its muzzle "Bullet_Start_Pos";
   "ZOMBIE_DEFENSE_POINT"  the chasers' starts (runners, leapers, droppers, exploders, chargers) and End_OJ:
@@ -110,7 +110,8 @@ def flame_thrower(name, x):
         fire.append(box("Fire_%d" % k, [0, 0, z], [s, s, 1.8], [1.0, 0.45 - 0.06 * k, 0.08], emissive=True,
                         kind="sphere"))
     return {"name": name, "position": [x, DECK + 0.35, 3.3], "active": False,
-            "components": [{"type": "FLAME_THROWER_Script"}],
+            "components": [{"type": "FLAME_THROWER_Script"},
+                           {"type": "Animator", "controller": "Animation/Defense_Flame"}],
             "children": [
                 {"name": "Size_OJ", "children": [box("Volume", [0, 0, 0.5], [1, 1, 1], [1, 0.5, 0, 0.2])]},
                 {"name": "Flame_Fire", "active": False, "children": fire},
@@ -148,7 +149,10 @@ def car():
                   box("Turret_Pod_R", [0.2, 0.12, 0.45], [0.14, 0.14, 0.5], dark, rot=[90, 0, 0], kind="cylinder"),
                   {"name": "Bullet_Start_Pos", "position": [0, 0.12, 0.8]},
               ]}
-    return {"name": "DEFENSE_CAR", "components": [{"type": "DEFENSE_CAR_Script"}],
+    # the drive clip stands still until the run starts and plays it at the car's speed
+    return {"name": "DEFENSE_CAR", "components": [{"type": "DEFENSE_CAR_Script"},
+                                                  {"type": "Animator", "controller": "Animation/Defense_Car",
+                                                   "parameters": {"Ani_Speed": 0.0}}],
             "children": [{"name": "Car_Body", "children": body}, turret,
                          flame_thrower("Flame_Thrower_L", -0.95), flame_thrower("Flame_Thrower_R", 0.95)]}
 
