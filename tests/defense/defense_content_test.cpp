@@ -86,6 +86,22 @@ TEST(DefenseContent, ThePointSetHoldsWhatTheChasersRead) {
       }
 }
 
+bool Any_Component(const engine::Json& list, const std::string& type) {
+  for (const auto& o : list)
+    if (Has_Component(o, type) || Any_Component(o.value("children", engine::Json::array()), type)) return true;
+  return false;
+}
+
+// The chasers run straight at the car over an open road that scrolls under
+// them, so the scene has no walkable mesh to build at the start or to bake:
+// a NavSurface added here would need its mesh baked with the maps'.
+TEST(DefenseContent, TheRoadHasNoWalkableMeshToBake) {
+  const engine::Json scene = Read("scenes/Defense_Mode.json");
+  ASSERT_TRUE(scene.is_object());
+  EXPECT_FALSE(Any_Component(scene["objects"], "NavSurface"));
+  EXPECT_TRUE(Any_Component(scene["objects"], "DEFENSE_MAP_Script")) << "the search reaches nested objects";
+}
+
 TEST(DefenseContent, EveryDefenseKindHasItsTemplateAndTheCarItsMissile) {
   for (const auto& a : data::DataTables::instance().Data_CSVTable().Defense_Zombie_Attribute) {
     const engine::Json t = Read("4_Zombie_Prefab/Zombie_" + std::to_string(a.Index) + ".json");
