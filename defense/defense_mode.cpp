@@ -1,6 +1,7 @@
 #include "defense/defense_mode.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "combat/player_script.h"
 #include "combat/stage_helpers.h"
@@ -402,6 +403,20 @@ void DEFENSE_Mode::Defense_Mode_Ani_Play(GAMEPLAY_Script&, int clip) {
       break;
     default:
       break;
+  }
+}
+
+void DEFENSE_Mode::Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const {
+  summary["distance_left"] = static_cast<int>(std::ceil(Defense_Goal_Distance_Now));
+  summary["distance_max"] = static_cast<int>(Defense_Goal_Distance_Max);
+  summary["time_left"] = std::round(Defense_Time_Now * 10.0f) / 10.0f;
+  summary["car_points"] = Defense_Car_HP_Now;
+  summary["car_points_max"] = Defense_Car_HP_Max;
+  summary["kills"] = g.Wave_Kill_Now;
+  if (const TURRET_Script* turret = Turret_Script()) summary["turret_shots"] = turret->Shots_Fired;
+  if (Reward_Paid) {
+    summary["coin2_paid"] = Paid.Total;
+    summary["exp_paid"] = Paid.Exp;
   }
 }
 

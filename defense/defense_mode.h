@@ -55,6 +55,9 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
   void Game_Over_Shown(GAMEPLAY_Script& g) override;
   void Retry(GAMEPLAY_Script& g) override;
   void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) override;
+  // The headless summary: how far the car got, the time and car points left,
+  // the kills, the turret's shots and what the clear paid.
+  void Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const override;
 
   // --- the car's calls ------------------------------------------------------------------
   // A zombie strike: 1000 points off the car, not below 0.
