@@ -266,8 +266,11 @@ def text(value, size, color, align="middle_center"):
     return {"type": "Text", "text": value, "font_size": size, "color": color, "align": align, "wrap": False}
 
 
+BAR_WIDTH = 300  # [px] the goal and car bars
+
+
 def bar(name, pos, color, icon):
-    return {"name": name + "_Back", "components": [rect([0.5, 0], pos, [360, 22], [0.5, 0]), image([0, 0, 0, 0.55])],
+    return {"name": name + "_Back", "components": [rect([0.5, 0], pos, [BAR_WIDTH, 22], [0.5, 0]), image([0, 0, 0, 0.55])],
             "children": [
                 {"name": name + "_Gauge_Img", "components": [{"type": "Rect", "stretch": True},
                                                              image(color, fill="horizontal")]},
@@ -277,19 +280,22 @@ def bar(name, pos, color, icon):
 
 
 def hud_group():
+    """The status plate at the top: the goal and car bars with their figures beside them and the
+    time in a column of its own at the right, clear of the head-shot banner below the plate; the
+    turret's flash at the plate's left."""
     return {"name": "Defense_UI_OJ", "active": False, "components": [
-        rect([0.5, 0], [0, 16], [520, 100], [0.5, 0]), image([0, 0, 0, 0.35]), {"type": "DEFENSE_HUD_Script"}],
+        rect([0.5, 0], [0, 16], [560, 100], [0.5, 0]), image([0, 0, 0, 0.35]), {"type": "DEFENSE_HUD_Script"}],
         "children": [
-            bar("Distance", [-40, 12], [0.35, 0.8, 1.0, 1], "8_UI_Img_Prefab/Game_UI/icon_bullet_turret"),
-            {"name": "Distance_Text", "components": [rect([0.5, 0], [170, 6], [110, 34], [0.5, 0]),
+            bar("Distance", [-92, 12], [0.35, 0.8, 1.0, 1], "8_UI_Img_Prefab/Game_UI/icon_bullet_turret"),
+            {"name": "Distance_Text", "components": [rect([0.5, 0], [115, 6], [110, 34], [0.5, 0]),
                                                      text("0", 24, [0.75, 0.9, 1, 1])]},
-            bar("Car_HP", [-40, 56], [0.95, 0.3, 0.25, 1], "8_UI_Img_Prefab/UI/Icon_Recovery"),
-            {"name": "Car_HP_Text", "components": [rect([0.5, 0], [170, 50], [130, 34], [0.5, 0]),
+            bar("Car_HP", [-92, 56], [0.95, 0.3, 0.25, 1], "8_UI_Img_Prefab/UI/Icon_Recovery"),
+            {"name": "Car_HP_Text", "components": [rect([0.5, 0], [115, 50], [110, 34], [0.5, 0]),
                                                    text("0 / 0", 20, [1, 0.8, 0.75, 1])]},
-            {"name": "Time_Text", "components": [rect([0.5, 0], [0, 104], [200, 40], [0.5, 0]),
+            {"name": "Time_Text", "components": [rect([0.5, 0], [228, 26], [96, 48], [0.5, 0]),
                                                  text("0:00", 34, [1, 1, 1, 1])]},
             {"name": "Turret_Effect_OJ", "active": False, "components": [
-                rect([1, 0.5], [30, 0], [56, 56]), image([1, 0.75, 0.3, 1], sprite="8_UI_Img_Prefab/Game_UI/icon_bullet_turret")]},
+                rect([0, 0.5], [-36, 0], [56, 56]), image([1, 0.75, 0.3, 1], sprite="8_UI_Img_Prefab/Game_UI/icon_bullet_turret")]},
         ]}
 
 
