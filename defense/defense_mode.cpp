@@ -409,7 +409,7 @@ void DEFENSE_Mode::Defense_Mode_Ani_Play(GAMEPLAY_Script&, int clip) {
 void DEFENSE_Mode::Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const {
   summary["distance_left"] = static_cast<int>(std::ceil(Defense_Goal_Distance_Now));
   summary["distance_max"] = static_cast<int>(Defense_Goal_Distance_Max);
-  summary["time_left"] = std::round(Defense_Time_Now * 10.0f) / 10.0f;
+  summary["time_left"] = std::round(static_cast<double>(Defense_Time_Now) * 10.0) / 10.0;
   summary["car_points"] = Defense_Car_HP_Now;
   summary["car_points_max"] = Defense_Car_HP_Max;
   summary["kills"] = g.Wave_Kill_Now;
