@@ -298,8 +298,8 @@ int balance_table(uint64_t seed, std::array<int, 2> weapons, int level) {
   return 0;
 }
 
-// The Defense balance measure: the built-in player over Defense chapter 1
-// (stages 1 to 5) of every difficulty, each stage from a fresh save entered
+// The Defense balance measure: the built-in player over one Defense chapter
+// (stages 1 to 5 unless told) of every difficulty, each stage from a fresh save entered
 // the way --stage enters it, once with the fresh save's car (no car weapon)
 // and once for each kit: the car weapons `kit` names bought at `level` and
 // mounted, the car's hearts what those levels give (as the car panel
@@ -338,13 +338,13 @@ void Fit_Car_Kit(const Car_Kit& kit, const char* difficulty, int stage, uint64_t
   h.prepare = nullptr;
 }
 
-int defense_balance_table(uint64_t seed, const std::vector<Car_Kit>& kits) {
+int defense_balance_table(uint64_t seed, int first_stage, const std::vector<Car_Kit>& kits) {
   std::printf("| difficulty | stage | car | result | game s | time left | distance left / goal | car points left / max | kills | turret shots |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("holdout_defense_balance_" + std::to_string(getpid()))).string();
   for (const char* difficulty : {"EASY", "NORMAL", "HARD", "HELL"}) {
-    for (int stage = 1; stage <= 5; ++stage) {
+    for (int stage = first_stage; stage < first_stage + 5; ++stage) {
       for (const Car_Kit& kit : kits) {
         Hooks h;
         h.mode = "defense";
@@ -371,13 +371,14 @@ int defense_balance_table(uint64_t seed, const std::vector<Car_Kit>& kits) {
 
 // `stage_bench --defense-shots DIR`: screenshots of the Defense battle in a
 // window (run under Xvfb): the car under attack on each road (stages 3, 8, 13
-// and 18 of EASY), and on the first road that shows them a flame burst and a
-// missile's blast.
+// and 18 of EASY), the first three flame bursts on whichever roads they burn,
+// and a missile's blast.
 // The save holds all three car weapons at level 5.
 int defense_screenshots(const std::string& out) {
   std::filesystem::create_directories(out);
   const Car_Kit kit{"all three L5", {23, 21, 22}, 5};
-  bool flame = false, missile = false;  // taken on the first road that shows them
+  int flames = 0;        // the first three bursts, on whichever roads they burn
+  bool missile = false;  // taken on the first road that shows one
   for (const auto& [stage, road] : {std::pair{3, "Defense_Map_01"}, std::pair{8, "Defense_Map_02"},
                                     std::pair{13, "Defense_Map_03"}, std::pair{18, "Defense_Map_04"}}) {
     Hooks h;
@@ -385,7 +386,7 @@ int defense_screenshots(const std::string& out) {
     h.data_dir = out + "/data_defense";
     std::filesystem::remove_all(h.data_dir);
     Fit_Car_Kit(kit, "EASY", stage, 3, h);
-    bool attack = false;
+    bool attack = false, burst_taken = false;
     int linger = 2;
     h.each_frame = [&](engine::World& world, app::Frontend& frontend, double t) {
       engine::GameObject* rig = world.find("PLAYER");
@@ -395,20 +396,21 @@ int defense_screenshots(const std::string& out) {
         attack = true;
       }
       // A burst half a second old: the fire is out along its whole length.
-      if (!flame && player && player->Flame_Thrower_Use_Time > 0.0f && player->Flame_Thrower_Use_Time < 1.5f) {
-        frontend.request_screenshot(out + "/defense_flame_burst_" + road + ".png");
-        flame = true;
+      const bool burning = player && player->Flame_Thrower_Use_Time > 0.0f && player->Flame_Thrower_Use_Time < 1.5f;
+      if (flames < 3 && burning && !burst_taken) {
+        frontend.request_screenshot(out + "/defense_flame_burst_" + std::to_string(++flames) + "_" + road + ".png");
       }
+      burst_taken = burning;
       engine::GameObject* blast = world.find("Explosion_Turret");
       if (!missile && t >= 8.0 && blast && blast->active_in_hierarchy()) {
         frontend.request_screenshot(out + "/defense_missile_hit_" + road + ".png");
         missile = true;
       }
-      return !(attack && flame && missile) || linger-- > 0;
+      return !(attack && flames >= 3 && missile) || linger-- > 0;
     };
     StageRun r = play("EASY", stage, true, 3, 90.0, false, h);
-    std::printf("%s (stage %d): %s after %.1f s; under attack %s, flame burst %s, missile hit %s\n", road, stage,
-                r.result.c_str(), r.sim_seconds, attack ? "taken" : "not seen", flame ? "taken" : "not yet",
+    std::printf("%s (stage %d): %s after %.1f s; under attack %s, %d flame bursts so far, missile hit %s\n", road,
+                stage, r.result.c_str(), r.sim_seconds, attack ? "taken" : "not seen", flames,
                 missile ? "taken" : "not yet");
   }
   return 0;
@@ -491,7 +493,7 @@ int screenshots(const std::string& out) {
 }  // namespace
 
 // `stage_bench --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` prints the chapter-one table,
-// `stage_bench --defense-balance [SEED]` the Defense chapter-one table and
+// `stage_bench --defense-balance [SEED [FIRST_STAGE]]` the Defense chapter table and
 // `stage_bench --shots DIR` and `--defense-shots DIR` take the screenshots, instead of running the
 // benchmarks.
 int main(int argc, char** argv) {
@@ -504,11 +506,13 @@ int main(int argc, char** argv) {
     return balance_table(seed, weapons, level);
   }
   if (argc >= 2 && std::strcmp(argv[1], "--defense-balance") == 0) {
-    // --defense-balance [SEED]: the fresh car; the flame throwers the EASY chapter-1 clear mounts;
+    // --defense-balance [SEED [FIRST_STAGE]]: a chapter's five stages (FIRST_STAGE 1, 6, ... 21;
+    // default 1) with the fresh car; the flame throwers the EASY chapter-1 clear mounts;
     // all three car weapons at level 10 and at the top, 20; and at the top with the hand weapons
     // the Defense shop sells next (Trooper Rifle from EASY chapter 3, Marksman DMR and Road Warden
     // later), each at its top level 3.
     uint64_t seed = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : 3;
+    const int first_stage = argc >= 4 ? 1 + 5 * ((std::clamp(std::atoi(argv[3]), 1, 21) - 1) / 5) : 1;
     const std::array<int, 3> all{23, 21, 22};
     const std::vector<Car_Kit> kits{{"fresh", {0, 0, 0}, 0},
                                     {"flames L1", {0, 21, 22}, 1},
@@ -517,7 +521,7 @@ int main(int argc, char** argv) {
                                     {"L20 + Trooper L3", all, 20, 12, 3},
                                     {"L20 + Marksman L3", all, 20, 13, 3},
                                     {"L20 + Warden L3", all, 20, 14, 3}};
-    return defense_balance_table(seed, kits);
+    return defense_balance_table(seed, first_stage, kits);
   }
   if (argc >= 3 && std::strcmp(argv[1], "--shots") == 0) return screenshots(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "--defense-shots") == 0) return defense_screenshots(argv[2]);
