@@ -122,9 +122,10 @@ def bonus_hud():
                                                 fill_amount=1.0)])])]),
         node("Bonus_Time_Plate", [rect((1, 0), (0, 0), (300, 96), pivot=(1, 0)), image(UI + "Panel_Dark", 24,
                                                                                         raycast=False)], [
-            label("Bonus_Time_Label", 3157, anchor=(0.5, 0), pos=(0, 6), size=(280, 28), font=20, color=MUTED),
+            label("Bonus_Time_Label", 3157, anchor=(0.5, 0), pos=(0, 6), size=(280, 28), font=20, color=MUTED,
+                  pivot=(0.5, 0)),
             label("Bonus_Limit_Time_Text", value="00:40:00", anchor=(0.5, 0), pos=(0, 34), size=(280, 56), font=42,
-                  color=TEXT)])])
+                  color=TEXT, pivot=(0.5, 0))])])
     write("2_GamePlay_Prefab/BONUS_UI_OJ", group)
 
 
