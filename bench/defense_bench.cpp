@@ -9,6 +9,7 @@
 #include <string>
 
 #include "combat/gameplay_script.h"
+#include "bench/bench_game.h"
 #include "combat/player_types.h"
 #include "core/link_script.h"
 #include "defense/defense_car.h"
@@ -24,28 +25,6 @@
 
 namespace {
 
-class BenchRider : public engine::Component, public combat::PLAYER_Calls {
- public:
-  int hits = 0;
-  void Player_Damage_Operation(int, data::ZOMBIE_TYPE) override { ++hits; }
-  void Camera_Shake_Start(float, float) override {}
-  void Knock_Back_Start() override {}
-  void Die_Start() override {}
-  void Char_Rotation_Speed_Init() override {}
-  void Touch_Init() override {}
-  void Player_Char_OJ_Center_Move() override {}
-  void Set_Operation(bool) override {}
-  bool Operation() const override { return true; }
-  int Player_HP_Now_Return() const override { return 8; }
-  int Player_HP_Max_Return() const override { return 8; }
-  int Player_HP_Begin_Return() const override { return 8; }
-  combat::WEAPON_Script* Use_Weapon_Script() const override { return nullptr; }
-  void Weapon_Change_Start() override {}
-  void Reload_Start() override {}
-  void Shot_Button_Set(bool) override {}
-  bool First_Zombie_Shot_Check_Return() const override { return false; }
-  glm::vec3 Shot_Start_Pos() const override { return object().world_position(); }
-};
 
 int Live(const combat::GAMEPLAY_Script& g) {
   int n = 0;
@@ -55,17 +34,9 @@ int Live(const combat::GAMEPLAY_Script& g) {
 }
 
 void BM_DefenseStep(benchmark::State& state) {
-  engine::log::set_quiet(true);
-  engine::FakePlatform platform;
-  engine::set_platform(&platform);
-  engine::Prefs prefs;
-  prefs.open_memory();
-  save::SAVE_Script::Set_Store(&prefs);
-  engine::ManualClock clock;
-  auto sim = std::make_unique<engine::Simulation>(&clock);
-  engine::World* world = &sim->world();
-  core::set_world(world);
-  game::register_game_components();
+  bench_support::Bench_Game game;
+  engine::Simulation* sim = game.sim.get();
+  engine::World* world = game.world;
   core::Link_Script& hub = core::Link_Script::i();
   hub.Game_Mode = core::GAME_MODE::DEFENSE;
   hub.Now_Defense_Index = 10;
@@ -73,6 +44,9 @@ void BM_DefenseStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   {
     if (!sim->scenes().load("Defense_Mode")) state.SkipWithError("Defense_Mode did not load");
+    // The first frame settles the scene: stage 10 has no fly-in, so the
+    // controller, the rig and the HUD under GamePlay_Setting come out.
+    sim->step_frame(true);
     // The rider in place of the player's rig.
     if (engine::GameObject* rig = world->find(combat::kPlayerObjectName)) {
       const glm::vec3 at = rig->world_position();
@@ -80,9 +54,13 @@ void BM_DefenseStep(benchmark::State& state) {
       world->flush_destroyed();
       engine::GameObject& rider = world->create(combat::kPlayerObjectName);
       rider.transform().position = at;
-      rider.add_component<BenchRider>();
+      rider.add_component<bench_support::Stand_In_Player>();
     }
-    auto* g = world->find("GAMEPLAY_Script")->get_component<combat::GAMEPLAY_Script>();
+    auto* g = dynamic_cast<combat::GAMEPLAY_Script*>(combat::Find_GamePlay(*world));
+    if (!g) {
+      state.SkipWithError("the Defense scene has no controller");
+      return;
+    }
     for (int i = 0; i < 400 && g->GamePlay_State_Now != combat::GAMEPLAY_STATE::GAME_PLAY; ++i) sim->step_frame(true);
     auto* m = dynamic_cast<defense::DEFENSE_Mode*>(g->Mode.get());
     if (!m) state.SkipWithError("not a Defense stage");
@@ -142,10 +120,6 @@ void BM_DefenseStep(benchmark::State& state) {
     world->destroy_scene_objects();
     world->step_frame();
   }
-  core::set_world(nullptr);
-  sim.reset();
-  save::SAVE_Script::Set_Store(nullptr);
-  engine::set_platform(nullptr);
 }
 BENCHMARK(BM_DefenseStep)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)
     ->ReportAggregatesOnly(true);

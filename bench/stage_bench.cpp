@@ -36,6 +36,7 @@
 #include "combat/spawn.h"
 #include "combat/player_script.h"
 #include "core/service.h"
+#include "defense/defense_rules.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/navigation.h"
@@ -60,6 +61,7 @@ struct StageRun {
   int stars = 0;                // stars the save holds for the stage afterwards
   int hp_left = 0;              // the save's hit points afterwards
   int boss_hp = -1;             // the boss's hit points at the end (-1: no boss)
+  engine::OrderedJson summary;  // what the stage mode adds to the headless summary at the end
 };
 
 int living_zombies(engine::World& world) {
@@ -80,6 +82,7 @@ struct Hooks {
   std::function<bool(engine::World&, app::Frontend&, double game_seconds)> each_frame;
   std::string data_dir;  // kept between runs when set
   int width = 1280, height = 720;  // [Units: px] the window of a rendered run
+  std::string mode = "scenario";  // the --stage mode: scenario or defense
 };
 
 StageRun play(const std::string& difficulty, int stage, bool window, uint64_t seed, double max_seconds,
@@ -92,7 +95,7 @@ StageRun play(const std::string& difficulty, int stage, bool window, uint64_t se
   o.fast = true;
   o.autoplay = true;
   o.seed = seed;
-  o.stage = app::StageChoice{"scenario", stage, difficulty};
+  o.stage = app::StageChoice{hooks.mode, stage, difficulty};
   std::filesystem::path dir = hooks.data_dir.empty()
                                   ? std::filesystem::temp_directory_path() / ("holdout_stage_bench_" + std::to_string(getpid()))
                                   : std::filesystem::path(hooks.data_dir);
@@ -146,6 +149,8 @@ StageRun play(const std::string& difficulty, int stage, bool window, uint64_t se
       }
     }
   }
+  if (auto* g = dynamic_cast<combat::GAMEPLAY_Script*>(combat::Find_GamePlay(*world)); g && g->Mode)
+    g->Mode->Summary_Add(*g, run.summary);
   if (run.result == "playing") {
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     run.sim_seconds = world->time().unscaled_time();
@@ -354,6 +359,123 @@ int balance_table(uint64_t seed, std::array<int, 2> weapons, int level) {
   return 0;
 }
 
+// The Defense balance measure: the built-in player over one Defense chapter
+// (stages 1 to 5 unless told) of every difficulty, each stage from a fresh save entered
+// the way --stage enters it, once with the fresh save's car (no car weapon)
+// and once for each kit: the car weapons `kit` names bought at `level` and
+// mounted, the car's hearts what those levels give (as the car panel
+// stores them). One line per stage and kit.
+struct Car_Kit {
+  std::string name;
+  std::array<int, 3> slot;  // Car_Weapon_Slot: turret, left and right flame thrower (0: none)
+  int level;                // of every car weapon in `slot` (0: the fresh save's car)
+  int hand = 0, hand_level = 0;  // the Defense hand weapon bought, at its level (0: the fresh save's)
+};
+
+// A first start into the stage writes the kit into the save of `h.data_dir`:
+// its car weapons bought at its level and mounted, and the car's hearts.
+void Fit_Car_Kit(const Car_Kit& kit, const char* difficulty, int stage, uint64_t seed, Hooks& h) {
+  h.prepare = [&kit](engine::World&) {
+    auto& user = save::USER_SAVE_DATA_Script::i();
+    auto& r = user.Save_Game_Data;
+    std::vector<defense::Car_Weapon_Level> levels;
+    for (int w : kit.slot) {
+      if (w <= 0) continue;
+      r.Weapon_Save_Data[w].Buy_State = save::WEAPON_BUY_STATE::BUYOK;
+      r.Weapon_Save_Data[w].Level = kit.level;
+      levels.push_back({save::WEAPON_BUY_STATE::BUYOK, kit.level});
+    }
+    r.Car_Weapon_Slot = kit.slot;
+    r.Car_HP = defense::Car_Hearts(levels);
+    if (kit.hand > 0) {
+      r.Weapon_Save_Data[kit.hand].Buy_State = save::WEAPON_BUY_STATE::BUYOK;
+      r.Weapon_Save_Data[kit.hand].Level = kit.hand_level;
+      r.User_Defense_Slot = kit.hand;
+      r.User_DCoin = std::max(r.User_DCoin, 100000);  // magazines for the dearer gun
+    }
+    user.Save_Data();
+  };
+  play(difficulty, stage, false, seed, 0.1, false, h);
+  h.prepare = nullptr;
+}
+
+int defense_balance_table(uint64_t seed, int first_stage, const std::vector<Car_Kit>& kits) {
+  std::printf("| difficulty | stage | car | result | game s | time left | distance left / goal | car points left / max | kills | turret shots |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("holdout_defense_balance_" + std::to_string(getpid()))).string();
+  for (const char* difficulty : {"EASY", "NORMAL", "HARD", "HELL"}) {
+    for (int stage = first_stage; stage < first_stage + 5; ++stage) {
+      for (const Car_Kit& kit : kits) {
+        Hooks h;
+        h.mode = "defense";
+        h.data_dir = dir;
+        std::filesystem::remove_all(dir);
+        if (kit.level > 0 || kit.hand > 0) Fit_Car_Kit(kit, difficulty, stage, seed, h);
+        StageRun r = play(difficulty, stage, false, seed, 300.0, true, h);
+        if (!r.ok) {
+          std::printf("| %s | %d | %s | did not start | | | | | | |\n", difficulty, stage, kit.name.c_str());
+          continue;
+        }
+        const auto& m = r.summary;
+        std::printf("| %s | %d | %s | %s | %.1f | %.1f | %d / %d | %d / %d | %d | %d |\n", difficulty, stage, kit.name.c_str(),
+                    r.result.c_str(), r.sim_seconds, m.value("time_left", 0.0), m.value("distance_left", 0),
+                    m.value("distance_max", 0), m.value("car_points", 0), m.value("car_points_max", 0),
+                    m.value("kills", 0), m.value("turret_shots", 0));
+        std::fflush(stdout);
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
+// `stage_bench --defense-shots DIR`: screenshots of the Defense battle in a
+// window (run under Xvfb): the car under attack on each road (stages 3, 8, 13
+// and 18 of EASY), the first three flame bursts on whichever roads they burn,
+// and a missile's blast.
+// The save holds all three car weapons at level 5.
+int defense_screenshots(const std::string& out) {
+  std::filesystem::create_directories(out);
+  const Car_Kit kit{"all three L5", {23, 21, 22}, 5};
+  int flames = 0;        // the first three bursts, on whichever roads they burn
+  bool missile = false;  // taken on the first road that shows one
+  for (const auto& [stage, road] : {std::pair{3, "Defense_Map_01"}, std::pair{8, "Defense_Map_02"},
+                                    std::pair{13, "Defense_Map_03"}, std::pair{18, "Defense_Map_04"}}) {
+    Hooks h;
+    h.mode = "defense";
+    h.data_dir = out + "/data_defense";
+    std::filesystem::remove_all(h.data_dir);
+    Fit_Car_Kit(kit, "EASY", stage, 3, h);
+    bool attack = false, burst_taken = false;
+    int linger = 2;
+    h.each_frame = [&](engine::World& world, app::Frontend& frontend, double t) {
+      engine::GameObject* rig = world.find("PLAYER");
+      auto* player = rig ? rig->get_component<combat::PLAYER_Script>() : nullptr;
+      if (!attack && t >= 25.0 && living_zombies(world) >= 4) {
+        frontend.request_screenshot(out + "/defense_under_attack_" + road + ".png");
+        attack = true;
+      }
+      // A burst half a second old: the fire is out along its whole length.
+      const bool burning = player && player->Flame_Thrower_Use_Time > 0.0f && player->Flame_Thrower_Use_Time < 1.5f;
+      if (flames < 3 && burning && !burst_taken) {
+        frontend.request_screenshot(out + "/defense_flame_burst_" + std::to_string(++flames) + "_" + road + ".png");
+      }
+      burst_taken = burning;
+      engine::GameObject* blast = world.find("Explosion_Turret");
+      if (!missile && t >= 8.0 && blast && blast->active_in_hierarchy()) {
+        frontend.request_screenshot(out + "/defense_missile_hit_" + road + ".png");
+        missile = true;
+      }
+      return !(attack && flames >= 3 && missile) || linger-- > 0;
+    };
+    StageRun r = play("EASY", stage, true, 3, 90.0, false, h);
+    std::printf("%s (stage %d): %s after %.1f s; under attack %s, %d flame bursts so far, missile hit %s\n", road,
+                stage, r.result.c_str(), r.sim_seconds, attack ? "taken" : "not seen", flames,
+                missile ? "taken" : "not yet");
+  }
+  return 0;
+}
 
 // `stage_bench --shots DIR`: screenshots of the built-in player at work, in a
 // window (run under Xvfb): each weapon class equipped through the save, a
@@ -431,8 +553,9 @@ int screenshots(const std::string& out) {
 }
 }  // namespace
 
-// `stage_bench --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` prints the chapter-one table and
-// `stage_bench --shots DIR` takes the screenshots, instead of running the
+// `stage_bench --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` prints the chapter-one table,
+// `stage_bench --defense-balance [SEED [FIRST_STAGE]]` the Defense chapter table and
+// `stage_bench --shots DIR` and `--defense-shots DIR` take the screenshots, instead of running the
 // benchmarks.
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--balance") == 0) {
@@ -443,7 +566,26 @@ int main(int argc, char** argv) {
     int level = argc >= 6 ? std::max(1, std::atoi(argv[5])) : 1;
     return balance_table(seed, weapons, level);
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--defense-balance") == 0) {
+    // --defense-balance [SEED [FIRST_STAGE]]: a chapter's five stages (FIRST_STAGE 1, 6, ... 21;
+    // default 1) with the fresh car; the flame throwers the EASY chapter-1 clear mounts;
+    // all three car weapons at level 10 and at the top, 20; and at the top with the hand weapons
+    // the Defense shop sells next (Trooper Rifle from EASY chapter 3, Marksman DMR and Road Warden
+    // later), each at its top level 3.
+    uint64_t seed = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : 3;
+    const int first_stage = argc >= 4 ? 1 + 5 * ((std::clamp(std::atoi(argv[3]), 1, 21) - 1) / 5) : 1;
+    const std::array<int, 3> all{23, 21, 22};
+    const std::vector<Car_Kit> kits{{"fresh", {0, 0, 0}, 0},
+                                    {"flames L1", {0, 21, 22}, 1},
+                                    {"all three L10", all, 10},
+                                    {"all three L20", all, 20},
+                                    {"L20 + Trooper L3", all, 20, 12, 3},
+                                    {"L20 + Marksman L3", all, 20, 13, 3},
+                                    {"L20 + Warden L3", all, 20, 14, 3}};
+    return defense_balance_table(seed, first_stage, kits);
+  }
   if (argc >= 3 && std::strcmp(argv[1], "--shots") == 0) return screenshots(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "--defense-shots") == 0) return defense_screenshots(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "combat/player_types.h"
 #include "core/link_script.h"
 #include "engine/animation.h"
@@ -34,41 +35,11 @@
 
 namespace {
 
-class BenchPlayer : public engine::Component, public combat::PLAYER_Calls {
- public:
-  int hits = 0;
-  void Player_Damage_Operation(int, data::ZOMBIE_TYPE) override { ++hits; }
-  void Camera_Shake_Start(float, float) override {}
-  void Knock_Back_Start() override {}
-  void Die_Start() override {}
-  void Char_Rotation_Speed_Init() override {}
-  void Touch_Init() override {}
-  void Player_Char_OJ_Center_Move() override {}
-  void Set_Operation(bool) override {}
-  bool Operation() const override { return true; }
-  int Player_HP_Now_Return() const override { return 8; }
-  int Player_HP_Max_Return() const override { return 8; }
-  int Player_HP_Begin_Return() const override { return 8; }
-  combat::WEAPON_Script* Use_Weapon_Script() const override { return nullptr; }
-  void Weapon_Change_Start() override {}
-  void Reload_Start() override {}
-  void Shot_Button_Set(bool) override {}
-  bool First_Zombie_Shot_Check_Return() const override { return false; }
-  glm::vec3 Shot_Start_Pos() const override { return object().world_position(); }
-};
 
 void BM_ZombieStep(benchmark::State& state) {
-  engine::log::set_quiet(true);
-  engine::FakePlatform platform;
-  engine::set_platform(&platform);
-  engine::Prefs prefs;
-  prefs.open_memory();
-  save::SAVE_Script::Set_Store(&prefs);
-  engine::ManualClock clock;
-  auto sim = std::make_unique<engine::Simulation>(&clock);
-  engine::World* world = &sim->world();
-  core::set_world(world);
-  game::register_game_components();
+  bench_support::Bench_Game game;
+  engine::Simulation* sim = game.sim.get();
+  engine::World* world = game.world;
   core::Link_Script::i().Game_Mode = core::GAME_MODE::SCENARIO;
   core::Link_Script::i().Current_Stage_Difficulty = data::STAGE_DIFFICULTY::EASY;
   core::Link_Script::i().Now_Stage_Index = 1;
@@ -79,7 +50,7 @@ void BM_ZombieStep(benchmark::State& state) {
     ground.transform().scale = {80, 1, 80};
     ground.add_component<engine::MeshRenderer>().kind = engine::MeshKind::plane;
     navigation.build();
-    auto& player = world->create(combat::kPlayerObjectName).add_component<BenchPlayer>();
+    auto& player = world->create(combat::kPlayerObjectName).add_component<bench_support::Stand_In_Player>();
     auto& set = world->create("ZOMBIE_NORMAL_POINT").add_component<zombies::ZOMBIE_NORMAL_POINT_Script>();
     const int count = static_cast<int>(state.range(0));
     auto& res = engine::Resources::instance();
@@ -103,10 +74,6 @@ void BM_ZombieStep(benchmark::State& state) {
     world->destroy_scene_objects();
     world->step_frame();
   }
-  core::set_world(nullptr);
-  sim.reset();
-  save::SAVE_Script::Set_Store(nullptr);
-  engine::set_platform(nullptr);
 }
 BENCHMARK(BM_ZombieStep)->Arg(10)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(1200)->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -27,12 +27,6 @@ std::string Percent_Text(float percent) {
   return core::Link_Script::String_Format(core::STRING_FORMAT::FLOAT_1, whole) + "%";
 }
 
-engine::GameObject* Newest_Panel() {
-  engine::GameObject* canvas = core::Link_Script::i().Canvas_Camera_Type.get();
-  if (!canvas || canvas->children().empty()) return nullptr;
-  return canvas->children().back();
-}
-
 }  // namespace
 
 void BONUS_RESULT_UI_Script::awake() {
@@ -132,7 +126,6 @@ void BONUS_RESULT_UI_Script::update() {
 
 void BONUS_RESULT_UI_Script::Bonus_Result_Operation() {
   auto* g = static_cast<combat::GAMEPLAY_Script*>(GamePlay_Script.get());
-  core::Link_Script& hub = core::Link_Script::i();
   switch (Bonus_Result_State) {
     case BONUS_RESULT_STATE::IDEL:
       core::Show_Plain_Text(Kill_Normal_Get_Coin.get(), std::to_string(data::GameConst::Bonus_Normal_Shot_Get_Coin));
@@ -232,19 +225,16 @@ void BONUS_RESULT_UI_Script::Bonus_Result_Operation() {
 
     case BONUS_RESULT_STATE::MISSION_CHECK_INIT: {
       Bonus_Result_State = BONUS_RESULT_STATE::BUTTON_OPEN;
-      auto& check = combat::GAMERESULT_UI_Script::Mission_Complete_Check;
-      if (!check) break;
-      std::optional<engine::Json> reward = check();
-      if (!reward) break;
       engine::Ref<engine::Component> self(this);
-      hub.Mission_Reward_UI_Panel(*reward, [self] {
-        if (auto* s = static_cast<BONUS_RESULT_UI_Script*>(self.get())) {
-          s->popup_waiting_ = false;
-          s->Bonus_Result_State = BONUS_RESULT_STATE::MISSION_CHECK_INIT;
-        }
-      });
-      engine::GameObject* popup = Newest_Panel();
-      Popup_Wait(popup == &object() ? nullptr : popup);
+      engine::GameObject* popup = nullptr;
+      if (!combat::Result_Mission_Reward_Open(object(), [self] {
+            if (auto* s = static_cast<BONUS_RESULT_UI_Script*>(self.get())) {
+              s->popup_waiting_ = false;
+              s->Bonus_Result_State = BONUS_RESULT_STATE::MISSION_CHECK_INIT;
+            }
+          }, popup))
+        break;
+      Popup_Wait(popup);
       Bonus_Result_State = BONUS_RESULT_STATE::MISSION_CHECK;
       break;
     }

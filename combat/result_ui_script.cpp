@@ -48,13 +48,6 @@ void Interstitial_Show() {
   });
 }
 
-// The newest panel on the stage's canvas (where the hub's openers put them).
-engine::GameObject* Newest_Panel() {
-  engine::GameObject* canvas = core::Link_Script::i().Canvas_Camera_Type.get();
-  if (!canvas || canvas->children().empty()) return nullptr;
-  return canvas->children().back();
-}
-
 // A threshold as the player reads it: "10", or "12.5" when it is not whole.
 core::FormatArg Percent_Arg(float percent) {
   const long whole = std::lround(percent);
@@ -370,7 +363,7 @@ void GAMERESULT_UI_Script::GameResult_Operation() {
         s->popup_waiting_ = false;
         s->GameResult_State = GAMERESULT_STATE::MISSION_CHECK_INIT;
       });
-      engine::GameObject* popup = Newest_Panel();
+      engine::GameObject* popup = Result_Newest_Panel();
       if (popup && popup != &object() && !popup->get_component<core::Panel_Script>()) {
         // A popup that cannot answer would hold the screen for ever.
         engine::log::warn("level-up popup has no panel script; skipped");
@@ -390,18 +383,16 @@ void GAMERESULT_UI_Script::GameResult_Operation() {
 
     case GAMERESULT_STATE::MISSION_CHECK_INIT: {
       GameResult_State = GAMERESULT_STATE::BUTTON_OPEN;
-      if (!Mission_Complete_Check) break;
-      std::optional<engine::Json> reward = Mission_Complete_Check();
-      if (!reward) break;
       engine::Ref<engine::Component> self(this);
-      hub.Mission_Reward_UI_Panel(*reward, [self] {
-        if (auto* s = static_cast<GAMERESULT_UI_Script*>(self.get())) {
-          s->popup_waiting_ = false;
-          s->GameResult_State = GAMERESULT_STATE::MISSION_CHECK_INIT;
-        }
-      });
-      engine::GameObject* popup = Newest_Panel();
-      Popup_Wait(popup == &object() ? nullptr : popup);
+      engine::GameObject* popup = nullptr;
+      if (!Result_Mission_Reward_Open(object(), [self] {
+            if (auto* s = static_cast<GAMERESULT_UI_Script*>(self.get())) {
+              s->popup_waiting_ = false;
+              s->GameResult_State = GAMERESULT_STATE::MISSION_CHECK_INIT;
+            }
+          }, popup))
+        break;
+      Popup_Wait(popup);
       GameResult_State = GAMERESULT_STATE::MISSION_CHECK;
       break;
     }
@@ -548,6 +539,26 @@ void register_result_components() {
   auto& r = engine::ComponentRegistry::instance();
   r.add<GAMERESULT_UI_Script>("GAMERESULT_UI_Script");
   r.add<GAMEOVER_UI_Script>("GAMEOVER_UI_Script");
+}
+
+// The newest panel on the stage's canvas (where the hub's openers put them).
+engine::GameObject* Result_Newest_Panel() {
+  engine::GameObject* canvas = core::Link_Script::i().Canvas_Camera_Type.get();
+  if (!canvas || canvas->children().empty()) return nullptr;
+  return canvas->children().back();
+}
+
+bool Result_Mission_Reward_Open(const engine::GameObject& screen, core::Delegate_Void closed,
+                                engine::GameObject*& popup) {
+  popup = nullptr;
+  auto& check = GAMERESULT_UI_Script::Mission_Complete_Check;
+  if (!check) return false;
+  std::optional<engine::Json> reward = check();
+  if (!reward) return false;
+  core::Link_Script::i().Mission_Reward_UI_Panel(*reward, std::move(closed));
+  engine::GameObject* newest = Result_Newest_Panel();
+  popup = newest == &screen ? nullptr : newest;
+  return true;
 }
 
 }  // namespace combat

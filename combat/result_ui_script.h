@@ -170,4 +170,13 @@ void Result_Interstitial_Show();
 
 void register_result_components();
 
+// Shared by the result screens (this one, Defense's and the Bonus ride's):
+// the panel opened last on the stage's canvas, or nullptr.
+engine::GameObject* Result_Newest_Panel();
+// A result screen's mission check: when a mission has come due, its reward
+// popup opens (its close calls `closed`) and `popup` is the popup to wait for
+// (nullptr when it landed on `screen` itself). False when none is due.
+bool Result_Mission_Reward_Open(const engine::GameObject& screen, core::Delegate_Void closed,
+                                engine::GameObject*& popup);
+
 }  // namespace combat

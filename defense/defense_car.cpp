@@ -10,6 +10,7 @@
 #include "defense/defense_hud.h"
 #include "defense/defense_mode.h"
 #include "defense/defense_rules.h"
+#include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/render_components.h"
 #include "engine/resources.h"
@@ -49,6 +50,12 @@ void DEFENSE_MAP_Script::load_fields(const engine::Json& f) {
   Ani_Move_Name = f.value("Ani_Move_Name", Ani_Move_Name);
   Tile_Length = std::max(1.0f, f.value("Tile_Length", Tile_Length));
   Metres_Per_Speed = f.value("Metres_Per_Speed", Metres_Per_Speed);
+}
+
+void DEFENSE_MAP_Script::start() {
+  // The stage's own road shows from the first frame, so a fly-in that plays
+  // before the stage starts looks at it and not at every map at once.
+  Defense_Map_Show_For_Hub(world());
 }
 
 void DEFENSE_MAP_Script::Map_Init(combat::GAMEPLAY_Script* gameplay) {
@@ -91,55 +98,51 @@ void DEFENSE_MAP_Script::update() {
 // --- the car ---------------------------------------------------------------------------------------
 
 void DEFENSE_CAR_Script::awake() {
-  Car_Body_OJ = object().find_descendant("Car_Body");
-  if (Car_Body_OJ) body_rest_ = Car_Body_OJ->transform().position;
+  Animation_Component = object().get_component<engine::Animator>();
+  if (!Animation_Component) engine::log::warn("Defense car '{}' has no animation player", object().name());
   const char* names[2] = {"Flame_Thrower_L", "Flame_Thrower_R"};
-  for (int i = 0; i < 2; ++i) {
-    Flame_Thrower_OJ[static_cast<size_t>(i)] = object().find_descendant(names[i]);
-    if (engine::GameObject* f = Flame_Thrower_OJ[static_cast<size_t>(i)].get()) {
-      Flame_Thrower_Script[static_cast<size_t>(i)] = f->get_component<FLAME_THROWER_Script>();
+  for (size_t i = 0; i < 2; ++i) {
+    Flame_Thrower_OJ[i] = object().find_descendant(names[i]);
+    if (engine::GameObject* f = Flame_Thrower_OJ[i].get()) {
+      Flame_Thrower_Script[i] = f->get_component<FLAME_THROWER_Script>();
+      Flame_Thrower_Animation[i] = f->get_component<engine::Animator>();
+      flame_fire_[i] = f->find_child("Flame_Fire");
     }
   }
 }
 
 void DEFENSE_CAR_Script::Vehicle_Ani_Play(const char* clip) {
-  Clip_Now = clip;
-  Clip_Time = 0.0f;
+  if (engine::Animator* a = Animation_Component.get()) a->play(clip);
+}
+
+void DEFENSE_CAR_Script::Vehicle_Ani_Speed_Set(float speed) {
+  if (engine::Animator* a = Animation_Component.get()) a->set_float(engine::Animator::kSpeedParameter, speed);
 }
 
 void DEFENSE_CAR_Script::Flame_Thrower_Ani_Start() {
-  Flame_Clip_Time = GameConst::flamethrower_duration_sec;
+  for (size_t i = 0; i < 2; ++i) {
+    if (engine::Animator* a = Flame_Thrower_Animation[i].get()) a->play(kFlame_Clip[i]);
+  }
+}
+
+const std::string& DEFENSE_CAR_Script::Clip_Now() const {
+  static const std::string kNone;
+  const engine::Animator* a = Animation_Component.get();
+  return a ? a->current_state() : kNone;
+}
+
+bool DEFENSE_CAR_Script::Flame_Clip_Playing(int side) const {
+  if (side < 0 || side > 1) return false;
+  const engine::Animator* a = Flame_Thrower_Animation[static_cast<size_t>(side)].get();
+  return a && a->is_playing(kFlame_Clip[side]);
 }
 
 void DEFENSE_CAR_Script::update() {
-  const float dt = world().time().delta_time();
-  if (dt <= 0.0f) return;
-  Clip_Time += dt;
-  Flame_Clip_Time = std::max(0.0f, Flame_Clip_Time - dt);
-  engine::GameObject* body = Car_Body_OJ.get();
-  if (!body) return;
-  glm::vec3 offset{0.0f};
-  if (Clip_Now == "Vehicle_BombZombie") {
-    // The blast throws the body up and sideways, settling over a second.
-    const float fade = std::max(0.0f, 1.0f - Clip_Time);
-    offset = glm::vec3(0.12f * std::sin(Clip_Time * 40.0f), 0.18f * std::abs(std::sin(Clip_Time * 25.0f)), 0.0f) * fade;
-  } else {
-    // The drive: the body rides the road's bumps faster as the car speeds up.
-    const float s = std::clamp(Vehicle_Ani_Speed, 0.0f, 1.0f);
-    offset = glm::vec3(0.0f, 0.035f * s * std::sin(Clip_Time * 14.0f), 0.0f);
-  }
-  body->transform().position = body_rest_ + offset;
-  // "Flame_L_Shot" / "Flame_R_Shot": the nozzles' fire flickers while a burst burns.
-  for (auto& f : Flame_Thrower_OJ) {
-    engine::GameObject* flame = f.get();
-    if (!flame) continue;
-    if (engine::GameObject* fire = flame->find_descendant("Flame_Fire")) {
-      const bool on = Flame_Clip_Time > 0.0f;
+  // The fire shows while its flame thrower's burst clip plays.
+  for (size_t i = 0; i < 2; ++i) {
+    if (engine::GameObject* fire = flame_fire_[i].get()) {
+      const bool on = Flame_Clip_Playing(static_cast<int>(i));
       if (fire->active_self() != on) fire->set_active(on);
-      if (on) {
-        const float flicker = 1.0f + 0.15f * std::sin(Clip_Time * 50.0f);
-        fire->transform().scale.x = fire->transform().scale.y = flicker;
-      }
     }
   }
 }
@@ -223,7 +226,7 @@ void TURRET_Script::update() {
     }
     Atk_Shoot_Check = false;
     Shots_Fired += 1;
-    core::SoundManager::i().Sound_SE_Play("Sound_Missile_Turret");
+    core::SoundManager::i().Sound_SE_Play("missile_launch");
     break;
   }
 }
@@ -286,7 +289,7 @@ int TURRET_BULLET_Script::Explosion() {
   if (engine::GameObject* fx = res.instantiate(world(), res.load_template("6_Effect_Prefab/Explosion_Turret"))) {
     fx->set_world_position(glm::vec3(pos.x, std::max(pos.y, 0.0f), pos.z));
   }
-  core::SoundManager::i().Sound_SE_Play("Sound_Explosion_1");
+  core::SoundManager::i().Sound_SE_Play("missile_explosion");
   object().destroy();
   return hits;
 }
@@ -302,9 +305,13 @@ void FLAME_THROWER_Script::Flame_Thrower_Init(const FLAME_THROWER_INIT_DATA& dat
 }
 
 void FLAME_THROWER_Script::Set_MeshRenderer(bool visible) {
-  if (engine::GameObject* size = Size_OJ.get()) {
-    if (auto* mesh = size->get_component<engine::MeshRenderer>()) mesh->set_enabled(visible);
-  }
+  // The volume's meshes sit on Size_OJ's children as well as on it; hidden,
+  // the burst shows its fire and not the box it burns in.
+  engine::GameObject* size = Size_OJ.get();
+  if (!size) return;
+  size->get_components_in_children(volume_meshes_, true);
+  for (engine::MeshRenderer* mesh : volume_meshes_) mesh->set_enabled(visible);
+  volume_meshes_.clear();
 }
 
 bool FLAME_THROWER_Script::Inside(const glm::vec3& world_pos) const {

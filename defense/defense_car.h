@@ -19,10 +19,16 @@
 #include <array>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "combat/gameplay_script.h"
 #include "data/records.h"
 #include "engine/objects.h"
+
+namespace engine {
+class Animator;
+class MeshRenderer;
+}
 
 namespace defense {
 
@@ -49,6 +55,7 @@ class DEFENSE_MAP_Script : public engine::Component {
   float Scroll_Offset = 0.0f;       // [Units: m] how far the ground has moved, wrapped
 
   void load_fields(const engine::Json& fields) override;
+  void start() override;
   void update() override;
   void Map_Init(combat::GAMEPLAY_Script* gameplay);
   void Map_Ani_Start();
@@ -64,23 +71,28 @@ class FLAME_THROWER_Script;
 
 class DEFENSE_CAR_Script : public engine::Component {
  public:
+  static constexpr const char* kFlame_Clip[2] = {"Flame_L_Shot", "Flame_R_Shot"};
   std::array<engine::Ref<engine::GameObject>, 2> Flame_Thrower_OJ;       // "Flame_Thrower_L", "Flame_Thrower_R"
   std::array<FLAME_THROWER_Script*, 2> Flame_Thrower_Script{nullptr, nullptr};
-  engine::Ref<engine::GameObject> Car_Body_OJ;                            // "Car_Body": what the clips move
-  // The clip playing: "vehicle_Ani" (the drive's sway, at Vehicle_Ani_Speed)
-  // or "Vehicle_BombZombie" (the jolt of a blast).
-  std::string Clip_Now = "vehicle_Ani";
-  float Vehicle_Ani_Speed = 0.0f;
-  float Clip_Time = 0.0f;  // [Units: s]
-  float Flame_Clip_Time = 0.0f;  // [Units: s] left of "Flame_L_Shot" / "Flame_R_Shot"
+  // The car's animation player ("Animation/Defense_Car"): "vehicle_Ani", the
+  // body riding the road's bumps at the car's speed, and "Vehicle_BombZombie",
+  // the jolt of a blast. Each flame thrower has its own ("Animation/Defense_Flame").
+  engine::Ref<engine::Animator> Animation_Component;
+  std::array<engine::Ref<engine::Animator>, 2> Flame_Thrower_Animation;
 
   void awake() override;
   void update() override;
   void Vehicle_Ani_Play(const char* clip);
+  // [Limit: 0..1] how fast "vehicle_Ani" plays: 0 at a standstill.
+  void Vehicle_Ani_Speed_Set(float speed);
   void Flame_Thrower_Ani_Start();
+  // The car's clip now ("" without an animation player).
+  const std::string& Clip_Now() const;
+  // The flame thrower's burst clip is playing.
+  bool Flame_Clip_Playing(int side) const;
 
  private:
-  glm::vec3 body_rest_{0.0f};
+  std::array<engine::Ref<engine::GameObject>, 2> flame_fire_;  // each flame thrower's "Flame_Fire"
 };
 
 class TURRET_Script : public engine::Component {
@@ -150,6 +162,9 @@ class FLAME_THROWER_Script : public engine::Component {
   // Whether a point lies inside the volume (in the flame's own frame: from
   // the nozzle along +Z for the length, the width across).
   bool Inside(const glm::vec3& world_pos) const;
+
+ private:
+  std::vector<engine::MeshRenderer*> volume_meshes_;  // reused by Set_MeshRenderer
 };
 
 }  // namespace defense

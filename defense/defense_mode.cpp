@@ -1,9 +1,11 @@
 #include "defense/defense_mode.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "combat/player_script.h"
 #include "combat/stage_helpers.h"
+#include "core/link_script.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
 #include "data/stage_layout.h"
@@ -82,6 +84,39 @@ void DEFENSE_Mode::Bad_Data(GAMEPLAY_Script& g, const char* what) const {
 
 // --- set-up ------------------------------------------------------------------------------------
 
+DEFENSE_MAP_Script* Defense_Map_Show(engine::World& w, const std::string& scene_name, bool* fell_back) {
+  engine::GameObject* maps = w.find(kMap_Group);
+  if (!maps) return nullptr;
+  DEFENSE_MAP_Script* chosen = nullptr;
+  DEFENSE_MAP_Script* first = nullptr;
+  for (engine::GameObject* m : maps->children()) {
+    auto* script = m->get_component<DEFENSE_MAP_Script>();
+    if (!script) continue;
+    if (!first) first = script;
+    if (!chosen && m->name() == scene_name) chosen = script;
+  }
+  if (!chosen && first) {
+    if (fell_back) *fell_back = true;
+    chosen = first;
+  }
+  for (engine::GameObject* m : maps->children()) {
+    const bool on = chosen && m == &chosen->object();
+    if (m->active_self() != on) m->set_active(on);
+  }
+  return chosen;
+}
+
+void Defense_Map_Show_For_Hub(engine::World& w) {
+  const core::Link_Script& hub = core::Link_Script::i();
+  if (hub.Game_Mode != core::GAME_MODE::DEFENSE) return;
+  STAGE_DIFFICULTY difficulty = hub.Current_Defense_Difficulty;
+  if (!stage::Is_Playable_Difficulty(difficulty)) difficulty = STAGE_DIFFICULTY::EASY;
+  const int stage = hub.Now_Defense_Index <= 0 ? 1 : hub.Now_Defense_Index;
+  const data::cDefense_Data* row =
+      data::DataTables::instance().Data_CSVTable().Find_Defense_Data(stage + Difficulty_Add_Of(difficulty));
+  Defense_Map_Show(w, row ? row->Scene_Name : std::string(), nullptr);
+}
+
 void DEFENSE_Mode::Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub) {
   g.Current_Stage_Difficulty = hub.Current_Defense_Difficulty;
   if (!stage::Is_Playable_Difficulty(g.Current_Stage_Difficulty)) g.Current_Stage_Difficulty = STAGE_DIFFICULTY::EASY;
@@ -100,24 +135,9 @@ void DEFENSE_Mode::Stage_Init(GAMEPLAY_Script& g, const core::Link_Script& hub) 
 
   // The one map the row names is active; a row naming none, or a name the
   // scene lacks, plays on the first.
-  engine::GameObject* maps = g.world().find(kMap_Group);
-  DEFENSE_MAP_Script* chosen = nullptr;
-  DEFENSE_MAP_Script* first = nullptr;
-  if (maps) {
-    for (engine::GameObject* m : maps->children()) {
-      auto* script = m->get_component<DEFENSE_MAP_Script>();
-      if (!script) continue;
-      if (!first) first = script;
-      if (!chosen && m->name() == g.Scene_Name) chosen = script;
-    }
-  }
-  if (!chosen && first) {
-    if (row) Bad_Data(g, "the row's map is not in the scene; the first map is used");
-    chosen = first;
-  }
-  if (maps) {
-    for (engine::GameObject* m : maps->children()) m->set_active(chosen && m == &chosen->object());
-  }
+  bool fell_back = false;
+  DEFENSE_MAP_Script* chosen = Defense_Map_Show(g.world(), g.Scene_Name, &fell_back);
+  if (fell_back && row) Bad_Data(g, "the row's map is not in the scene; the first map is used");
   Defense_Map_Ref = chosen;
   if (!chosen) Bad_Data(g, "the scene has no Defense map");
   // The HUD's Defense group stands in for the Scenario's wave counter.
@@ -295,6 +315,7 @@ void DEFENSE_Mode::Mode_Operation(GAMEPLAY_Script& g) {
         Defense_Mode_Deley_Time = 0.0f;
         if (DEFENSE_MAP_Script* map = Defense_Map_Script()) map->Map_Ani_Start();
         Ani_vehicle_Ani_Speed = 0.0f;
+        if (DEFENSE_CAR_Script* car = Defense_Car_Script()) car->Vehicle_Ani_Speed_Set(Ani_vehicle_Ani_Speed);
         Defense_Mode_Ani_Play(g, 0);
         if (TURRET_Script* turret = Turret_Script()) turret->Turret_Start();
         Defense_Mode_State = DEFENSE_MODE_STATE::DEFENSE_GAME_PLAY;
@@ -309,7 +330,7 @@ void DEFENSE_Mode::Mode_Operation(GAMEPLAY_Script& g) {
         }
       }
       if (Ani_vehicle_Ani_Speed < 1.0f) Ani_vehicle_Ani_Speed = std::min(1.0f, Ani_vehicle_Ani_Speed + kVehicle_Accel * dt);
-      if (DEFENSE_CAR_Script* car = Defense_Car_Script()) car->Vehicle_Ani_Speed = Ani_vehicle_Ani_Speed;
+      if (DEFENSE_CAR_Script* car = Defense_Car_Script()) car->Vehicle_Ani_Speed_Set(Ani_vehicle_Ani_Speed);
       const DEFENSE_MAP_Script* map = Defense_Map_Script();
       const int km = map ? map->Map_Speed_Km() : 0;
       Defense_Goal_Distance_Now -= dt * static_cast<float>(km);
@@ -382,6 +403,20 @@ void DEFENSE_Mode::Defense_Mode_Ani_Play(GAMEPLAY_Script&, int clip) {
       break;
     default:
       break;
+  }
+}
+
+void DEFENSE_Mode::Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const {
+  summary["distance_left"] = static_cast<int>(std::ceil(Defense_Goal_Distance_Now));
+  summary["distance_max"] = static_cast<int>(Defense_Goal_Distance_Max);
+  summary["time_left"] = std::round(static_cast<double>(Defense_Time_Now) * 10.0) / 10.0;
+  summary["car_points"] = Defense_Car_HP_Now;
+  summary["car_points_max"] = Defense_Car_HP_Max;
+  summary["kills"] = g.Wave_Kill_Now;
+  if (const TURRET_Script* turret = Turret_Script()) summary["turret_shots"] = turret->Shots_Fired;
+  if (Reward_Paid) {
+    summary["coin2_paid"] = Paid.Total;
+    summary["exp_paid"] = Paid.Exp;
   }
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "combat/gameplay_script.h"
@@ -54,6 +55,9 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
   void Game_Over_Shown(GAMEPLAY_Script& g) override;
   void Retry(GAMEPLAY_Script& g) override;
   void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) override;
+  // The headless summary: how far the car got, the time and car points left,
+  // the kills, the turret's shots and what the clear paid.
+  void Summary_Add(const GAMEPLAY_Script& g, engine::OrderedJson& summary) const override;
 
   // --- the car's calls ------------------------------------------------------------------
   // A zombie strike: 1000 points off the car, not below 0.
@@ -131,6 +135,15 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
 // The car's weapons from the save's Car_Weapon_Slot: the turret gets its
 // row (no turret fitted: it never runs); the flame volumes start cold.
 void Car_Weapons_Init(GAMEPLAY_Script& g, DEFENSE_Mode& mode);
+
+// Shows the map of the "Defense_Map_OJ" group named `scene_name` and hides
+// the others; a name the group lacks shows the first (`fell_back` set). The
+// map shown, or nullptr when the scene has none.
+DEFENSE_MAP_Script* Defense_Map_Show(engine::World& w, const std::string& scene_name, bool* fell_back);
+
+// The map of the Defense stage the hub is about to play, shown before the
+// stage itself starts (a fly-in looks at it first). Nothing outside Defense.
+void Defense_Map_Show_For_Hub(engine::World& w);
 
 // Registers the Defense mode with the stage controller and the car's
 // components (map, car, turret, missile, flame throwers).

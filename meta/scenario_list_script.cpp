@@ -199,4 +199,16 @@ void register_scenario_list_components() {
   r.add<CHAPTER_LIST_Script>("CHAPTER_LIST_Script");
 }
 
+std::optional<STAGE_LIST_PRESS> Stage_List_Press_Of(const std::string& name) {
+  const bool chapter_tab = name.rfind("Tap_Chapter (", 0) == 0;
+  if (!chapter_tab && name.rfind("Btn_Stage (", 0) != 0) return std::nullopt;
+  const size_t open = name.find('('), close = name.find(')');
+  if (open == std::string::npos || close == std::string::npos || close <= open + 1) return std::nullopt;
+  try {
+    return STAGE_LIST_PRESS{chapter_tab, std::stoi(name.substr(open + 1, close - open - 1))};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace meta

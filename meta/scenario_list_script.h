@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "data/enums.h"
@@ -88,5 +89,37 @@ class CHAPTER_LIST_Script : public engine::Component {
 };
 
 void register_scenario_list_components();
+
+// A press on a stage selection's chapter tabs ("Tap_Chapter (n)") or stage
+// entries ("Btn_Stage (n)"), n counted from 0; nullopt for any other name and
+// for brackets that hold no number.
+struct STAGE_LIST_PRESS {
+  bool Chapter_Tab = false;
+  int Index = -1;
+};
+std::optional<STAGE_LIST_PRESS> Stage_List_Press_Of(const std::string& name);
+
+// What the Scenario stage selection and the Defense lobby do with such a
+// press: a tab opens its chapter (the old tab let go), an entry becomes the
+// chosen stage (the old entry let go) and shows its information. A number
+// past the chapters or the entries does nothing. False for other names.
+template <class Screen>
+bool Stage_List_Press(Screen& screen, const std::string& name, int chapters) {
+  const std::optional<STAGE_LIST_PRESS> press = Stage_List_Press_Of(name);
+  if (!press) return false;
+  const int n = press->Index;
+  if (press->Chapter_Tab) {
+    if (n < 0 || n >= chapters) return true;
+    if (auto* tab = screen.Tab(screen.Select_Day)) tab->Select(false);
+    screen.Day_UI_Init(n + 1, false);
+  } else {
+    if (n < 0 || n >= Screen::List_Count_MAX) return true;
+    const int previous = screen.List_Select_Index;
+    if (auto* item = screen.Item(previous)) item->Select(false);
+    screen.List_Select_Index = n;
+    screen.Stage_Infomation(previous, true);
+  }
+  return true;
+}
 
 }  // namespace meta

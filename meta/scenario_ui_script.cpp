@@ -547,27 +547,8 @@ void SCENARIO_UI_Script::Button_Up_Event(const std::string& name) {
     }
   } else if (name == "HP_UI") {
     if (r.User_HP <= save::SAVE_GAME_DATA::kHpMax - 1) Open_HP_Recover();
-  } else if (name.rfind("Tap_Chapter (", 0) == 0 || name.rfind("Btn_Stage (", 0) == 0) {
-    const bool chapter_tab = name[0] == 'T';
-    const size_t open = name.find('('), close = name.find(')');
-    if (open == std::string::npos || close == std::string::npos || close <= open + 1) return;
-    int n = -1;
-    try {
-      n = std::stoi(name.substr(open + 1, close - open - 1));
-    } catch (...) {
-      return;
-    }
-    if (chapter_tab) {
-      if (n < 0 || n >= Scenario_Progress::kChapters) return;
-      if (CHAPTER_LIST_Script* tab = Tab(Select_Day)) tab->Select(false);
-      Day_UI_Init(n + 1, false);
-    } else {
-      if (n < 0 || n >= List_Count_MAX) return;
-      const int previous = List_Select_Index;
-      if (SCENARIO_LIST_Script* item = Item(previous)) item->Select(false);
-      List_Select_Index = n;
-      Stage_Infomation(previous, true);
-    }
+  } else {
+    meta::Stage_List_Press(*this, name, Scenario_Progress::kChapters);
   }
 }
 

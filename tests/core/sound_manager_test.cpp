@@ -196,7 +196,7 @@ TEST_F(SoundManagerTest, EverySoundTheGameNamesHasItsFile) {
                            "Sound_Night_ON", "Sound_Pain", "Sound_Ready", "Sound_Reload", "Sound_Reload_Voice",
                            "Sound_Scream", "Sound_Sweep_Success", "Sound_Tanker", "Sound_Text_typing_effect",
                            "Sound_Wave", "Sound_Weapon_LvUp", "PVP_Win", "Effect_HealKit", "Stage_Clear",
-                           "Finish_Acc_3"};
+                           "Finish_Acc_3", "missile_launch", "missile_explosion"};
   std::vector<std::string> wanted_se(std::begin(effects), std::end(effects));
   for (const char* family : {"Sound_Zombie_Dead_", "Sound_Zombie_Idle_", "Sound_Dog_Attack_0", "Sound_Dog_Die_0"}) {
     for (int n = 1; n <= 2; ++n) wanted_se.push_back(family + std::to_string(n));

@@ -1,10 +1,17 @@
-// The car's side of the battle: the turret's choice of target, the flames'
-// one burn per zombie, the exploder's blast and strike on the car, and the
-// frame in which the goal and the time-out come together.
+// The car's side of the battle: the turret's choice of target, its missile's
+// sounds, the flames' one burn per zombie, the exploder's blast and strike on
+// the car, the car's clips, and the frame in which the goal and the time-out
+// come together.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "defense/defense_car.h"
 #include "defense/defense_mode.h"
+#include "engine/animation.h"
+#include "engine/audio.h"
+#include "engine/render_components.h"
+#include "engine/resources.h"
 #include "game/game_components.h"
 #include "tests/combat/stage_fixture.h"
 
@@ -173,6 +180,179 @@ TEST_F(DefenseCarTest, AFlameThrowerBurnsEachZombieOncePerStage) {
   flame.Flame_Thrower_Init(d);  // a second burst
   world_.step_frame(30);
   EXPECT_EQ(flame.Burn_Count, 1) << "a zombie that survived is not burnt again by the same flame thrower";
+}
+
+// The burst hides the damage volume wherever its meshes sit (the car's has
+// them on a child of Size_OJ), so only the fire shows.
+TEST_F(DefenseCarTest, ABurstHidesTheVolumeItBurnsIn) {
+  engine::GameObject& o = world_.create("Flame_Thrower_R");
+  engine::GameObject& size = world_.create("Size_OJ");
+  size.set_parent(&o);
+  engine::GameObject& volume = world_.create("Volume");
+  volume.set_parent(&size);
+  auto& own = size.add_component<engine::MeshRenderer>();
+  auto& child = volume.add_component<engine::MeshRenderer>();
+  auto& flame = o.add_component<defense::FLAME_THROWER_Script>();
+  world_.step_frame();
+  flame.Set_MeshRenderer(false);
+  EXPECT_FALSE(own.enabled());
+  EXPECT_FALSE(child.enabled()) << "the volume's box on Size_OJ's child stays hidden too";
+  flame.Set_MeshRenderer(true);
+  EXPECT_TRUE(child.enabled());
+}
+
+// Before the stage starts (while its fly-in plays) the scene already shows
+// only the road of the stage the hub is about to play, not all of them.
+TEST_F(DefenseCarTest, TheStagesRoadShowsBeforeTheStageStarts) {
+  struct Case {
+    int stage;
+    data::STAGE_DIFFICULTY difficulty;
+  };
+  for (const Case c : {Case{1, data::STAGE_DIFFICULTY::EASY}, Case{6, data::STAGE_DIFFICULTY::EASY},
+                       Case{11, data::STAGE_DIFFICULTY::HARD}}) {
+    const data::cDefense_Data* row = data::DataTables::instance().Data_CSVTable().Find_Defense_Data(
+        c.stage + defense::Difficulty_Add_Of(c.difficulty));
+    ASSERT_NE(row, nullptr);
+    SCOPED_TRACE(row->Scene_Name);
+    hub().Game_Mode = core::GAME_MODE::DEFENSE;
+    hub().Now_Defense_Index = c.stage;
+    hub().Current_Defense_Difficulty = c.difficulty;
+    engine::GameObject& group = world_.create("Defense_Map_OJ");
+    std::vector<engine::GameObject*> maps;
+    for (const char* name : {"Defense_Map_01", "Defense_Map_02", "Defense_Map_03", "Defense_Map_04"}) {
+      engine::GameObject& m = world_.create(name);
+      m.set_parent(&group);
+      m.add_component<defense::DEFENSE_MAP_Script>();
+      maps.push_back(&m);
+    }
+    world_.step_frame();
+    int shown = 0;
+    for (engine::GameObject* m : maps) {
+      shown += m->active_self() ? 1 : 0;
+      EXPECT_EQ(m->active_self(), m->name() == row->Scene_Name) << m->name();
+    }
+    EXPECT_EQ(shown, 1);
+    group.destroy();
+    world_.step_frame();
+  }
+}
+
+// The scene's car, built from the scene file as the stage loads it.
+engine::GameObject* Build_Scene_Car(engine::World& world) {
+  std::ifstream in(std::string(HOLDOUT_SOURCE_ASSETS) + "/scenes/Defense_Mode.json");
+  const engine::Json scene = engine::Json::parse(in, nullptr, false);
+  if (!scene.is_object()) return nullptr;
+  for (const auto& o : scene["objects"])
+    if (o.value("name", "") == "DEFENSE_CAR") return engine::Resources::instance().build(world, o, nullptr);
+  return nullptr;
+}
+
+// The car's authored clips play where the run asks for them: the drive from
+// the run's start (still at first, then at the car's speed), the bomb jolt on
+// an exploder's blast and back to the drive a second later, and each flame
+// thrower's own burst clip with its fire shown only while that clip plays.
+TEST_F(DefenseCarTest, TheCarPlaysItsClipsWhereTheRunAsksForThem) {
+  stage_test::TestGamePlay& g = Defense_Stage();
+  DEFENSE_Mode& m = Mode(g);
+  engine::GameObject* car_object = Build_Scene_Car(world_);
+  ASSERT_NE(car_object, nullptr);
+  auto* car = car_object->get_component<defense::DEFENSE_CAR_Script>();
+  ASSERT_NE(car, nullptr);
+  m.Defense_Car_Ref = car;
+  world_.step_frame();
+  engine::Animator* drive = car->Animation_Component.get();
+  ASSERT_NE(drive, nullptr);
+  EXPECT_TRUE(drive->validate({"vehicle_Ani", "Vehicle_BombZombie"}).empty());
+  for (int side = 0; side < 2; ++side) {
+    engine::Animator* a = car->Flame_Thrower_Animation[static_cast<size_t>(side)].get();
+    ASSERT_NE(a, nullptr) << side;
+    EXPECT_TRUE(a->validate({defense::DEFENSE_CAR_Script::kFlame_Clip[side]}).empty()) << side;
+  }
+  engine::GameObject* body = car_object->find_descendant("Car_Body");
+  ASSERT_NE(body, nullptr);
+  const glm::vec3 rest = body->transform().position;
+  auto moved = [&] { return glm::distance(body->transform().position, rest); };
+
+  // The run starts: the drive plays, standing still at first.
+  world_.step_frame(24);  // 0.4 s: past the start delay
+  ASSERT_EQ(m.Defense_Mode_State, combat::DEFENSE_MODE_STATE::DEFENSE_GAME_PLAY);
+  EXPECT_EQ(car->Clip_Now(), "vehicle_Ani");
+  EXPECT_LT(moved(), 0.02f) << "the car has only begun to roll";
+  float most = 0.0f;
+  for (int i = 0; i < 150; ++i) {  // 2.5 s: the drive's speed has grown to 1
+    world_.step_frame();
+    most = std::max(most, moved());
+  }
+  EXPECT_FLOAT_EQ(m.Ani_vehicle_Ani_Speed, 1.0f);
+  EXPECT_FLOAT_EQ(drive->get_float(engine::Animator::kSpeedParameter), 1.0f);
+  EXPECT_GT(most, 0.02f) << "the body rides the road's bumps";
+
+  // An exploder's blast jolts the car, then the drive plays again.
+  m.Defense_Mode_Ani_Play(g, 1);
+  EXPECT_EQ(car->Clip_Now(), "Vehicle_BombZombie");
+  world_.step_frame(5);
+  EXPECT_GT(body->transform().position.y - rest.y, 0.1f) << "thrown up by the blast";
+  world_.step_frame(60);
+  EXPECT_EQ(car->Clip_Now(), "vehicle_Ani");
+
+  // A burst: both flame throwers play their own clip; the fire burns while it plays.
+  for (auto& f : car->Flame_Thrower_OJ) f->set_active(true);  // as the player's burst does
+  m.Defense_Mode_Ani_Play(g, 2);
+  world_.step_frame();
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_TRUE(car->Flame_Clip_Playing(side)) << side;
+    engine::GameObject* fire = car->Flame_Thrower_OJ[static_cast<size_t>(side)]->find_child("Flame_Fire");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fire->active_self()) << side;
+  }
+  engine::GameObject* ball = car->Flame_Thrower_OJ[0]->find_descendant("Fire_4");
+  ASSERT_NE(ball, nullptr);
+  const glm::vec3 at = ball->transform().position;
+  world_.step_frame(3);
+  EXPECT_GT(glm::distance(ball->transform().position, at), 0.001f) << "the fire dances";
+  world_.step_frame(130);  // past the two-second burst
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_FALSE(car->Flame_Clip_Playing(side)) << side;
+    EXPECT_FALSE(car->Flame_Thrower_OJ[static_cast<size_t>(side)]->find_child("Flame_Fire")->active_self()) << side;
+  }
+}
+
+// The turret's missile is heard leaving and bursting, each with its own sound.
+TEST_F(DefenseCarTest, TheMissileIsHeardLeavingAndBursting) {
+  engine::NullAudio audio;
+  engine::set_audio(&audio);
+  stage_test::TestGamePlay& g = Defense_Stage();
+  engine::GameObject& t = world_.create("TURRET");
+  t.transform().position = {0.0f, 2.0f, 0.0f};
+  auto& turret = t.add_component<TURRET_Script>();
+  data::cCarWeapon_Upgrade row;
+  row.Power = 50;
+  row.CoolTime = 3.0f;
+  row.ATK_Min_Distance = 2.0f;
+  row.ATK_Max_Distance = 40.0f;
+  row.ATK_Angle = 90.0f;
+  row.ATK_Max_Range = 3.0f;
+  engine::GameObject& player = world_.create("Player");  // on the deck, looking back at the chasers
+  player.transform().position = {0.0f, 1.6f, 0.0f};
+  player.transform().rotation = glm::quat(1, 0, 0, 0);
+  g.Player_OJ = &player;
+  turret.Turret_Init(&g, row);
+  turret.Turret_Start();
+  Place(g, 1, {0.0f, 0.0f, 12.0f}, 1000);
+  audio.clear_calls();  // the stage's start
+  auto effects = [&] {
+    std::vector<std::string> out;
+    for (const auto& c : audio.calls())
+      if (c.kind == engine::NullAudio::Call::Kind::EFFECT) out.push_back(audio.path_of(c.clip));
+    return out;
+  };
+  world_.step_frame(2);
+  ASSERT_EQ(turret.Shots_Fired, 1);
+  EXPECT_EQ(effects(), std::vector<std::string>{"14_Sound_File/SE/missile_launch"});
+  world_.step_frame(90);  // the missile flies 20 a second
+  EXPECT_EQ(effects(), (std::vector<std::string>{"14_Sound_File/SE/missile_launch",
+                                                 "14_Sound_File/SE/missile_explosion"}));
+  engine::set_audio(nullptr);
 }
 
 }  // namespace

@@ -57,7 +57,12 @@ TEST(DefenseContent, EveryMapTheRowsNameIsARoadOfTheScene) {
     EXPECT_TRUE(Has_Component(*map, "DEFENSE_MAP_Script")) << name;
     EXPECT_NE(Object((*map)["children"], "GROUND_ANI"), nullptr) << name << " scrolls its ground";
   }
-  for (const char* part : {"DEFENSE_CAR", "GAMEPLAY_Script"}) EXPECT_NE(Object(scene["objects"], part), nullptr) << part;
+  EXPECT_NE(Object(scene["objects"], "DEFENSE_CAR"), nullptr);
+  // The controller waits with the rig and the HUD under GamePlay_Setting until the fly-in has played.
+  const engine::Json* setting = Object(scene["objects"], "GamePlay_Setting");
+  ASSERT_NE(setting, nullptr);
+  EXPECT_NE(Object((*setting)["children"], "GAMEPLAY_Script"), nullptr);
+  EXPECT_NE(Object(scene["objects"], "Flyin_Timeline"), nullptr);
 }
 
 TEST(DefenseContent, ThePointSetHoldsWhatTheChasersRead) {
@@ -79,6 +84,22 @@ TEST(DefenseContent, ThePointSetHoldsWhatTheChasersRead) {
       if (r.Make_Count[k] > 0) {
         EXPECT_GE(r.Zomibe_Make_Point[k], 1) << "RunJump stage " << r.Stage_Index;
       }
+}
+
+bool Any_Component(const engine::Json& list, const std::string& type) {
+  for (const auto& o : list)
+    if (Has_Component(o, type) || Any_Component(o.value("children", engine::Json::array()), type)) return true;
+  return false;
+}
+
+// The chasers run straight at the car over an open road that scrolls under
+// them, so the scene has no walkable mesh to build at the start or to bake:
+// a NavSurface added here would need its mesh baked with the maps'.
+TEST(DefenseContent, TheRoadHasNoWalkableMeshToBake) {
+  const engine::Json scene = Read("scenes/Defense_Mode.json");
+  ASSERT_TRUE(scene.is_object());
+  EXPECT_FALSE(Any_Component(scene["objects"], "NavSurface"));
+  EXPECT_TRUE(Any_Component(scene["objects"], "DEFENSE_MAP_Script")) << "the search reaches nested objects";
 }
 
 TEST(DefenseContent, EveryDefenseKindHasItsTemplateAndTheCarItsMissile) {

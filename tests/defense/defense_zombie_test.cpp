@@ -130,6 +130,36 @@ TEST_F(DefenseZombieTest, AChargerRamsTheCarThenFallsBackFiveSecondsAndAPauseFre
   EXPECT_EQ(z.Zombie_Rush_Atk_Step, 0) << "after 5 s it charges again";
 }
 
+// DEFENSE_RUSH_ATK (34) is a state no chaser enters: the charger's strike is
+// step 1 of its charge and its fall back step 2, both in DEFENSE_RUSH_MOVE.
+// One that finds itself in 34 charges again rather than standing there.
+TEST_F(DefenseZombieTest, NoChaserEntersTheRushAttackStateAndOneFoundThereChargesAgain) {
+  const int charger = 106;
+  for (const int kind : {101, 102, 103, 104, 105, charger}) {
+    SCOPED_TRACE(kind);
+    const int strikes = defense_.car_strikes;
+    ZOMBIE_Script& z = Chaser(kind);
+    const engine::Ref<engine::GameObject> body = &z.object();  // an exploder is gone after its blast
+    bool entered = false;
+    Step_Until([&] {
+      if (!body) return true;
+      entered = entered || z.Zombie_Action_State == ZOMBIE_ACTION_STATE::DEFENSE_RUSH_ATK;
+      return false;
+    }, 14.0f);
+    EXPECT_FALSE(entered);
+    if (!body) continue;
+    if (kind == charger) {
+      EXPECT_GE(defense_.car_strikes - strikes, 2) << "rammed, fell back and rammed again";
+      EXPECT_EQ(z.Zombie_Action_State, ZOMBIE_ACTION_STATE::DEFENSE_RUSH_MOVE);
+      z.Zombie_Action_State = ZOMBIE_ACTION_STATE::DEFENSE_RUSH_ATK;
+      world_.step_frame();
+      EXPECT_EQ(z.Zombie_Action_State, ZOMBIE_ACTION_STATE::DEFENSE_RUSH_MOVE);
+    }
+    z.object().destroy();
+    world_.step_frame();
+  }
+}
+
 TEST_F(DefenseZombieTest, ASpecialWhoseStartIsOutsideItsListStandsWhereItIsMadeInsteadOfReadingPastIt) {
   ZOMBIE_Script& z = Chaser(105, 7);  // one exploder start only
   EXPECT_EQ(z.object().world_position(), glm::vec3(0.0f));

@@ -85,4 +85,44 @@ TEST(CutsceneFlow, TheFlyInHoldsTheStageBackUntilItEnds) {
   std::filesystem::remove_all(dir);
 }
 
+// Defense opens with its fly-in only on stage 1, and only until stage 1 is
+// cleared at the difficulty played: the real "Defense_Mode" scene, four runs.
+TEST(CutsceneFlow, DefenseFliesInOnStageOneUntilItIsClearedAtThatDifficulty) {
+  const std::string dir = fresh_dir("defense_flyin");
+  const std::string watch = "wait 3\nexpect text Flyin_Text The convoy rolls out. Keep the car in one piece.\n";
+  // Stage 1 on EASY, never cleared: the fly-in holds the stage back.
+  auto first = run_script(dir, "first", watch, " --stage defense:1:EASY");
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  auto summary = engine::Json::parse(first.last_line, nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << first.last_line;
+  EXPECT_FALSE(summary.contains("state")) << "the stage controller waits for the fly-in";
+
+  // Stage 2: straight into play.
+  auto second = run_script(dir, "second", "wait 3\n", " --stage defense:2:EASY");
+  ASSERT_EQ(second.exit_code, 0) << second.output;
+  summary = engine::Json::parse(second.last_line, nullptr, false);
+  ASSERT_TRUE(summary.is_object()) << second.last_line;
+  EXPECT_TRUE(summary.contains("state")) << "no fly-in on stage 2: " << second.last_line;
+
+  // The built-in player clears stage 1 on EASY (it skips the fly-in after a look).
+  auto clear = test_support::Run_Binary("--headless --fast --autoplay --seed 1 --stage defense:1:EASY --data-dir " + dir, kEnv);
+  ASSERT_EQ(clear.exit_code, 0) << clear.last_line;
+  summary = engine::Json::parse(clear.last_line, nullptr, false);
+  ASSERT_EQ(summary.value("result", ""), "clear") << clear.last_line;
+
+  struct Case {
+    const char* stage;
+    bool fly_in;
+  };
+  for (const Case c : {Case{"defense:1:EASY", false}, Case{"defense:1:NORMAL", true}}) {
+    SCOPED_TRACE(c.stage);
+    auto run = run_script(dir, "after", "wait 3\n", std::string(" --stage ") + c.stage);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    summary = engine::Json::parse(run.last_line, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << run.last_line;
+    EXPECT_EQ(!summary.contains("state"), c.fly_in) << run.last_line;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // cleared (the flame throwers are mounted as it opens), into the car panel,
 // one flame-thrower upgrade paid in second coins, and back out to the lobby;
 // the chapter's mission reward greets the player first;
-// the stored record agrees at the end.
+// the stored record agrees at the end. And a whole round: lobby, Defense
+// lobby, stage 1 played by the built-in player, its clear screen, and back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,12 +48,12 @@ class DefenseLobbyFlow : public ::testing::Test {
     prefs.set_string("SAVE_GAME_DATA", save::EncryptionTools::Encrypt(*r));
     ASSERT_TRUE(prefs.flush());
   }
-  Outcome Play(const std::string& steps) {
+  Outcome Play(const std::string& steps, int seconds = 40) {
     const std::string script = dir_ + "/script.txt";
     std::ofstream out(script);
     out << "wait 4.5\ntap Touch_Screen_Button\nwait 1.5\nexpect scene 1_MainMenu_Scene\n" << steps;
     out.close();
-    return Run_Holdout("--headless --fast --no-tutorial --seconds 40 --script " + script + " --data-dir " + dir_);
+    return Run_Holdout("--headless --fast --no-tutorial --seed 1 --seconds " + std::to_string(seconds) + " --script " + script + " --data-dir " + dir_);
   }
   std::string dir_;
 };
@@ -107,6 +108,52 @@ TEST_F(DefenseLobbyFlow, StageFiveClearedMountsTheFlameThrowersAndTheCarPanelUpg
   EXPECT_EQ(r["Weapon_Save_Data"]["21"]["Level"], 2);
   EXPECT_EQ(r["User_DCoin"], 5500);
   EXPECT_EQ(r["Car_HP"], 4);
+}
+
+// One round of Defense as a player plays it: the lobby's Defense button, the
+// Defense lobby on stage 1, its start, the stage driven to its goal, the
+// clear screen's count-up and its lobby button, back in the Defense lobby on
+// stage 2, and out to the lobby. Each screen is checked by what it shows.
+TEST_F(DefenseLobbyFlow, StageOneFromTheLobbyToItsClearScreenAndBack) {
+  Prepare([](save::SAVE_GAME_DATA& r) {
+    r.Stage_Clear_Save_Data[7].Detail_Data[STAGE_DIFFICULTY::EASY].Clear_State = STAGE_CLEAR_STATE::CLEAR;
+  });
+  const Outcome run = Play(
+      "wait 0.5\n"
+      "dismiss OK_Button\n"
+      "wait 0.3\n"
+      "expect text Coin2_Value_Text 7,000\n"
+      "tap Defense_Mode_Button\n"
+      "wait 0.5\n"
+      "expect text Stage_Info_Text Stage 1-1\n"
+      "expect text Stage_Reward_Text 820\n"
+      "tap Start_Button\n"
+      "wait 1.0\n"
+      "expect scene Defense_Mode\n"
+      "autoplay on\n"
+      "wait 75\n"
+      "autoplay off\n"
+      "expect text Title_Text LEVEL UP!\n"  // the clear's experience raised the player a level
+      "tap OK_Button\n"
+      "wait 0.5\n"
+      "dismiss OK_Button\n"
+      "wait 0.5\n"
+      "expect text Stage_Text Chapter 1 - 1\n"
+      "expect text Total_Value_Text 1,120\n"
+      "tap MainMenu_Button\n"
+      "wait 1.5\n"
+      "expect scene 1_MainMenu_Scene\n"
+      "expect text Stage_Info_Text Stage 1-2\n"
+      "tap Top_Exit_Button\n"
+      "wait 0.5\n"
+      "expect scene 1_MainMenu_Scene\n",
+      120);
+  ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  const engine::Json r = test_support::Stored_Record(dir_);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["Defense_Clear_Save_Data"]["1"]["Detail_Data"]["EASY"]["Clear_State"], "CLEAR");
+  EXPECT_EQ(r["Defense_Clear_Save_Data"]["2"]["Detail_Data"]["EASY"]["Clear_State"], "UNLOCK");
+  EXPECT_GT(r["User_DCoin"].get<int>(), 7000 - 1000) << "the clear paid its second coins";
 }
 
 }  // namespace

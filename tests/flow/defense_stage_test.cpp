@@ -51,6 +51,13 @@ TEST(DefenseStage, TheBuiltInPlayerClearsStageOneAndTheSaveHoldsWhatItWon) {
                     static_cast<int>(stages["1"]["Detail_Data"]["EASY"]["Clear_Star"][2].get<bool>()) + 1;
   const std::string paid = std::to_string(stars) + " stars, " + std::to_string(820 + 100 * stars) + " COIN2 (820 basic)";
   EXPECT_NE(b.output.find(paid), std::string::npos) << "the run log names the pay: " << paid;
+  // The summary tells how the drive went: at the goal, with car points and time to spare, and the pay.
+  EXPECT_EQ(s.value("distance_left", -1), 0) << b.last_line;
+  EXPECT_GT(s.value("distance_max", 0), 0);
+  EXPECT_GT(s.value("time_left", 0.0), 0.0);
+  EXPECT_GT(s.value("car_points", 0), 0);
+  EXPECT_LE(s.value("car_points", 0), s.value("car_points_max", 0));
+  EXPECT_EQ(s.value("coin2_paid", 0), 820 + 100 * stars) << b.last_line;
   EXPECT_GT(d.value("User_DCoin", 0), 7000);
   EXPECT_LT(d.value("User_DCoin", 0), 7000 + 820 + 100 * stars);
 }
@@ -62,6 +69,8 @@ TEST(DefenseStage, LeftAloneTheRunIsLostAndTheSaveKeepsThePointsLost) {
   const engine::Json s = last_json(b);
   EXPECT_EQ(s.value("mode", ""), "DEFENSE") << b.last_line;
   EXPECT_EQ(s.value("result", ""), "over") << b.last_line;
+  EXPECT_GT(s.value("distance_left", 0), 0) << "short of the goal: " << b.last_line;
+  EXPECT_FALSE(s.contains("coin2_paid"));
   const engine::Json d = save_dump(dir);
   ASSERT_TRUE(d.is_object());
   EXPECT_LT(d.value("Defense_HP", 8), 8);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the animation controllers of the zombies and the first-person guns.
+"""Writes the animation controllers of the zombies, the first-person guns and the Defense car.
 
     python3 tools/animation/make_clips.py [--out assets/Animation]
 
@@ -995,6 +995,57 @@ def gun_controller(cls):
             "states": {k: {"clip": v, "speed": 1.0, "speed_parameter": ""} for k, v in states.items()}}
 
 
+# ----------------------------------------------------------------------------
+# The Defense car: its drive and the jolt of a blast move the body ("Car_Body")
+# over the wheels; each flame thrower's burst flickers its fire balls
+# ("Fire_0" ... "Fire_4" under "Flame_Fire").
+
+FLAME_BURST = 2.0  # [Units: s] the burst's length (flamethrower_duration_sec)
+FIRE_BALLS = 5
+
+
+def car_controller():
+    # "vehicle_Ani": the body rides the road's bumps, rocking a little; the
+    # game plays it at the car's speed (Ani_Speed 0 at a standstill, 1 flat out).
+    drive = cycle(0.9, {"Car_Body": {"py": wave(0.035, 0.0, 0.0, 2), "x": wave(0.6, 0.1), "z": wave(0.8, 0.35)}})
+    # "Vehicle_BombZombie": a blast at the side throws the body up and over,
+    # it bounces on its springs and settles within the second.
+    bomb = poses(1.0, [
+        (0.0, {}),
+        (0.08, {"Car_Body": {"py": 0.22, "px": 0.12, "z": -4.0, "x": 1.5}}),
+        (0.22, {"Car_Body": {"py": -0.06, "px": -0.06, "z": 2.5, "x": -1.0}}),
+        (0.4, {"Car_Body": {"py": 0.07, "px": 0.03, "z": -1.2, "x": 0.5}}),
+        (0.62, {"Car_Body": {"py": -0.02, "px": -0.01, "z": 0.5, "x": 0.0}}),
+        (1.0, {"Car_Body": {"py": 0.0, "px": 0.0, "z": 0.0, "x": 0.0}}),
+    ])
+    return {"default_state": "vehicle_Ani", "clips": {"drive": drive, "bomb": bomb},
+            "states": {"vehicle_Ani": {"clip": "drive", "speed": 1.0, "speed_parameter": "Ani_Speed"},
+                       "Vehicle_BombZombie": {"clip": "bomb", "speed": 1.0, "speed_parameter": ""}}}
+
+
+def flame_shot(side):
+    """One burst: the fire balls dance round the jet, the outer ones widest,
+    swinging outwards on the car's own side (side -1 left, +1 right)."""
+    n = int(round(FLAME_BURST * FPS))
+    tracks = {}
+    for k in range(FIRE_BALLS):
+        spread = 0.04 + 0.05 * k
+        keys = []
+        for i in range(n + 1):
+            t = FLAME_BURST * i / n
+            a = 2.0 * math.pi * t * (7.0 + 1.3 * k)
+            keys.append([r(t, 4), r(side * spread * (0.6 + 0.4 * math.sin(a))), r(spread * math.sin(a * 1.7 + k)),
+                         r(0.12 * math.sin(a * 0.9 + 0.5 * k))])
+        tracks["Fire_%d" % k] = {"position": keys}
+    return {"length": FLAME_BURST, "loop": False, "tracks": tracks, "events": []}
+
+
+def flame_controller():
+    return {"default_state": "", "clips": {"shot_l": flame_shot(-1), "shot_r": flame_shot(1)},
+            "states": {"Flame_L_Shot": {"clip": "shot_l", "speed": 1.0, "speed_parameter": ""},
+                       "Flame_R_Shot": {"clip": "shot_r", "speed": 1.0, "speed_parameter": ""}}}
+
+
 def write(path, data):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(data, f, separators=(",", ":"), sort_keys=False)
@@ -1024,6 +1075,8 @@ def main():
     write(os.path.join(args.out, "Zombie_Gunner.json"), gunner_controller())
     for cls in FIRE_LENGTH:
         write(os.path.join(args.out, "Gun_%s.json" % cls), gun_controller(cls))
+    write(os.path.join(args.out, "Defense_Car.json"), car_controller())
+    write(os.path.join(args.out, "Defense_Flame.json"), flame_controller())
 
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ and puts into the scenes:
   0_First_Scene   "Intro_Timeline", the story's timeline player with its camera, horde and props (the story's
                   letterbox, counter, line and skip button are the "Intro" panel of tools/ui_theme/make_panels.py,
                   which must run first);
-  every map       "GamePlay_Setting", the controller, the player's rig and the HUD gathered under one object
-                  that the fly-in shows when it ends, "Flyin_Timeline" with the fly-in camera, and the fly-in
+  every map and   "GamePlay_Setting", the controller, the player's rig and the HUD gathered under one object
+  Defense_Mode    that the fly-in shows when it ends, "Flyin_Timeline" with the fly-in camera, and the fly-in
                   panel "CUTSCENE_TO_GAMEPLAY" on the overlay canvas.
 Timeline format: engine/timeline.h.
 """
@@ -34,6 +34,7 @@ MAPS = ["Map_001", "Map_002", "Map_003", "Map_004", "Map_005", "Map_006", "Map_0
 FLYIN_LINES = {"Map_001": 3103, "Map_002": 3104, "Map_003": 3105, "Map_004": 3106, "Map_005": 3107,
                "Map_006": 3500, "Map_007": 3501, "Map_008": 3502, "Map_009": 3503, "Map_010": 3504, "Map_011": 3505}
 DEFENSE_LINE = 3108
+DEFENSE_SCENE = "Defense_Mode"
 PLAY_SETTING = "GamePlay_Setting"
 PLAY_OBJECTS = ("GAMEPLAY_Script", "2_GamePlay_Prefab/PLAYER", "2_GamePlay_Prefab/GAMEPLAY_UI_Panel")
 PLAYER_EYE = [0, 1.6, 0]  # the rig's camera: Player_Char_OJ at 1.6 m, looking down +Z
@@ -215,31 +216,39 @@ def is_play_object(o):
     return o.get("name") in PLAY_OBJECTS or o.get("template") in PLAY_OBJECTS
 
 
+def add_flyin(m):
+    """Gathers the scene's play objects under an inactive GamePlay_Setting and adds the fly-in's panel and
+    camera; running it again on its own output gives the same scene."""
+    path = SCENES / (m + ".json")
+    scene = json.loads(path.read_text(encoding="utf-8"))
+    objects = []
+    for o in scene["objects"]:
+        if o.get("name") == PLAY_SETTING:
+            objects += o.get("children", [])  # taken apart and gathered again below
+        elif o.get("name") != "Flyin_Timeline":
+            objects.append(o)
+    at = next((k for k, o in enumerate(objects) if is_play_object(o)), 0)
+    play = [o for o in objects if is_play_object(o)]
+    rest = [o for o in objects if not is_play_object(o)]
+    for o in rest:
+        if o.get("name") == "Canvas_Overlay_Type":
+            o["children"] = [c for c in o.get("children", []) if c.get("name") != "CUTSCENE_TO_GAMEPLAY"]
+            o["children"].append(flyin_panel())
+    group = {"name": PLAY_SETTING, "active": False, "children": play}
+    timeline = "Timeline/Flyin_" + m
+    scene["objects"] = rest[:at] + [group] + rest[at:] + [flyin_root(timeline, scene["settings"].get("camera", {}))]
+    write_json(path, scene)
+    return scene
+
+
 def maps():
     for i, m in enumerate(MAPS):
-        path = SCENES / (m + ".json")
-        scene = json.loads(path.read_text(encoding="utf-8"))
-        objects = []
-        for o in scene["objects"]:
-            if o.get("name") == PLAY_SETTING:
-                objects += o.get("children", [])  # taken apart and gathered again below
-            elif o.get("name") != "Flyin_Timeline":
-                objects.append(o)
-        at = next((k for k, o in enumerate(objects) if is_play_object(o)), 0)
-        play = [o for o in objects if is_play_object(o)]
-        rest = [o for o in objects if not is_play_object(o)]
-        for o in rest:
-            if o.get("name") == "Canvas_Overlay_Type":
-                o["children"] = [c for c in o.get("children", []) if c.get("name") != "CUTSCENE_TO_GAMEPLAY"]
-                o["children"].append(flyin_panel())
-        group = {"name": PLAY_SETTING, "active": False, "children": play}
-        timeline = "Timeline/Flyin_" + m
-        scene["objects"] = rest[:at] + [group] + rest[at:] + [flyin_root(timeline, scene["settings"].get("camera", {}))]
-        write_json(path, scene)
+        scene = add_flyin(m)
         side = 1 if i % 2 == 0 else -1
         write_json(ASSETS / "Timeline" / ("Flyin_" + m + ".json"), flyin_timeline(zombie_end(scene), side, FLYIN_LINES[m]))
-    write_json(ASSETS / "Timeline" / "Flyin_Defense_Mode.json", defense_timeline())
-
+    # Defense plays its fly-in on stage 1 until it is cleared at the difficulty played.
+    add_flyin(DEFENSE_SCENE)
+    write_json(ASSETS / "Timeline" / ("Flyin_" + DEFENSE_SCENE + ".json"), defense_timeline())
 
 if __name__ == "__main__":
     first_scene()

@@ -8,7 +8,7 @@ assets/scenes/Defense_Mode.json
                           with DEFENSE_MAP_Script and "GROUND_ANI", the tiles that scroll back under the car
                           (they repeat every TILE metres, so the wrap is seamless);
   "DEFENSE_CAR"           the armoured car (nose towards -Z, the player on its rear deck looking back along +Z
-                          at the chasers): "Car_Body" that the drive and bomb clips move, the two flame
+                          at the chasers): "Car_Body" that the drive and bomb clips ("Animation/Defense_Car") move, the two flame
                           throwers "Flame_Thrower_L"/"_R" (damage volume "Size_OJ", fire "Flame_Fire") and the
                           roof turret "TURRET" with its muzzle "Bullet_Start_Pos";
   "ZOMBIE_DEFENSE_POINT"  the chasers' starts (runners, leapers, droppers, exploders, chargers) and End_OJ:
@@ -110,7 +110,8 @@ def flame_thrower(name, x):
         fire.append(box("Fire_%d" % k, [0, 0, z], [s, s, 1.8], [1.0, 0.45 - 0.06 * k, 0.08], emissive=True,
                         kind="sphere"))
     return {"name": name, "position": [x, DECK + 0.35, 3.3], "active": False,
-            "components": [{"type": "FLAME_THROWER_Script"}],
+            "components": [{"type": "FLAME_THROWER_Script"},
+                           {"type": "Animator", "controller": "Animation/Defense_Flame"}],
             "children": [
                 {"name": "Size_OJ", "children": [box("Volume", [0, 0, 0.5], [1, 1, 1], [1, 0.5, 0, 0.2])]},
                 {"name": "Flame_Fire", "active": False, "children": fire},
@@ -148,7 +149,10 @@ def car():
                   box("Turret_Pod_R", [0.2, 0.12, 0.45], [0.14, 0.14, 0.5], dark, rot=[90, 0, 0], kind="cylinder"),
                   {"name": "Bullet_Start_Pos", "position": [0, 0.12, 0.8]},
               ]}
-    return {"name": "DEFENSE_CAR", "components": [{"type": "DEFENSE_CAR_Script"}],
+    # the drive clip stands still until the run starts and plays it at the car's speed
+    return {"name": "DEFENSE_CAR", "components": [{"type": "DEFENSE_CAR_Script"},
+                                                  {"type": "Animator", "controller": "Animation/Defense_Car",
+                                                   "parameters": {"Ani_Speed": 0.0}}],
             "children": [{"name": "Car_Body", "children": body}, turret,
                          flame_thrower("Flame_Thrower_L", -0.95), flame_thrower("Flame_Thrower_R", 0.95)]}
 
@@ -262,8 +266,11 @@ def text(value, size, color, align="middle_center"):
     return {"type": "Text", "text": value, "font_size": size, "color": color, "align": align, "wrap": False}
 
 
+BAR_WIDTH = 300  # [px] the goal and car bars
+
+
 def bar(name, pos, color, icon):
-    return {"name": name + "_Back", "components": [rect([0.5, 0], pos, [360, 22], [0.5, 0]), image([0, 0, 0, 0.55])],
+    return {"name": name + "_Back", "components": [rect([0.5, 0], pos, [BAR_WIDTH, 22], [0.5, 0]), image([0, 0, 0, 0.55])],
             "children": [
                 {"name": name + "_Gauge_Img", "components": [{"type": "Rect", "stretch": True},
                                                              image(color, fill="horizontal")]},
@@ -273,19 +280,22 @@ def bar(name, pos, color, icon):
 
 
 def hud_group():
+    """The status plate at the top: the goal and car bars with their figures beside them and the
+    time in a column of its own at the right, clear of the head-shot banner below the plate; the
+    turret's flash at the plate's left."""
     return {"name": "Defense_UI_OJ", "active": False, "components": [
-        rect([0.5, 0], [0, 16], [520, 100], [0.5, 0]), image([0, 0, 0, 0.35]), {"type": "DEFENSE_HUD_Script"}],
+        rect([0.5, 0], [0, 16], [560, 100], [0.5, 0]), image([0, 0, 0, 0.35]), {"type": "DEFENSE_HUD_Script"}],
         "children": [
-            bar("Distance", [-40, 12], [0.35, 0.8, 1.0, 1], "8_UI_Img_Prefab/Game_UI/icon_bullet_turret"),
-            {"name": "Distance_Text", "components": [rect([0.5, 0], [170, 6], [110, 34], [0.5, 0]),
+            bar("Distance", [-92, 12], [0.35, 0.8, 1.0, 1], "8_UI_Img_Prefab/Game_UI/icon_bullet_turret"),
+            {"name": "Distance_Text", "components": [rect([0.5, 0], [115, 6], [110, 34], [0.5, 0]),
                                                      text("0", 24, [0.75, 0.9, 1, 1])]},
-            bar("Car_HP", [-40, 56], [0.95, 0.3, 0.25, 1], "8_UI_Img_Prefab/UI/Icon_Recovery"),
-            {"name": "Car_HP_Text", "components": [rect([0.5, 0], [170, 50], [130, 34], [0.5, 0]),
+            bar("Car_HP", [-92, 56], [0.95, 0.3, 0.25, 1], "8_UI_Img_Prefab/UI/Icon_Recovery"),
+            {"name": "Car_HP_Text", "components": [rect([0.5, 0], [115, 50], [110, 34], [0.5, 0]),
                                                    text("0 / 0", 20, [1, 0.8, 0.75, 1])]},
-            {"name": "Time_Text", "components": [rect([0.5, 0], [0, 104], [200, 40], [0.5, 0]),
+            {"name": "Time_Text", "components": [rect([0.5, 0], [228, 26], [96, 48], [0.5, 0]),
                                                  text("0:00", 34, [1, 1, 1, 1])]},
             {"name": "Turret_Effect_OJ", "active": False, "components": [
-                rect([1, 0.5], [30, 0], [56, 56]), image([1, 0.75, 0.3, 1], sprite="8_UI_Img_Prefab/Game_UI/icon_bullet_turret")]},
+                rect([0, 0.5], [-36, 0], [56, 56]), image([1, 0.75, 0.3, 1], sprite="8_UI_Img_Prefab/Game_UI/icon_bullet_turret")]},
         ]}
 
 

@@ -640,7 +640,19 @@ def make_effects():
         thump = env_exp(osc(curve(120, 50), 0.4, "sine"), 0.08)
         pop = env_exp(noise(0.03, rng), 0.008, 0.0)
         return mix((hiss, 0.8, 0), (thump, 1.0, 0), (pop, 0.7, 0))
-    add("Sound_Missile_Turret", "Defense car turret missile launch", "weapon", missile)
+    add("missile_launch", "Defense car turret: a missile leaves its pod with a hiss", "weapon", missile)
+
+    def missile_blast():
+        # smaller and sharper than the air strike's blast: a warhead's crack,
+        # a short boom and shrapnel pattering down on the road
+        rng = random.Random(216)
+        boom = explosion(217, 0.9, 0.8)
+        crack = env_exp(svf(noise(0.08, rng), 3500, q=0.9), 0.012, 0.0)
+        patter = [0.0] * ns(0.9)
+        for _ in range(18):
+            add_into(patter, click(rng, rng.uniform(2500, 5000), 0.003), rng.uniform(0.15, 0.8), rng.uniform(0.1, 0.3))
+        return mix((boom, 1.0, 0), (crack, 0.9, 0), (patter, 0.4, 0))
+    add("missile_explosion", "Defense car turret: its missile bursts among the chasers", "impact", missile_blast)
 
     def flame():
         rng = random.Random(206)

@@ -57,14 +57,14 @@ def bonus_result():
                   align="middle_left", pivot=(0, 0.5)),
             node("Total_OJ", [rect(stretch=True)], [
                 coin_value("Total_Value_Text", 560, 36, w=280, font=40, color=GOLD),
-                coin_value("Total_Coin2_Text", ROW_W - 24, 36, w=240, font=40, color=GREEN, icon="Icon_Coin2")],
+                coin_value("Total_Coin2_Text", ROW_W - 24, 36, w=200, font=40, color=GREEN, icon="Icon_Coin2")],
                  active=False),
             node("Total_Bonus_OJ", [rect(stretch=True)], [
                 node("Bonus_Badge", [rect((0, 0.5), (200, 0), (92, 50)), image(UI + "Button_Orange", 16,
                                                                               raycast=False)],
                      [label("Bonus_Badge_Text", value="x3", stretch=True, font=32)]),
                 coin_value("Total_Bonus_Text", 560, 36, w=280, font=40, color=GOLD),
-                coin_value("Total_Bonus2_Text", ROW_W - 24, 36, w=240, font=40, color=GREEN, icon="Icon_Coin2")],
+                coin_value("Total_Bonus2_Text", ROW_W - 24, 36, w=200, font=40, color=GREEN, icon="Icon_Coin2")],
                  active=False)], h=72),
     ]
     # A glow behind each row as its count-up runs: normal kills, heavy kills, accuracy.
@@ -122,9 +122,10 @@ def bonus_hud():
                                                 fill_amount=1.0)])])]),
         node("Bonus_Time_Plate", [rect((1, 0), (0, 0), (300, 96), pivot=(1, 0)), image(UI + "Panel_Dark", 24,
                                                                                         raycast=False)], [
-            label("Bonus_Time_Label", 3157, anchor=(0.5, 0), pos=(0, 6), size=(280, 28), font=20, color=MUTED),
+            label("Bonus_Time_Label", 3157, anchor=(0.5, 0), pos=(0, 6), size=(280, 28), font=20, color=MUTED,
+                  pivot=(0.5, 0)),
             label("Bonus_Limit_Time_Text", value="00:40:00", anchor=(0.5, 0), pos=(0, 34), size=(280, 56), font=42,
-                  color=TEXT)])])
+                  color=TEXT, pivot=(0.5, 0))])])
     write("2_GamePlay_Prefab/BONUS_UI_OJ", group)
 
 
