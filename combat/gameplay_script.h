@@ -131,6 +131,8 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   };
   std::map<int, Live_Zombie> Zombie_Script;  // live zombies by make id; the boss is id 0
   int Zombie_Make_ID = 0;
+  // Zombies made so far by attribute Index: which kinds a stage really showed (the headless summary).
+  std::map<int, int> Zombie_Kind_Made;
   // Kills of the running wave and the kills that end it (Scenario waves; Defense counts its kills here too).
   int Wave_Kill_Now = 0, Wave_Kill_Max = 0;
   int First_Zombie_Pos_Value = 0, Normal_Zombie_Pos_Value = 0, Path_Zombie_Pos_Value = 0, Jump_Zombie_Pos_Value = 0,
