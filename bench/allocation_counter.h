@@ -2,12 +2,12 @@
 // how many a frame makes. Replaces the global operator new and delete:
 // include it in exactly one file of a program (each bench is one file).
 //
-// Finding them: a bench may wrap the part it measures in trace_begin() and
+// Finding them: a bench may wrap the parts it measures in trace_begin() and
 // trace_end(); with HOLDOUT_BENCH_ALLOC_TRACE=1 in the environment each
 // allocation in between has its call stack counted in a fixed table (the
-// tracer allocates nothing itself) and trace_end() prints the stacks to
+// tracer allocates nothing itself), and trace_report() prints the stacks to
 // stderr, most frequent first, as binary(+offset) lines for addr2line -f -C.
-// Only the first traced span of a run is traced; pick the case with
+// Only the first report of a run prints; pick the case with
 // --benchmark_filter.
 #pragma once
 
@@ -56,16 +56,22 @@ inline void trace_allocation() {
   t_in_trace = false;
 }
 
+// Counts the allocations from here to trace_end() (again after each pause).
 inline void trace_begin() {
+  if (g_traced_once.load()) return;
   const char* on = std::getenv("HOLDOUT_BENCH_ALLOC_TRACE");
-  if (!on || on[0] != '1' || g_traced_once.exchange(true)) return;
+  if (!on || on[0] != '1') return;
   void* warm[2];
   backtrace(warm, 2);  // its first call loads the unwinder, which allocates
   g_tracing = true;
 }
 
-inline void trace_end() {
-  if (!g_tracing.exchange(false)) return;
+inline void trace_end() { g_tracing = false; }
+
+// Prints the stacks counted so far, once a run.
+inline void trace_report() {
+  g_tracing = false;
+  if (g_traced_once.exchange(true)) return;
   int order[kTrace_Stacks];
   int n = 0;
   for (int i = 0; i < kTrace_Stacks && g_trace_stacks[i].depth; ++i) order[n++] = i;
