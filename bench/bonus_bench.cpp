@@ -33,11 +33,12 @@ struct Ride {
   int most_alive = 0, coins = 0;
 };
 
-int Living_Zombies(engine::World& world) {
+// The stage's own list of the zombies it made, so the bench's bookkeeping
+// adds little to the ride it measures.
+int Living_Zombies(const combat::GAMEPLAY_Script& g) {
   int n = 0;
-  for (engine::GameObject* root : world.roots()) {
-    if (!root->active_self()) continue;
-    if (auto* z = root->get_component<zombies::ZOMBIE_Calls>(); z && z->Zombie_HP_NOW_Return() > 0) ++n;
+  for (const auto& [id, z] : g.Zombie_Script) {
+    if (z.object && z.object->active_self() && z.live() && z.live()->Zombie_HP_NOW_Return() > 0) ++n;
   }
   return n;
 }
@@ -71,15 +72,20 @@ Ride Play_Ride(uint64_t seed) {
     return ride;
   }
   ride.ok = true;
+  engine::Ref<combat::GAMEPLAY_Script> stage;  // found once the stage is there
   const auto wall_start = std::chrono::steady_clock::now();
   while (world->time().unscaled_time() < 120.0) {
     if (!frontend->begin_frame()) break;
     sim->step_frame(true);
     clock.advance(engine::Time::kFixedStep);
-    ride.most_alive = std::max(ride.most_alive, Living_Zombies(*world));
-    engine::GameObject* stage = world->find(combat::kGamePlayObjectName);
-    auto* g = stage ? stage->get_component<combat::GAMEPLAY_Script>() : nullptr;
-    if (g && g->Stage_Run_Settled) {
+    if (!stage) {
+      engine::GameObject* o = world->find(combat::kGamePlayObjectName);
+      stage = o ? o->get_component<combat::GAMEPLAY_Script>() : nullptr;
+    }
+    combat::GAMEPLAY_Script* g = stage.get();
+    if (!g) continue;
+    ride.most_alive = std::max(ride.most_alive, Living_Zombies(*g));
+    if (g->Stage_Run_Settled) {
       if (auto* run = dynamic_cast<bonus::BONUS_Mode*>(g->Mode.get())) ride.coins = run->Paid.Reward_Total_Value;
       break;
     }

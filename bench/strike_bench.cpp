@@ -6,7 +6,14 @@
 // time is the mean step of that second. Goal: under 1 ms a step. The same
 // second without a strike (arg 0) is the baseline the strike adds to.
 // Counters: the slowest step of the second, hits landed, and the heap
-// allocations per step once the first strike has warmed the pools.
+// allocations per step once the pools are warm: from the third strike on, as
+// the numbers of one strike (1.5 s) still show when the next lands 1.5 s
+// later, so the second strike still grows the damage-number pool
+// (allocs_per_step_second_strike). The stage's scheduler may make a zombie
+// in a measured second (stage_made_zombies), which builds a new object tree;
+// allocs_per_step_no_new_zombie counts the seconds it makes none.
+// HOLDOUT_BENCH_ALLOC_TRACE=1 prints where the seconds from the third strike
+// on allocate (see bench/allocation_counter.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,9 +88,8 @@ void BM_Strike_Second_60(benchmark::State& state) {
   auto* player = dynamic_cast<combat::PLAYER_Script*>(g->Player_Script);
   auto& record = save::USER_SAVE_DATA_Script::i().Save_Game_Data;
   record.User_HP = 8;
-  double slowest = 0.0, allocs = 0.0;
-  long hits = 0, strikes = 0, measured = 0;
-  bool warm = false;
+  double slowest = 0.0, allocs = 0.0, allocs_second = 0.0, allocs_no_spawn = 0.0;
+  long hits = 0, strikes = 0, measured = 0, measured_no_spawn = 0, made_by_stage = 0;
   for (auto _ : state) {
     // Set-up, untimed: 60 living zombies in the zone, a grenade, no cool-down,
     // and a wave no strike can finish, so the battle goes on.
@@ -100,6 +106,8 @@ void BM_Strike_Second_60(benchmark::State& state) {
     if (state.range(0)) g->Broken_Arrow_Button_Event();
     ++strikes;
     const long a0 = g_allocations.load();
+    const int made0 = g->Zombie_Make_ID;
+    if (strikes >= 3) bench_support::trace_begin();  // past the pools' growth
     double total = 0.0;
     for (int s = 0; s < kSteps; ++s) {
       auto t0 = std::chrono::steady_clock::now();
@@ -108,11 +116,19 @@ void BM_Strike_Second_60(benchmark::State& state) {
       total += ms;
       slowest = std::max(slowest, ms);
     }
-    if (warm) {
-      allocs += static_cast<double>(g_allocations.load() - a0) / kSteps;
+    bench_support::trace_end();
+    const double step_allocs = static_cast<double>(g_allocations.load() - a0) / kSteps;
+    const int made = g->Zombie_Make_ID - made0;  // the stage's own scheduler, topping the wave up
+    if (strikes == 2) allocs_second = step_allocs;
+    if (strikes >= 3) {
+      allocs += step_allocs;
       ++measured;
+      made_by_stage += made;
+      if (made == 0) {
+        allocs_no_spawn += step_allocs;
+        ++measured_no_spawn;
+      }
     }
-    warm = true;
     int after = 0;
     for (auto& [id, z] : g->Zombie_Script) after += z.live() && z.live()->Zombie_HP_NOW_Return() > 0 ? 1 : 0;
     hits += before - after;
@@ -125,6 +141,13 @@ void BM_Strike_Second_60(benchmark::State& state) {
   state.counters["slowest_ms"] = slowest;
   state.counters["killed_per_strike"] = static_cast<double>(hits) / std::max(1L, strikes);
   state.counters["allocs_per_step"] = measured ? allocs / measured : 0.0;
+  state.counters["allocs_per_step_second_strike"] = allocs_second;
+  // The stage's scheduler makes a zombie now and then during the second (a
+  // new object tree from its template); the seconds it makes none show what
+  // the strike itself allocates.
+  state.counters["stage_made_zombies"] = static_cast<double>(made_by_stage);
+  state.counters["allocs_per_step_no_new_zombie"] = measured_no_spawn ? allocs_no_spawn / measured_no_spawn : 0.0;
+  bench_support::trace_report();
   app::game_hooks().stop(context);
   sim.reset();
   core::set_world(nullptr);

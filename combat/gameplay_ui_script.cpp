@@ -146,6 +146,7 @@ void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
   }
   if (Ready_Stage_Text) Ready_Stage_Text->set_text(Ready_Stage_Text_For(std::max(1, stage)));
   if (Player_Coin_Text) Player_Coin_Text->set_text(Comma(record ? record->User_Coin : 0));
+  Coin_Shown = kCoin_Not_Shown;
   if (Stage_Count_Text) Stage_Count_Text->set_text(core::Localize::Format("TEXT", kText_Stage_Counter, stage));
   if (Wave_Count_Text) Wave_Count_Text->set_text(core::Localize::Format("TEXT", kText_Wave_Counter, 1));
   if (PLAYER_Script* p = Player()) {
@@ -189,8 +190,10 @@ void GAMEPLAY_UI_Script::update() {
         if (WEAPON_Script* w = p->Use_Weapon_Script()) Reload_Gauge_Img->fill_amount = w->Relaod_Remain_Time();
       }
     }
-    if (save::SAVE_GAME_DATA* record = Record(); record && Player_Coin_Text && !payment_routine_.running()) {
+    if (save::SAVE_GAME_DATA* record = Record();
+        record && Player_Coin_Text && !payment_routine_.running() && record->User_Coin != Coin_Shown) {
       Player_Coin_Text->set_text(Comma(record->User_Coin));
+      Coin_Shown = record->User_Coin;
     }
     Zombie_Count();
     Boss_HP_Bar_Update();
@@ -363,6 +366,7 @@ engine::Routine GAMEPLAY_UI_Script::Payment_Banner(int price) {
       int to = record ? record->User_Coin : from;
       float k = std::min(1.0f, t / kPayment_Banner_Time);
       Player_Coin_Text->set_text(Comma(static_cast<int>(from + (to - from) * k)));
+      Coin_Shown = kCoin_Not_Shown;
     }
   }
   Show(Minus_Coin_UI_OJ, false);

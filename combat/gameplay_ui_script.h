@@ -77,6 +77,10 @@ class GAMEPLAY_UI_Script : public engine::Component, public engine::ui::ButtonLi
   // the number beside it; 0 and "0" when no boss is live.
   void Boss_HP_Bar_Update();
   int Boss_HP_Shown = -1;  // the number on Boss_Hp_Value_Text (-1: not written yet)
+  // The coins on Player_Coin_Text, so a frame without a payment formats nothing
+  // (kCoin_Not_Shown: something else wrote the text since).
+  static constexpr int kCoin_Not_Shown = -1;
+  int Coin_Shown = kCoin_Not_Shown;
   void Wave_Banner_Start(int wave_now_value) override;
   void Scramer_Warning_Start() override;
   void Head_Shot_View(int combo_count) override;

@@ -67,9 +67,10 @@ struct Aim_Parts {
 void Find_Aim_Parts(engine::GameObject& o, Aim_Parts& parts) {
   for (engine::GameObject* child : o.children()) {
     if (!child->active_self()) continue;
-    const std::string& tag = child->tag();
-    const bool arm = tag == "R_Arm_OJ" || tag == "L_Arm_OJ";
-    const bool head = !parts.head && tag == "Head_OJ";
+    // Views, so each compare looks at the length first: this walks every part of every zombie each frame.
+    const std::string_view tag = child->tag();
+    const bool arm = tag == std::string_view("R_Arm_OJ") || tag == std::string_view("L_Arm_OJ");
+    const bool head = !parts.head && tag == std::string_view("Head_OJ");
     if ((arm || head) && child->get_component<engine::Collider>()) {
       if (arm) {
         parts.arm = child;

@@ -33,7 +33,34 @@ glm::quat BoneTrack::sample_rotation(float time) const {
   if (rotations.empty()) return glm::quat(1, 0, 0, 0);
   auto [i, f] = locate(rotation_times, time);
   if (f <= 0.0f || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
-  return glm::slerp(rotations[i], rotations[i + 1], f);
+  if (rotation_spans.size() + 1 != rotations.size()) return glm::slerp(rotations[i], rotations[i + 1], f);
+  // glm::slerp's own steps, with what depends on the keys alone looked up.
+  const glm::quat& x = rotations[i];
+  const RotationSpan& s = rotation_spans[i];
+  if (s.linear) return glm::quat(glm::mix(x.w, s.to.w, f), glm::mix(x.x, s.to.x, f), glm::mix(x.y, s.to.y, f),
+                                 glm::mix(x.z, s.to.z, f));
+  return (std::sin((1.0f - f) * s.angle) * x + std::sin(f * s.angle) * s.to) / s.sin_angle;
+}
+
+void BoneTrack::prepare_rotation_spans() {
+  rotation_spans.clear();
+  if (rotations.size() < 2) return;
+  rotation_spans.reserve(rotations.size() - 1);
+  for (size_t i = 0; i + 1 < rotations.size(); ++i) {
+    RotationSpan s;
+    s.to = rotations[i + 1];
+    float cos_theta = glm::dot(rotations[i], s.to);
+    if (cos_theta < 0.0f) {
+      s.to = -s.to;
+      cos_theta = -cos_theta;
+    }
+    s.linear = cos_theta > 1.0f - glm::epsilon<float>();
+    if (!s.linear) {
+      s.angle = std::acos(cos_theta);
+      s.sin_angle = std::sin(s.angle);
+    }
+    rotation_spans.push_back(s);
+  }
 }
 
 glm::vec3 BoneTrack::sample_position(float time) const {
@@ -102,6 +129,7 @@ std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j
         std::vector<glm::vec3> euler;
         if (read_keys(track_json["rotation"], track.rotation_times, euler)) {
           for (const auto& e : euler) track.rotations.push_back(glm::quat(glm::radians(e)));
+          track.prepare_rotation_spans();
         } else {
           track.rotation_times.clear();
           log::error("rotation keys of bone '{}' in clip '{}' ('{}') are malformed", bone, name, path);

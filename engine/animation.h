@@ -69,6 +69,19 @@ struct BoneTrack {
   // the first and after the last key. Only meaningful when not empty.
   glm::quat sample_rotation(float time) const;
   glm::vec3 sample_position(float time) const;
+
+  // What a slerp between two neighbouring keys works out from the keys alone
+  // (the nearer sign of the second, the angle and its sine), found once when
+  // the clip loads instead of in every zombie's every step. The samples are
+  // the same bits glm::slerp gives.
+  struct RotationSpan {
+    glm::quat to{1, 0, 0, 0};  // the second key, negated when that is the short way
+    float angle = 0.0f;        // [Units: radians]
+    float sin_angle = 0.0f;
+    bool linear = false;       // keys so close that slerp mixes them linearly
+  };
+  std::vector<RotationSpan> rotation_spans;  // one per pair of keys, or empty
+  void prepare_rotation_spans();
 };
 
 struct AnimationClip {

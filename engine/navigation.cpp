@@ -37,6 +37,13 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
 constexpr float kArriveDistance = 0.05f;  // [Units: m] "there" when no stopping distance is set
 constexpr long kMaxGridCells = 4096L * 4096L;  // guards memory against a runaway scene
+// How finely each agent searches for a velocity that steers clear of its
+// neighbours: 5 directions on 2 rings, refined twice (22 velocities tried a
+// step). The crowd's own default tries 75, three times the work for a change
+// no player sees in a horde, and it was the largest cost of a 40-zombie step.
+constexpr unsigned char kAvoidanceDivisions = 5;
+constexpr unsigned char kAvoidanceRings = 2;
+constexpr unsigned char kAvoidanceDepth = 2;
 
 
 
@@ -461,6 +468,11 @@ bool Navigation::build_from(bool allow_baked) {
     return false;
   }
   m.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
+  dtObstacleAvoidanceParams avoidance = *m.crowd->getObstacleAvoidanceParams(0);
+  avoidance.adaptiveDivs = kAvoidanceDivisions;
+  avoidance.adaptiveRings = kAvoidanceRings;
+  avoidance.adaptiveDepth = kAvoidanceDepth;
+  m.crowd->setObstacleAvoidanceParams(0, &avoidance);
   const dtNavMesh* cm = m.mesh;
   const dtMeshTile* tile = cm->getTile(0);
   m.polygons = tile && tile->header ? tile->header->polyCount : 0;

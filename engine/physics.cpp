@@ -359,10 +359,55 @@ struct PhysicsWorld::Impl {
   static bool joins_body(const Collider& c) { return !c.is_trigger && c.shape != Collider::Shape::mesh; }
 
   // Natives -----------------------------------------------------------------
+  // A ragdoll switching from kinematic to falling has its bodies, colliders
+  // and joints made again at once. Their wrappers are kept here when thrown
+  // away and handed out again emptied (Bullet's own objects are still made
+  // fresh), so a strike's sixty deaths allocate nothing once the lists are warm.
+  std::vector<std::unique_ptr<BodyNative>> spare_bodies;
+  std::vector<std::unique_ptr<ColliderNative>> spare_colliders;
+  std::vector<std::unique_ptr<JointNative>> spare_joints;
+
+  template <typename T>
+  static std::unique_ptr<T> take_spare(std::vector<std::unique_ptr<T>>& spares) {
+    if (spares.empty()) return std::make_unique<T>();
+    std::unique_ptr<T> n = std::move(spares.back());
+    spares.pop_back();
+    return n;
+  }
+  // Each emptied as a fresh one is, Bullet's objects in the order their owner's destructor frees them.
+  void give_back(BodyNative* n) {
+    n->owner = nullptr;
+    n->body.reset();
+    n->compound.reset();
+    n->children.clear();
+    n->pose = PoseCache{};
+    n->built_scale = glm::vec3(1.0f);
+    spare_bodies.emplace_back(n);
+  }
+  void give_back(ColliderNative* n) {
+    n->owner = nullptr;
+    n->memo.clear();
+    n->memo_placement = 0;
+    n->placed_in_pass = 0;
+    n->placement = 0;
+    n->built_scale = glm::vec3(1.0f);
+    n->pose = PoseCache{};
+    n->body = nullptr;
+    n->standalone.reset();
+    n->shape.reset();
+    n->mesh.reset();
+    spare_colliders.emplace_back(n);
+  }
+  void give_back(JointNative* n) {
+    n->constraint.reset();
+    n->a = n->b = nullptr;
+    spare_joints.emplace_back(n);
+  }
+
   void destroy_joint_native(Joint& j) {
     if (!j.native_) return;
     dyn.removeConstraint(j.native_->constraint.get());
-    delete j.native_;
+    give_back(j.native_);
     j.native_ = nullptr;
   }
 
@@ -374,7 +419,7 @@ struct PhysicsWorld::Impl {
       // The compound holds this shape: the body cannot outlive it.
       destroy_body_native(*n->body->owner, nullptr);
     }
-    delete n;
+    give_back(n);
     c.native_ = nullptr;
   }
 
@@ -392,7 +437,7 @@ struct PhysicsWorld::Impl {
     for (Collider* c : n->children) {
       if (c->native_) c->native_->body = nullptr;
     }
-    delete n;
+    give_back(n);
     b.native_ = nullptr;
   }
 
@@ -434,7 +479,7 @@ struct PhysicsWorld::Impl {
       any = true;
       if (c->native_) {
         if (c->native_->standalone) dyn.removeCollisionObject(c->native_->standalone.get());
-        delete c->native_;
+        give_back(c->native_);
         c->native_ = nullptr;
       }
     }
@@ -444,7 +489,7 @@ struct PhysicsWorld::Impl {
 
     BodyNative* bn = nullptr;
     if (body) {
-      bn = new BodyNative();
+      bn = take_spare(spare_bodies).release();
       bn->owner = body;
       bn->compound = std::make_unique<btCompoundShape>();
       bn->built_scale = pose.scale;
@@ -452,7 +497,7 @@ struct PhysicsWorld::Impl {
     }
     for (Collider* c : colliders) {
       if (&c->object() != object) continue;
-      auto* n = new ColliderNative();
+      auto* n = take_spare(spare_colliders).release();
       n->owner = c;
       c->native_ = n;
       make_shape(*n, pose.scale);
@@ -518,7 +563,7 @@ struct PhysicsWorld::Impl {
     glm::vec3 scale = a->native_->built_scale;
     btTransform frame_a(btQuaternion::getIdentity(), bt(j.anchor * scale));
     glm::vec3 axis = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : glm::vec3(1, 0, 0);
-    auto n = std::make_unique<JointNative>();
+    std::unique_ptr<JointNative> n = take_spare(spare_joints);
     n->a = &ra;
     n->b = &rb;
     if (j.type == Joint::Type::hinge) {

@@ -176,9 +176,16 @@ void World::late_update() {
 
 void World::flush_destroyed() {
   // Destroy callbacks may destroy more; keep going until nothing is pending.
+  // A callback that flushes again (a scene change) works on lists of its own.
+  std::vector<Component*> nested_components;
+  std::vector<GameObject*> nested_objects;
+  const bool nested = flushing_;
+  flushing_ = true;
+  std::vector<Component*>& components = nested ? nested_components : destroying_components_;
+  std::vector<GameObject*>& objects = nested ? nested_objects : destroying_objects_;
   while (!pending_destroy_.empty() || !pending_component_destroy_.empty()) {
-    auto components = std::move(pending_component_destroy_);
-    pending_component_destroy_.clear();
+    components.clear();
+    components.swap(pending_component_destroy_);
     for (Component* c : components) {
       if (c->enable_sent_) {
         c->enable_sent_ = false;
@@ -186,8 +193,8 @@ void World::flush_destroyed() {
       }
       if (c->awoken_) c->on_destroy();
     }
-    auto objects = std::move(pending_destroy_);
-    pending_destroy_.clear();
+    objects.clear();
+    objects.swap(pending_destroy_);
     for (GameObject* o : objects) {
       for (auto& c : o->components_) {
         c->destroyed_ = true;
@@ -222,12 +229,20 @@ void World::flush_destroyed() {
         kids.erase(std::remove(kids.begin(), kids.end(), o), kids.end());
       }
     }
-    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* o) { return o->destroyed_; }),
-                 roots_.end());
+    // An object a callback destroyed in this pass is already marked but still
+    // waits for its own disable and destroy calls in the next pass: it stays.
+    auto freed_now = [this](const GameObject* o) {
+      return o->destroyed_ && (pending_destroy_.empty() ||
+                               std::find(pending_destroy_.begin(), pending_destroy_.end(), o) == pending_destroy_.end());
+    };
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), freed_now), roots_.end());
     all_objects_.erase(std::remove_if(all_objects_.begin(), all_objects_.end(),
-                                      [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; }),
+                                      [&](const std::shared_ptr<GameObject>& o) { return freed_now(o.get()); }),
                        all_objects_.end());
   }
+  components.clear();
+  objects.clear();
+  flushing_ = nested;
 }
 
 void World::step_frame(int steps) {

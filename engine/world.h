@@ -93,6 +93,11 @@ class World {
   std::vector<Component*> late_updaters_;
   std::vector<GameObject*> pending_destroy_;
   std::vector<Component*> pending_component_destroy_;
+  // What flush_destroyed is working through: swapped with the pending lists,
+  // so both keep their room and a frame of deaths allocates nothing.
+  std::vector<GameObject*> destroying_objects_;
+  std::vector<Component*> destroying_components_;
+  bool flushing_ = false;
   std::vector<Component*> pending_awake_;
   int awake_holds_ = 0;
   uint64_t next_object_id_ = 1;

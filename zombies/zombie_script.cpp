@@ -886,15 +886,15 @@ void ZOMBIE_Script::Animator_Play(ZOMBIE_ANI_INDEX index) {
 }
 
 void ZOMBIE_Script::Zombie_Sound_Start(ZOMBIE_SOUND_KIND kind) {
-  std::string name;
-  if (kind == ZOMBIE_SOUND_KIND::IDLE) {
-    name = "Sound_Zombie_Idle_" + std::to_string(Rand_Int(1, 2));
-  } else if (Zombie_Type == ZOMBIE_TYPE::DOG) {
-    name = "Sound_Dog_Die_0" + std::to_string(Rand_Int(1, 2));
-  } else {
-    name = "Sound_Zombie_Dead_" + std::to_string(Rand_Int(1, 2));
-  }
-  Sound_Play(name.c_str());
+  // Whole names, so a strike's sixty deaths build no strings. One draw of 1..2 picks the variant.
+  static constexpr const char* kIdle[] = {"Sound_Zombie_Idle_1", "Sound_Zombie_Idle_2"};
+  static constexpr const char* kDog_Die[] = {"Sound_Dog_Die_01", "Sound_Dog_Die_02"};
+  static constexpr const char* kDead[] = {"Sound_Zombie_Dead_1", "Sound_Zombie_Dead_2"};
+  const char* const* names = kind == ZOMBIE_SOUND_KIND::IDLE       ? kIdle
+                             : Zombie_Type == ZOMBIE_TYPE::DOG ? kDog_Die
+                                                               : kDead;
+  const int variant = std::clamp(Rand_Int(1, 2), 1, 2);
+  Sound_Play(names[variant - 1]);
 }
 
 void ZOMBIE_Script::Sound_Play(const char* name) { core::SoundManager::i().Sound_SE_Play(name); }

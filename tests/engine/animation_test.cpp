@@ -348,3 +348,49 @@ TEST(ShippedAnimation, GunFireClipsSetEachClassesRateOfFire) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sampling looks up what a slerp works out from the keys alone; the poses
+// must be the very bits glm::slerp gives (the seeded checksums fold them),
+// for keys a long way apart, keys on opposite hemispheres (the short way
+// round negates the second) and keys too close for a slerp (mixed linearly).
+TEST(BoneTrack, PreparedSpansSampleTheSameBitsAsSlerp) {
+  struct Case {
+    const char* name;
+    glm::vec3 from, to;  // euler degrees
+  };
+  const Case cases[] = {
+      {"a quarter turn", {0, 0, 0}, {0, 90, 0}},
+      {"a mixed turn", {10, -35, 5}, {-60, 120, 30}},
+      {"the long way round", {0, 0, 0}, {0, 200, 0}},
+      {"almost the same key", {12, 34, 56}, {12, 34, 56.0001f}},
+      {"the same key", {-5, 5, 0}, {-5, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    engine::BoneTrack track;
+    track.rotation_times = {0.0f, 1.0f, 2.0f};
+    track.rotations = {glm::quat(glm::radians(c.from)), glm::quat(glm::radians(c.to)), glm::quat(glm::radians(c.from))};
+    track.prepare_rotation_spans();
+    ASSERT_EQ(track.rotation_spans.size(), 2u) << c.name;
+    for (float t = 0.0f; t < 2.0f; t += 0.0625f) {
+      const size_t i = t < 1.0f ? 0 : 1;
+      const float f = t - static_cast<float>(i);
+      const glm::quat want = f <= 0.0f ? track.rotations[i] : glm::slerp(track.rotations[i], track.rotations[i + 1], f);
+      const glm::quat got = track.sample_rotation(t);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << c.name << " at " << t << " component " << k;
+    }
+    EXPECT_EQ(track.sample_rotation(2.0f), track.rotations.back()) << c.name << ": the last key holds";
+  }
+}
+
+// A track built by hand, with no spans prepared, still slerps.
+TEST(BoneTrack, UnpreparedTrackSlerps) {
+  engine::BoneTrack track;
+  track.rotation_times = {0.0f, 1.0f};
+  track.rotations = {glm::quat(1, 0, 0, 0), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))};
+  const glm::quat half = track.sample_rotation(0.5f);
+  EXPECT_NEAR(glm::degrees(glm::angle(half)), 45.0f, 1e-3f);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -292,6 +293,45 @@ TEST(Objects, UpdatesReachInheritedAndUntypedComponents) {
   o.set_active(false);
   world.step_frame();
   EXPECT_EQ(updates, 6);
+}
+
+// A destroy callback may destroy more: the flush goes on until nothing is
+// pending, and every object goes once, frame after frame (the lists it works
+// through are swapped, not rebuilt, so they keep their room).
+struct Destroys_On_Destroy : Component {
+  GameObject* other = nullptr;
+  void on_destroy() override {
+    if (other) world().destroy(other);
+  }
+};
+
+TEST(Objects, DestroyCallbackThatDestroysMoreLosesNothing) {
+  ManualClock clock;
+  World world(&clock);
+  std::vector<std::string> log;
+  for (int frame = 0; frame < 3; ++frame) {
+    log.clear();
+    GameObject& a = world.create("A");
+    GameObject& child = world.create("Child", &a);
+    GameObject& b = world.create("B");
+    GameObject& c = world.create("C");
+    add_journal(child, log, "child");
+    add_journal(b, log, "b");
+    add_journal(c, log, "c");
+    auto& f = a.add_component<Destroys_On_Destroy>();
+    f.other = &b;
+    world.step_frame();
+    world.destroy(&a);
+    world.destroy(&c);
+    world.step_frame();
+    EXPECT_EQ(world.find("A"), nullptr);
+    EXPECT_EQ(world.find("B"), nullptr);
+    EXPECT_EQ(world.find("C"), nullptr);
+    EXPECT_TRUE(world.roots().empty()) << "frame " << frame;
+    for (const char* id : {"child", "b", "c"}) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), std::string(id) + ":destroy"), 1) << id << " frame " << frame;
+    }
+  }
 }
 
 }  // namespace

@@ -559,5 +559,97 @@ TEST(PhysicsLifetime, WorldAndPhysicsMayEndInEitherOrder) {
   }
 }
 
+// A ragdoll held kinematic and let fall has its Bullet side made again; the
+// natives thrown away are kept and handed out again. A ragdoll falling on
+// reused natives must fall exactly as one on fresh memory, step for step,
+// including triggers it passes and standalone colliders thrown away before it.
+TEST(PhysicsReuse, RagdollOnReusedNativesFallsExactlyAsOnFreshOnes) {
+  log::set_quiet(true);
+  register_physics_components();
+  struct Run {
+    ManualClock clock;
+    World world{&clock};
+    PhysicsWorld physics{world};
+    void frame() {
+      world.fixed_update();
+      physics.step();
+      world.late_update();
+      world.flush_destroyed();
+      world.time().end_frame();
+    }
+    GameObject& ragdoll(const std::string& name, float x) {
+      GameObject& root = world.create(name);
+      auto part = [&](const char* part_name, glm::vec3 at) -> GameObject& {
+        GameObject& o = world.create(part_name, &root);
+        o.transform().position = at + glm::vec3(x, 0, 0);
+        auto& c = o.add_component<Collider>();
+        c.shape = Collider::Shape::box;
+        c.size = {0.4f, 0.6f, 0.3f};
+        auto& b = o.add_component<RigidBody>();
+        b.set_mass(5.0f);
+        b.set_kinematic(true);
+        return o;
+      };
+      part("Pelvis", {0, 2.0f, 0});
+      part("Chest", {0, 2.6f, 0});
+      auto& j = root.find_child("Chest")->add_component<Joint>();
+      j.type = Joint::Type::ball;
+      j.connected_name = "Pelvis";
+      j.anchor = {0, -0.3f, 0};
+      // A trigger on a part, riding along: its memo must start empty.
+      GameObject& sensor = world.create("Sensor", root.find_child("Pelvis"));
+      auto& t = sensor.add_component<Collider>();
+      t.shape = Collider::Shape::sphere;
+      t.radius = 0.5f;
+      t.is_trigger = true;
+      return root;
+    }
+    void let_fall(GameObject& root) {
+      for (GameObject* part : root.children()) part->get_component<RigidBody>()->set_kinematic(false);
+      root.find_child("Pelvis")->get_component<RigidBody>()->add_force({1, 0, 0.5f}, ForceMode::impulse);
+    }
+  };
+  auto add_ground = [](Run& r) {
+    GameObject& g = r.world.create("Ground");
+    g.transform().position = {0, -0.5f, 0};
+    auto& c = g.add_component<Collider>();
+    c.shape = Collider::Shape::box;
+    c.size = {40, 1, 40};
+  };
+  Run fresh, reused;
+  add_ground(fresh);
+  add_ground(reused);
+  // The reused run first lets three ragdolls fall and throws them away, with
+  // a standalone box, so its spare lists hold bodies, colliders and joints.
+  for (int k = 0; k < 3; ++k) {
+    GameObject& early = reused.ragdoll("Early", 8.0f);
+    GameObject& crate = reused.world.create("Crate");
+    crate.add_component<Collider>().size = {1, 1, 1};
+    reused.frame();
+    reused.let_fall(early);
+    for (int i = 0; i < 30; ++i) reused.frame();
+    reused.world.destroy(&early);
+    reused.world.destroy(&crate);
+    reused.frame();
+  }
+  GameObject* a = &fresh.ragdoll("Body", -3.0f);
+  GameObject* b = &reused.ragdoll("Body", -3.0f);
+  fresh.frame();
+  reused.frame();
+  fresh.let_fall(*a);
+  reused.let_fall(*b);
+  for (int i = 0; i < 240; ++i) {
+    fresh.frame();
+    reused.frame();
+    for (const char* part : {"Pelvis", "Chest"}) {
+      const Transform& ta = a->find_child(part)->transform();
+      const Transform& tb = b->find_child(part)->transform();
+      ASSERT_EQ(ta.position, tb.position) << part << " at step " << i;
+      ASSERT_EQ(ta.rotation, tb.rotation) << part << " at step " << i;
+    }
+  }
+  EXPECT_LT(a->find_child("Pelvis")->transform().position.y, 1.0f) << "it fell";
+}
+
 }  // namespace
 }  // namespace engine
