@@ -378,6 +378,10 @@ void PLAYER_Autoplay::feed(engine::Input& input) {
   last_time_ = now;
   dt = std::clamp(dt, 0.0f, 0.1f);
   const bool on = PLAYER_Script::Autoplay_All || (player && player->Autoplay);
+  if (player && on && player->Stage_State() == GAMEPLAY_STATE::GAME_PAUSE && Answer_Coin_Shortage(input, dt)) {
+    Let_Go(input);
+    return;
+  }
   if (!player || !on || !player->Operation() || player->Stage_State() != GAMEPLAY_STATE::GAME_PLAY ||
       world().time().time_scale() <= 0.0f || player->Player_Ani_State != PLAYER_ANI_STATE::ANI_IDLE) {
     Let_Go(input);
@@ -438,6 +442,24 @@ void PLAYER_Autoplay::feed(engine::Input& input) {
   fire_linger_ = red ? kFire_Linger : fire_linger_ - dt;
   Fire(input, red || fire_linger_ > 0.0f);
   Reload_And_Switch(input, *player, dt);
+}
+
+bool PLAYER_Autoplay::Answer_Coin_Shortage(engine::Input& input, float real_dt) {
+  // The popup's own buttons: the stage is paused under it, so the waits run on real time.
+  if (Button_Centre("CancelButton").x < 0.0f) {
+    shortage_ad_pressed_ = false;
+    return false;
+  }
+  tap_wait_ = std::max(0.0f, tap_wait_ - real_dt);
+  if (Tap(input, "Close_Button", engine::Key::count)) return true;  // the ad, watched to its end
+  if (Tap(input, "OK_Button", engine::Key::count)) return true;     // what the ad paid
+  if (!shortage_ad_pressed_ && Tap(input, "Btn_Ads", engine::Key::count)) {
+    shortage_ad_pressed_ = true;
+    return true;
+  }
+  // No ad to watch (none left today): back to the stage with the other gun.
+  if (!shortage_ad_pressed_ && Button_Centre("Btn_Ads").x < 0.0f) Tap(input, "CancelButton", engine::Key::count);
+  return true;
 }
 
 glm::vec2 PLAYER_Autoplay::Lead_For(engine::GameObject& target, const Aim_Goal& g, float dt) {

@@ -92,6 +92,9 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   void Drag_Towards(engine::Input& input, const PLAYER_Script& player, glm::vec2 error_degrees, float dt);
   void Fire(engine::Input& input, bool on);
   void Reload_And_Switch(engine::Input& input, PLAYER_Script& player, float dt);
+  // The coin-shortage popup over the paused stage: it takes the ad, as a
+  // player short of coins does. False when no such popup is up.
+  bool Answer_Coin_Shortage(engine::Input& input, float real_dt);
   bool Tap(engine::Input& input, const char* button_name, engine::Key fallback);
   glm::vec2 Button_Centre(const char* name) const;  // (-1, -1): no such active button
 
@@ -118,6 +121,7 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   float switch_hold_ = 0.0f;
   float support_wait_ = 0.0f;
   int wanted_slot_ = 0;
+  bool shortage_ad_pressed_ = false;  // the popup's ad button was tapped once
   double last_time_ = -1.0;
 };
 
