@@ -152,6 +152,12 @@ BENCHMARK_CAPTURE(BM_MapLoad, Map_002, "Map_002")->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_MapLoad, Map_003, "Map_003")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_MapLoad, Map_004, "Map_004")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_MapLoad, Map_005, "Map_005")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_006, "Map_006")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_007, "Map_007")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_008, "Map_008")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_009, "Map_009")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_010, "Map_010")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_MapLoad, Map_011, "Map_011")->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 }  // namespace
 

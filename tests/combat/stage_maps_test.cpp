@@ -2,6 +2,11 @@
 // ground, and the point sets its stages need with every marker in place.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "combat/damage_num_script.h"
 #include "combat/player_components.h"
 #include "combat/spawn.h"
@@ -108,24 +113,73 @@ TEST_P(StageMapTest, BakedWalkableMeshIsWhatAFreshBuildMakes) {
   EXPECT_TRUE(navigation.mesh_data() == baked) << c.scene << ": the baked mesh is stale; run build/release/navmesh_bake";
 }
 
-// Every map a stage row names is one of these; boss stages play in the arena.
-TEST(StageMapRows, EveryStageRowNamesAMapOfItsKind) {
-  for (const auto& row : data::DataTables::instance().Data_CSVTable().Scenario_Data) {
-    const bool boss = row.Stage_Index % 7 == 0;
-    if (boss) {
-      EXPECT_EQ(row.Scene_Name, "Map_005") << "stage " << row.Stage_Index;
-    } else {
-      EXPECT_TRUE(row.Scene_Name == "Map_001" || row.Scene_Name == "Map_002" || row.Scene_Name == "Map_003" ||
-                  row.Scene_Name == "Map_004")
-          << "stage " << row.Stage_Index << " names " << row.Scene_Name;
+// Every zombie enters and walks where the walkable mesh joins the player's
+// post: a full path leads from each marker the zombies start from or head
+// for (all but the tops of the jump obstacles and climbing walls, which they
+// cross in the air) to where the player stands.
+TEST_P(StageMapTest, EveryZombieMarkerHasAWalkToThePlayer) {
+  const Map_Case& c = GetParam();
+  game::register_game_components();
+  engine::SceneManager scenes(world_);
+  ASSERT_TRUE(scenes.load(c.scene));
+  engine::Navigation navigation(world_);
+  ASSERT_TRUE(navigation.build());
+  std::vector<glm::vec3> corners;
+  int markers = 0;
+  for (engine::GameObject* root : world_.roots()) {
+    if (root->name().rfind("ZOMBIE_", 0) != 0) continue;
+    for (engine::GameObject* marker : root->children()) {
+      const std::string& name = marker->name();
+      if (name.rfind("JJ_", 0) == 0 || name.rfind("CC_", 0) == 0) continue;
+      ++markers;
+      const glm::vec3 at = marker->world_position();
+      EXPECT_EQ(navigation.find_path(at, glm::vec3(0.0f), corners), engine::PathStatus::complete)
+          << c.scene << ": " << root->name() << "/" << name << " at " << at.x << ", " << at.z << " ends at "
+          << (corners.empty() ? 0.0f : corners.back().x) << ", " << (corners.empty() ? 0.0f : corners.back().z);
+      ASSERT_FALSE(corners.empty());
+      EXPECT_LT(glm::distance(corners.front(), at), 1.0f) << c.scene << ": " << name << " is off the walkable ground";
     }
   }
+  EXPECT_GE(markers, c.boss ? 12 : 28) << c.scene;
+}
+
+// Each chapter plays on two maps of its own, the first three stages on one
+// and the next three on the other, in every difficulty; no map serves two
+// chapters, and every boss fight is in the arena.
+TEST(StageMapRows, EachChapterHasTwoMapsOfItsOwn) {
+  const auto& rows = data::DataTables::instance().Data_CSVTable().Scenario_Data;
+  std::map<std::string, std::set<int>> chapters_of;
+  std::map<std::pair<int, int>, std::string> first_map;  // (chapter, half) -> map on EASY
+  for (const auto& row : rows) {
+    const int stage = (row.Stage_Index - 1) % 35 + 1;
+    const int chapter = (stage - 1) / 7 + 1, in_chapter = (stage - 1) % 7 + 1;
+    if (in_chapter == 7) {
+      EXPECT_EQ(row.Scene_Name, "Map_005") << "stage " << row.Stage_Index;
+      continue;
+    }
+    EXPECT_NE(row.Scene_Name, "Map_005") << "stage " << row.Stage_Index;
+    chapters_of[row.Scene_Name].insert(chapter);
+    const auto half = std::make_pair(chapter, in_chapter <= 3 ? 0 : 1);
+    auto [it, fresh] = first_map.emplace(half, row.Scene_Name);
+    if (!fresh) {
+      EXPECT_EQ(row.Scene_Name, it->second) << "stage " << row.Stage_Index;
+    }
+  }
+  EXPECT_EQ(chapters_of.size(), 10u) << "ten ordinary maps";
+  for (const auto& [map, chapters] : chapters_of) EXPECT_EQ(chapters.size(), 1u) << map << " serves several chapters";
+  for (int chapter = 1; chapter <= 5; ++chapter)
+    EXPECT_NE(first_map[std::make_pair(chapter, 0)], first_map[std::make_pair(chapter, 1)]) << "chapter " << chapter;
+  EXPECT_EQ(first_map[std::make_pair(1, 0)], "Map_001") << "the first stage keeps its street";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, StageMapTest,
                          ::testing::Values(Map_Case{"Map_001", false}, Map_Case{"Map_002", false},
                                            Map_Case{"Map_003", false}, Map_Case{"Map_004", false},
-                                           Map_Case{"Map_005", true}));
+                                           Map_Case{"Map_005", true}, Map_Case{"Map_006", false},
+                                           Map_Case{"Map_007", false}, Map_Case{"Map_008", false},
+                                           Map_Case{"Map_009", false}, Map_Case{"Map_010", false},
+                                           Map_Case{"Map_011", false}),
+                         [](const ::testing::TestParamInfo<Map_Case>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 

@@ -84,7 +84,8 @@ TEST(ShippedTables, ShapesTheGameReliesOn) {
   for (const auto& b : t.Scenario_Boss_Data) EXPECT_TRUE(Is_Boss_Stage(b.Stage_Index)) << b.Stage_Index;
   std::set<std::string> maps;
   for (const auto& s : t.Scenario_Data) maps.insert(s.Scene_Name);
-  EXPECT_EQ(maps, (std::set<std::string>{"Map_001", "Map_002", "Map_003", "Map_004", "Map_005"}));
+  EXPECT_EQ(maps, (std::set<std::string>{"Map_001", "Map_002", "Map_003", "Map_004", "Map_005", "Map_006", "Map_007",
+                                         "Map_008", "Map_009", "Map_010", "Map_011"}));
   // A cell holding WEAPON_UNLOCK_1001 on EASY chapter 1 carries the weapon's number.
   const cChapter_Data* first = t.Find_Chapter(7, STAGE_DIFFICULTY::EASY);
   ASSERT_NE(first, nullptr);

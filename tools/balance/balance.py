@@ -22,10 +22,11 @@ BALANCE = {
     "ui_power_share": 0.4,
 
     # --- maps ---------------------------------------------------------------------
-    # Ordinary Scenario stages rotate over four street maps, two per chapter
-    # (three stages each); every boss fight is in the arena map, which carries
-    # the boss point sets.
-    "scenario_maps": ["Map_001", "Map_002", "Map_003", "Map_004"],
+    # Each chapter has two maps of its own (stages 1-3 on the first, 4-6 on the
+    # second): chapter c plays maps 2c-1 and 2c of this list. Every boss fight
+    # is in the arena map, which carries the boss point sets.
+    "scenario_maps": ["Map_001", "Map_002", "Map_003", "Map_004", "Map_006", "Map_007", "Map_008", "Map_009",
+                      "Map_010", "Map_011"],
     "scenario_boss_map": "Map_005",
     # Defense plays in the scene "Defense_Mode"; its stage rows name the road
     # map object to activate. One road per chapter, the last reused.

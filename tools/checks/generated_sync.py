@@ -31,6 +31,7 @@ GENERATORS = [
     ["tools/ui_theme/make_reward_tracks.py"],
     ["tools/ui_theme/make_shops.py"],
     ["tools/ui_theme/make_defense_panels.py"],
+    ["tools/scenes/scenario_maps.py"],  # before support_strikes and cutscenes, which add to its maps
     ["tools/scenes/support_strikes.py"],
     ["tools/scenes/hud_template.py"],
     ["tools/ui_theme/make_tutorial.py"],

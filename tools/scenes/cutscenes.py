@@ -29,8 +29,10 @@ SCENES = ASSETS / "scenes"
 sys.path.insert(0, str(ROOT / "tools" / "ui_theme"))
 from make_panels import TEXT, button, image, node, rect, text  # noqa: E402
 
-MAPS = ["Map_001", "Map_002", "Map_003", "Map_004", "Map_005"]
-FLYIN_LINES = {"Map_001": 3103, "Map_002": 3104, "Map_003": 3105, "Map_004": 3106, "Map_005": 3107}
+MAPS = ["Map_001", "Map_002", "Map_003", "Map_004", "Map_005", "Map_006", "Map_007", "Map_008", "Map_009", "Map_010",
+        "Map_011"]
+FLYIN_LINES = {"Map_001": 3103, "Map_002": 3104, "Map_003": 3105, "Map_004": 3106, "Map_005": 3107,
+               "Map_006": 3500, "Map_007": 3501, "Map_008": 3502, "Map_009": 3503, "Map_010": 3504, "Map_011": 3505}
 DEFENSE_LINE = 3108
 PLAY_SETTING = "GamePlay_Setting"
 PLAY_OBJECTS = ("GAMEPLAY_Script", "2_GamePlay_Prefab/PLAYER", "2_GamePlay_Prefab/GAMEPLAY_UI_Panel")

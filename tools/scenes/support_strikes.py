@@ -19,7 +19,8 @@ import random
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 SCENES = ROOT / "assets" / "scenes"
-MAPS = ["Map_001", "Map_002", "Map_003", "Map_004", "Map_005"]
+MAPS = ["Map_001", "Map_002", "Map_003", "Map_004", "Map_005", "Map_006", "Map_007", "Map_008", "Map_009", "Map_010",
+        "Map_011"]
 OURS = {"BROKEN_ARROW", "BARREL_SET", "Shake_Scenery"}
 EXPLOSIONS = 10
 SHAKE_WORDS = ("Car", "Fence", "Barrier", "Sign", "Truck_Cab", "Crates")
