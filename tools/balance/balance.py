@@ -101,7 +101,9 @@ BALANCE = {
     # rifle with its reloads; its 1.5 % stagger is 5 hits on the glowing arm.
     # Hits do not grow with the gun, so the growth stays small: the HARD and HELL
     # bosses (400 to 530 hits) fall to that difficulty's top gear before their
-    # strikes and escorts wear the player down (measured with stage_bench --balance).
+    # strikes and escorts wear the player down (measured with stage_bench --bosses
+    # HARD|HELL SEED WEAPON_1 WEAPON_2 10: the Vector Rail and AA-12, the M134 and
+    # Saiga Storm at level 10).
     "boss_base_hits": 300,
     "boss_growth": 1.03,
     "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.55, 2, 1.0, 5.0)},
