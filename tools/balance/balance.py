@@ -121,7 +121,8 @@ BALANCE = {
     "weapons": [
         # The starters' magazines are cheap: a new player's first stages always earn more than they shoot.
         (1000, "RIFLE", "K2 Carbine", 1.00, 0, 0, 8, "Grade_C"),
-        (1001, "RIFLE", "M4A1", 1.40, 9000, 90, 40, "Grade_C"),
+        # An M4A1 magazine at 35: a late EASY stage lost once, then cleared, still earns more than both tries' reloads.
+        (1001, "RIFLE", "M4A1", 1.40, 9000, 90, 35, "Grade_C"),
         # The AK-74 (unlocked by EASY 4-7) costs what the EASY campaign earns besides the M4A1's levels.
         (1002, "RIFLE", "AK-74", 2.00, 20000, 200, 60, "Grade_B"),
         (1003, "RIFLE", "SCAR-H", 2.80, 45000, 450, 90, "Grade_B"),
