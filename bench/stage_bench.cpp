@@ -315,18 +315,19 @@ void BM_Hard_Busiest_Rendered(benchmark::State& state) {
 }
 BENCHMARK(BM_Hard_Busiest_Rendered)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// The balance measure: the built-in player over the first chapter of every
-// difficulty, each stage from a fresh save (the starting weapons, full hit
-// points), entered the way --stage enters it. One line per stage.
+// The balance measure: the built-in player over the given stages of the
+// given difficulties, each stage from a fresh save (the starting weapons, full
+// hit points), entered the way --stage enters it. One line per stage.
 // With `weapons` the save first gets those two bought, at `level`, in the
 // two slots (a prepared save, as a player further on would have).
-int balance_table(uint64_t seed, std::array<int, 2> weapons, int level) {
+int balance_table(uint64_t seed, std::array<int, 2> weapons, int level, const std::vector<const char*>& difficulties,
+                  const std::vector<int>& stages) {
   std::printf("| difficulty | stage | result | stars | game s | hit points left | boss hit points left |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("holdout_balance_" + std::to_string(getpid()))).string();
-  for (const char* difficulty : {"EASY", "NORMAL", "HARD", "HELL"}) {
-    for (int stage = 1; stage <= 7; ++stage) {
+  for (const char* difficulty : difficulties) {
+    for (int stage : stages) {
       Hooks h;
       if (weapons[0] > 0) {
         h.data_dir = dir;
@@ -344,7 +345,7 @@ int balance_table(uint64_t seed, std::array<int, 2> weapons, int level) {
         play(difficulty, stage, false, seed, 0.1, false, h);
         h.prepare = nullptr;
       }
-      StageRun r = play(difficulty, stage, false, seed, stage == 7 ? 600.0 : 400.0, true, h);
+      StageRun r = play(difficulty, stage, false, seed, stage % 7 == 0 ? 600.0 : 400.0, true, h);
       if (!r.ok) {
         std::printf("| %s | %d | did not start | | | | |\n", difficulty, stage);
         continue;
@@ -554,17 +555,21 @@ int screenshots(const std::string& out) {
 }  // namespace
 
 // `stage_bench --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` prints the chapter-one table,
-// `stage_bench --defense-balance [SEED [FIRST_STAGE]]` the Defense chapter table and
+// `stage_bench --bosses DIFFICULTY [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` the five boss stages of one
+// difficulty, `stage_bench --defense-balance [SEED [FIRST_STAGE]]` the Defense chapter table and
 // `stage_bench --shots DIR` and `--defense-shots DIR` take the screenshots, instead of running the
 // benchmarks.
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--balance") == 0) {
-    // --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]
-    uint64_t seed = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : 3;
+  const bool bosses = argc >= 3 && std::strcmp(argv[1], "--bosses") == 0;
+  if (bosses || (argc >= 2 && std::strcmp(argv[1], "--balance") == 0)) {
+    // The kit's arguments follow the mode (and the boss mode's difficulty).
+    const int at = bosses ? 3 : 2;
+    uint64_t seed = argc >= at + 1 ? std::strtoull(argv[at], nullptr, 10) : 3;
     std::array<int, 2> weapons{0, 0};
-    if (argc >= 5) weapons = {std::atoi(argv[3]), std::atoi(argv[4])};
-    int level = argc >= 6 ? std::max(1, std::atoi(argv[5])) : 1;
-    return balance_table(seed, weapons, level);
+    if (argc >= at + 3) weapons = {std::atoi(argv[at + 1]), std::atoi(argv[at + 2])};
+    int level = argc >= at + 4 ? std::max(1, std::atoi(argv[at + 3])) : 1;
+    if (bosses) return balance_table(seed, weapons, level, {argv[2]}, {7, 14, 21, 28, 35});
+    return balance_table(seed, weapons, level, {"EASY", "NORMAL", "HARD", "HELL"}, {1, 2, 3, 4, 5, 6, 7});
   }
   if (argc >= 2 && std::strcmp(argv[1], "--defense-balance") == 0) {
     // --defense-balance [SEED [FIRST_STAGE]]: a chapter's five stages (FIRST_STAGE 1, 6, ... 21;

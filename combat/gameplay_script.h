@@ -171,6 +171,11 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   // The Bonus closing cut-scene ended: the result opens.
   void After_Cutscene_Delegate();
   void Bonus_Shot_Count(bool hit) override;
+  // coin_shortage.cpp: the popup pauses the stage until it closes.
+  void Coin_Shortage_Event(int magazine_price, bool asked) override;
+  static constexpr int kShortage_Ad_Magazines = 20;   // an in-stage ad pays this many reloads ...
+  static constexpr int kShortage_Ad_Coin_Min = 1000;  // [Units: coins] ... and at least this
+  bool Coin_Shortage_Declined = false;  // the player said no: holding fire on the empty gun asks no more
 
   // --- ZOMBIE_STAGE_Link --------------------------------------------------------------------------
   int First_Zombie_Pos_Retrun() override;

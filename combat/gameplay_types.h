@@ -108,6 +108,10 @@ class GAMEPLAY_Calls {
   }
   // A Bonus shot fired (hit: it struck a living zombie); other modes ignore it.
   virtual void Bonus_Shot_Count(bool hit) {}
+  // A reload the player cannot pay for ("Empty Coin"): the stage offers the
+  // coin-shortage popup's ad. `magazine_price` is the weapon's reload price;
+  // `asked` is the reload button, which offers it again after a "no".
+  virtual void Coin_Shortage_Event(int magazine_price, bool asked) {}
 };
 
 // The calls the controller makes on the combat HUD (GAMEPLAY_UI_Script

@@ -7,6 +7,7 @@
 
 #include "combat/player_script.h"
 #include "core/service.h"
+#include "data/data_tables.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -98,6 +99,35 @@ glm::vec3 Aim_Point(engine::GameObject& root) {
   return root.world_position() + glm::vec3(0.0f, 1.3f, 0.0f);
 }
 
+// The middle of a zombie's biggest hit shape (its body): where a person aims
+// at a boss too far away for the head.
+void Find_Body(engine::GameObject& o, glm::vec3& centre, float& best_size) {
+  for (engine::GameObject* child : o.children()) {
+    if (!child->active_self()) continue;
+    if (auto* col = child->get_component<engine::Collider>(); col && !col->is_trigger) {
+      float size = 0.0f;  // [Units: m^2] half width times half height
+      switch (col->shape) {
+        case engine::Collider::Shape::sphere: size = col->radius * col->radius; break;
+        case engine::Collider::Shape::capsule: size = col->radius * col->height * 0.5f; break;
+        case engine::Collider::Shape::box: size = 0.25f * std::min(col->size.x, col->size.z) * col->size.y; break;
+        case engine::Collider::Shape::mesh: break;
+      }
+      if (size > best_size) {
+        best_size = size;
+        centre = Part_Centre(*child);
+      }
+    }
+    Find_Body(*child, centre, best_size);
+  }
+}
+
+// False when the zombie has no body shape.
+bool Body_Centre(engine::GameObject& root, glm::vec3& centre) {
+  float size = 0.0f;
+  Find_Body(root, centre, size);
+  return size > 0.0f;
+}
+
 }  // namespace
 
 PLAYER_Autoplay::~PLAYER_Autoplay() = default;
@@ -170,6 +200,17 @@ PLAYER_Autoplay::Aim_Goal PLAYER_Autoplay::Goal_For(const PLAYER_Script& player,
   glm::vec3 to = Aim_Point(target) - body->world_position();
   g.distance = glm::length(to);
   if (g.distance < 0.01f) return g;
+  // A boss too far for the head: the middle of its body, the biggest thing
+  // to hit (a boss counts hits, so a head is worth only two).
+  zombies::ZOMBIE_Calls* z = Living_Zombie(&target);
+  if (g.distance > kFar_Distance && z && Is_Boss(*z)) {
+    if (glm::vec3 centre; Body_Centre(target, centre)) {
+      to = centre - body->world_position();
+      g.distance = glm::length(to);
+      g.far = true;
+      if (g.distance < 0.01f) return g;
+    }
+  }
   glm::quat parent = body->parent() ? body->parent()->world_rotation() : glm::quat(1, 0, 0, 0);
   glm::vec3 dir = glm::normalize(glm::inverse(parent) * to);
   g.pitch = Wrap_360(glm::degrees(-std::asin(std::clamp(dir.y, -1.0f, 1.0f))));
@@ -265,7 +306,7 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, PLAYER_Script& pla
   const glm::vec3 eye = player.Player_Char_OJ->world_position();
   float nearest = 1e30f;
   int close = 0, in_reach = 0;
-  bool boss = false;
+  bool boss = false, boss_far = false;
   int in_flames = 0;
   for (engine::GameObject* root : world().roots()) {
     zombies::ZOMBIE_Calls* z = Living_Zombie(root);
@@ -275,7 +316,10 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, PLAYER_Script& pla
     if (d < kCrowd_Distance) ++close;
     if (d < kFlame_Reach) ++in_flames;
     if (z->Grenade_Area_Return()) ++in_reach;
-    boss = boss || Is_Boss(*z);
+    if (Is_Boss(*z)) {
+      boss = true;
+      boss_far = d > kFar_Distance;
+    }
   }
   // Top up between fights rather than run dry in one.
   if (!fire_down_ && weapon->Magazine_NOW < weapon->Magazine_MAX &&
@@ -309,10 +353,18 @@ void PLAYER_Autoplay::Reload_And_Switch(engine::Input& input, PLAYER_Script& pla
     support_wait_ = kSupport_Wait;
     return;
   }
-  // The second weapon against a boss or a crowd, the first otherwise.
+  // The second weapon against a boss or a crowd, the first otherwise; but a
+  // boss far away is fought with a gun whose shots carry, not the shotgun.
   const auto& slots = record.User_Weapon_Slot;
   if (slots[1] <= 0 || slots[1] == slots[0]) return;
   int wanted = (boss || close >= kCrowd) ? 1 : 0;
+  if (boss_far && close < kCrowd) {
+    auto shotgun = [](int weapon) {
+      const data::cWeapon_Attribute* a = data::DataTables::instance().Data_CSVTable().Find_Weapon_Attribute(weapon);
+      return a && a->Weapon_Type == data::WEAPON_TYPE::SHOTGUN;
+    };
+    wanted = shotgun(slots[0]) && !shotgun(slots[1]) ? 1 : 0;
+  }
   if (switch_hold_ > 0.0f || wanted == static_cast<int>(player.Use_Weapon_Slot_Kind)) return;
   if (Tap(input, "Weapon_Change_Button", wanted == 0 ? engine::Key::num1 : engine::Key::num2)) {
     switch_hold_ = kSwitch_Hold + engine::random().range(0.0f, 4.0f);
@@ -327,6 +379,10 @@ void PLAYER_Autoplay::feed(engine::Input& input) {
   last_time_ = now;
   dt = std::clamp(dt, 0.0f, 0.1f);
   const bool on = PLAYER_Script::Autoplay_All || (player && player->Autoplay);
+  if (player && on && player->Stage_State() == GAMEPLAY_STATE::GAME_PAUSE && Answer_Coin_Shortage(input, dt)) {
+    Let_Go(input);
+    return;
+  }
   if (!player || !on || !player->Operation() || player->Stage_State() != GAMEPLAY_STATE::GAME_PLAY ||
       world().time().time_scale() <= 0.0f || player->Player_Ani_State != PLAYER_ANI_STATE::ANI_IDLE) {
     Let_Go(input);
@@ -370,7 +426,9 @@ void PLAYER_Autoplay::feed(engine::Input& input) {
     }
     wander_ += (wander_goal_ - wander_) * std::min(1.0f, 8.0f * dt);
     Aim_Goal g = Goal_For(*player, *target);
-    glm::vec2 error(Wrap_180(g.pitch + wander_.x - player->Aim_Pitch), Wrap_180(g.yaw + wander_.y - player->Aim_Yaw));
+    const glm::vec2 lead = Lead_For(*target, g, dt);
+    glm::vec2 error(Wrap_180(g.pitch + wander_.x + lead.x - player->Aim_Pitch),
+                    Wrap_180(g.yaw + wander_.y + lead.y - player->Aim_Yaw));
     Drag_Towards(input, *player, error, dt);
     // Settled on it, yet the aim never turns red: something is in the way.
     if (glm::length(error) < 1.0f && !red) unreached_time_ += dt;
@@ -385,6 +443,38 @@ void PLAYER_Autoplay::feed(engine::Input& input) {
   fire_linger_ = red ? kFire_Linger : fire_linger_ - dt;
   Fire(input, red || fire_linger_ > 0.0f);
   Reload_And_Switch(input, *player, dt);
+}
+
+bool PLAYER_Autoplay::Answer_Coin_Shortage(engine::Input& input, float real_dt) {
+  // The popup's own buttons: the stage is paused under it, so the waits run on real time.
+  if (Button_Centre("CancelButton").x < 0.0f) {
+    shortage_ad_pressed_ = false;
+    return false;
+  }
+  tap_wait_ = std::max(0.0f, tap_wait_ - real_dt);
+  if (Tap(input, "Close_Button", engine::Key::count)) return true;  // the ad, watched to its end
+  if (Tap(input, "OK_Button", engine::Key::count)) return true;     // what the ad paid
+  if (!shortage_ad_pressed_ && Tap(input, "Btn_Ads", engine::Key::count)) {
+    shortage_ad_pressed_ = true;
+    return true;
+  }
+  // No ad to watch (none left today): back to the stage with the other gun.
+  if (!shortage_ad_pressed_ && Button_Centre("Btn_Ads").x < 0.0f) Tap(input, "CancelButton", engine::Key::count);
+  return true;
+}
+
+glm::vec2 PLAYER_Autoplay::Lead_For(engine::GameObject& target, const Aim_Goal& g, float dt) {
+  const glm::vec2 goal(g.pitch, g.yaw);
+  if (&target != lead_target_.get() || !g.far || dt <= 1e-5f) {
+    lead_target_ = &target;
+    last_goal_ = goal;
+    goal_drift_ = glm::vec2(0.0f);
+    return glm::vec2(0.0f);
+  }
+  const glm::vec2 drift(Wrap_180(goal.x - last_goal_.x) / dt, Wrap_180(goal.y - last_goal_.y) / dt);
+  last_goal_ = goal;
+  goal_drift_ += (drift - goal_drift_) * std::min(1.0f, dt / kLead_Smooth);
+  return goal_drift_ / kFinger_Ease;
 }
 
 }  // namespace combat

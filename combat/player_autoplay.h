@@ -56,6 +56,12 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   static constexpr int kFlame_Crowd = 2;             // ... this many of them call the car's flames
   static constexpr float kEdge_Distance = 4.0f;      // [Units: m] a zombie this close ...
   static constexpr float kEdge_Reach = 12.0f;        // [Units: degrees] ... this far past the limit is aimed at from the edge
+  // A boss further than this is too small for the head: a person aims at the
+  // middle of its body, follows its flight a little ahead (the finger trails
+  // a moving target by about 1 / kFinger_Ease) and fights it with a gun whose
+  // shots carry rather than the shotgun.
+  static constexpr float kFar_Distance = 25.0f;      // [Units: m]
+  static constexpr float kLead_Smooth = 0.25f;       // [Units: s] the target's drift is averaged over this
 
   ~PLAYER_Autoplay() override;
   void on_enable() override;
@@ -75,18 +81,27 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
     float pitch = 0.0f, yaw = 0.0f;  // [Units: degrees] in the aim body's 0..360 convention
     float distance = 0.0f;           // [Units: m]
     bool reachable = false;
+    bool far = false;                // aimed at the body's middle, beyond kFar_Distance
   };
   PLAYER_Script* Player() const;
   void Let_Go(engine::Input& input);
   void Choose_Target(const PLAYER_Script& player, float dt);
   Aim_Goal Goal_For(const PLAYER_Script& player, engine::GameObject& target) const;
+  // [Units: degrees] how far ahead of a far target the finger aims.
+  glm::vec2 Lead_For(engine::GameObject& target, const Aim_Goal& g, float dt);
   void Drag_Towards(engine::Input& input, const PLAYER_Script& player, glm::vec2 error_degrees, float dt);
   void Fire(engine::Input& input, bool on);
   void Reload_And_Switch(engine::Input& input, PLAYER_Script& player, float dt);
+  // The coin-shortage popup over the paused stage: it takes the ad, as a
+  // player short of coins does. False when no such popup is up.
+  bool Answer_Coin_Shortage(engine::Input& input, float real_dt);
   bool Tap(engine::Input& input, const char* button_name, engine::Key fallback);
   glm::vec2 Button_Centre(const char* name) const;  // (-1, -1): no such active button
 
   engine::Ref<engine::GameObject> target_;
+  engine::Ref<engine::GameObject> lead_target_;  // the far target whose drift is measured
+  glm::vec2 last_goal_{0.0f};                    // [Units: degrees] its aim angles last frame
+  glm::vec2 goal_drift_{0.0f};                   // [Units: degrees/s] how fast they move
   engine::Ref<engine::GameObject> blocked_;  // the target the aim could not reach; skipped a while
   float blocked_time_ = 0.0f;                // [Units: s] left of skipping it
   float reaction_ = 0.0f;                    // [Units: s] left before the finger moves onto the target
@@ -106,6 +121,7 @@ class PLAYER_Autoplay final : public engine::Component, public engine::InputSour
   float switch_hold_ = 0.0f;
   float support_wait_ = 0.0f;
   int wanted_slot_ = 0;
+  bool shortage_ad_pressed_ = false;  // the popup's ad button was tapped once
   double last_time_ = -1.0;
 };
 

@@ -596,6 +596,7 @@ void PLAYER_Script::Shot_Operation(float dt) {
           Shooting_State = SHOOTING_STATE::RELOAD_START;
         } else if (fire) {
           Bullet_Buy_View(0);
+          Coin_Shortage(*weapon, false);
           Shooting_State = SHOOTING_STATE::IDLE;
         }
       }
@@ -610,6 +611,7 @@ void PLAYER_Script::Shot_Operation(float dt) {
           Shooting_State = SHOOTING_STATE::RELOAD_START;
         } else {
           Bullet_Buy_View(0);
+          Coin_Shortage(*weapon, false);
           Shooting_State = SHOOTING_STATE::IDLE;
         }
       } else {
@@ -857,9 +859,14 @@ void PLAYER_Script::Reload_Start() {
   if (!weapon || weapon->Magazine_NOW >= weapon->Magazine_MAX) return;
   if (!weapon->Magazine_Price_Check()) {
     Bullet_Buy_View(0);
+    Coin_Shortage(*weapon, true);
     return;
   }
   if (Shooting_State == SHOOTING_STATE::IDLE) Shooting_State = SHOOTING_STATE::RELOAD_START;
+}
+
+void PLAYER_Script::Coin_Shortage(const WEAPON_Script& weapon, bool asked) {
+  if (GAMEPLAY_Calls* g = GamePlay()) g->Coin_Shortage_Event(weapon.Bullet_Price, asked);
 }
 
 // --- Damage, shake, rig clips ------------------------------------------------------------

@@ -235,6 +235,8 @@ class PLAYER_Script : public engine::Component, public PLAYER_Calls {
   void Player_Ani_Operation(float dt);
   void HP_Follow_Record();
   void Bullet_Buy_View(int price);
+  // A reload the purse cannot pay: the stage offers the shortage popup.
+  void Coin_Shortage(const WEAPON_Script& weapon, bool asked);
   void First_Disturbance();
   bool Fire_Held(const engine::Input& in) const;
   std::optional<engine::RaycastHit> Cast_Shot_Ray(glm::vec2 screen_point) const;

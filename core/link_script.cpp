@@ -468,6 +468,10 @@ void Link_Script::Goods_Empty_UI_Panel(Delegate_Bool on_close) {
 void Link_Script::Upgrade_UI_Panel(int type, Delegate_Void on_close) {
   Open_Panel("1_MainMenu_Prefab/Upgrade_UI_Panel", {{"Upgrade_UI_Type", type}}, as_int(std::move(on_close)));
 }
+engine::GameObject* Link_Script::Stage_Coin_Shortage_Panel(int type, int value, Delegate_Void on_close) {
+  return Open_Panel("1_MainMenu_Prefab/Upgrade_UI_Panel", {{"Upgrade_UI_Type", type}, {"In_Stage", true}, {"Ad_Value", value}},
+                    as_int(std::move(on_close)));
+}
 void Link_Script::Goods_Shop_UI_Panel(int type, Delegate_Void on_close, int mode) {
   Open_Panel("1_MainMenu_Prefab/GOODS_SHOP_UI_Panel", {{"Goods_Shop_Type", type}, {"Goods_Shop_Mode_Type", mode}},
              as_int(std::move(on_close)));

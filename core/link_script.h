@@ -169,6 +169,9 @@ class Link_Script : public engine::Component, public Service<Link_Script> {
   void GDPR_UI_Panel(int GDPR_Panel_Type, Delegate_Object on_close);
   void Goods_Empty_UI_Panel(Delegate_Bool on_close);
   void Upgrade_UI_Panel(int Upgrade_UI_Type, Delegate_Void on_close);
+  // The same shortage popup over a stage: its ad pays `Ad_Value` of the
+  // currency at once and closes it. The panel, or nullptr when it could not be loaded.
+  engine::GameObject* Stage_Coin_Shortage_Panel(int Upgrade_UI_Type, int Ad_Value, Delegate_Void on_close);
   void Goods_Shop_UI_Panel(int Goods_Shop_Type, Delegate_Void on_close, int Goods_Shop_Mode_Type);
   void Mission_UI_Panel(int Mission_UI_Type, Delegate_Object on_close);
   void AD_Free_UI_Panel(Delegate_Void on_close);

@@ -3,6 +3,7 @@
 #include "data/data_tables.h"
 #include "engine/log.h"
 #include "meta/shop_ui_common.h"
+#include "services/ad_free_script.h"
 
 namespace meta {
 namespace {
@@ -102,9 +103,11 @@ void UPGRADE_UI_Script::awake() {
   for (const auto& [name, field] : kFields) this->*field = child(object(), name);
 }
 
-void UPGRADE_UI_Script::UI_Init(UPGRADE_UI_TYPE type, core::Delegate_Void on_close) {
+void UPGRADE_UI_Script::UI_Init(UPGRADE_UI_TYPE type, core::Delegate_Void on_close, bool in_stage, int stage_ad_value) {
   Upgrade_UI_Type = type;
   UI_Exit_Del = std::move(on_close);
+  In_Stage = in_stage;
+  Stage_Ad_Value = std::max(0, stage_ad_value);
   // Views come back with the day even while the popup is the first thing opened after midnight.
   store().Attendance_Day_Check();
   AD_Count = AD_Views_Left();
@@ -124,7 +127,44 @@ void UPGRADE_UI_Script::UI_Init(UPGRADE_UI_TYPE type, core::Delegate_Void on_clo
 void UPGRADE_UI_Script::update() {
   if (closed_) return;
   Remain_Time_Operation();
+  if (In_Stage) {
+    // One press, one view: the button is gone while the ad runs.
+    if (ad_.Busy()) show(AD_Button_OJ, false);
+    if (ad_.Update()) Stage_Ad_Pay();
+    if (closed_) return;
+  }
   core::Panel_Script::update();
+}
+
+void UPGRADE_UI_Script::Stage_Ad_Pay() {
+  // Views come from the same five a day as the shops' currency ads; the
+  // fifth starts the cool-down, stored before the record that uses it up.
+  save::SAVE_GAME_DATA& r = record();
+  if (AD_Views_Left() <= 0 || Stage_Ad_Value <= 0) {
+    engine::log::warn("shortage popup: no ad views left; nothing paid");
+    return;
+  }
+  const int next = r.AD_Shop_Count + 1;
+  if (next >= services::AD_FREE_TIME_Script::kTrackSteps) services::AD_FREE_TIME_Script::i().AD_Free_Time_Reset();
+  r.AD_Shop_Count = next;
+  const bool second = Upgrade_UI_Type == UPGRADE_UI_TYPE::COIN2_TAP;
+  if (second) r.User_DCoin += Stage_Ad_Value;
+  else r.User_Coin += Stage_Ad_Value;
+  store().Save_Data();
+  engine::log::info("stage ad: paid {} {}", Stage_Ad_Value, second ? "second coins" : "coins");
+  engine::Ref<UPGRADE_UI_Script> self(this);
+  Link_Script::i().Ads_Result_UI_Panel(
+      {{"Value_Coin", second ? 0 : Stage_Ad_Value}, {"Value_Gold", 0}, {"Value_Coin2", second ? Stage_Ad_Value : 0}}, [self] {
+        if (UPGRADE_UI_Script* s = self.get()) s->Close();
+      });
+}
+
+void UPGRADE_UI_Script::Close() {
+  if (closed_) return;
+  auto callback = std::move(UI_Exit_Del);
+  UI_Exit_Del = nullptr;
+  Panel_Close();
+  if (callback) callback();
 }
 
 void UPGRADE_UI_Script::AD_Load_Check_Operation() { show(AD_Button_OJ, ad_.Button_Visible(AD_Count > 0)); }
@@ -146,18 +186,21 @@ void UPGRADE_UI_Script::Remain_Time_Operation() {
 void UPGRADE_UI_Script::Button_Up_Event(const std::string& name) {
   if (closed_) return;
   if (name == "CancelButton") {
-    auto callback = std::move(UI_Exit_Del);
-    UI_Exit_Del = nullptr;
-    Panel_Close();
-    if (callback) callback();
+    // Not while the stage's ad is running: it pays into this popup.
+    if (In_Stage && ad_.Busy()) return;
+    Close();
   } else if (name == "Btn_Ads") {
-    Open_AD_Free_Panel(core::AD_MAINMENU_OPEN_TAP::UPGRADE);
+    if (In_Stage) {
+      if (AD_Views_Left() > 0) ad_.Press();
+    } else {
+      Open_AD_Free_Panel(core::AD_MAINMENU_OPEN_TAP::UPGRADE);
+    }
   } else if (name == "Complete_Ok_Button") {
     if (UI_Exit_Del) UI_Exit_Del();
     show(Buy_Complete_Panel_OJ, false);
     // Rebuilt in place: the same object, so still one entry on the back-key stack.
     auto callback = std::move(UI_Exit_Del);
-    UI_Init(Upgrade_UI_Type, std::move(callback));
+    UI_Init(Upgrade_UI_Type, std::move(callback), In_Stage, Stage_Ad_Value);
   }
 }
 
@@ -184,7 +227,7 @@ void register_weapon_slot_components() {
     core::Delegate_Void exit;
     if (close) exit = [close] { close(0); };
     const int type = std::clamp(a.value("Upgrade_UI_Type", 0), 0, 2);
-    s->UI_Init(static_cast<UPGRADE_UI_TYPE>(type), std::move(exit));
+    s->UI_Init(static_cast<UPGRADE_UI_TYPE>(type), std::move(exit), a.value("In_Stage", false), a.value("Ad_Value", 0));
   });
 }
 

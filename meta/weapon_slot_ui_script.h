@@ -3,7 +3,10 @@
 // into slot 1 or slot 2, swapping when it was in the other one, so the two
 // slots never hold the same weapon. The shortage popup
 // ("1_MainMenu_Prefab/Upgrade_UI_Panel") names the currency that was short
-// and leads to the ad-free panel, where watching ads pays currency.
+// and leads to the ad-free panel, where watching ads pays currency. Over a
+// stage (a reload short of coins) there is no ad-free panel to go to: the
+// popup's own ad pays the stage's offer at once, shows what it paid and
+// closes, so the reload goes on.
 #pragma once
 
 #include <string>
@@ -42,17 +45,23 @@ class UPGRADE_UI_Script : public core::Panel_Script {
   int AD_Count = 0;  // ad views left today
   bool AD_View_Check = false;
   core::Delegate_Void UI_Exit_Del;
+  bool In_Stage = false;    // over a stage: the ad pays Stage_Ad_Value itself
+  int Stage_Ad_Value = 0;   // [Units: coins, or second coins for COIN2_TAP]
 
   void awake() override;
   void update() override;
-  void UI_Init(UPGRADE_UI_TYPE type, core::Delegate_Void on_close);
+  void UI_Init(UPGRADE_UI_TYPE type, core::Delegate_Void on_close, bool in_stage = false, int stage_ad_value = 0);
   void Button_Up_Event(const std::string& Button_OJ_Name) override;
   void ESC_Key_Event() override { Button_Up_Event("CancelButton"); }
 
  private:
   void AD_Load_Check_Operation();
   void Remain_Time_Operation();
-  services::Reward_Ad_Flow ad_;  // asked only whether an ad is ready; the ad-free panel shows it
+  void Stage_Ad_Pay();
+  void Close();
+  // In the shops asked only whether an ad is ready (the ad-free panel shows
+  // it); over a stage it shows the ad.
+  services::Reward_Ad_Flow ad_;
 };
 
 void register_weapon_slot_components();

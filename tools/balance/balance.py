@@ -74,12 +74,12 @@ BALANCE = {
     # Stage shape. Waves per stage grow with chapter, difficulty and stage.
     "waves_base": 2,              # stage 1-1 EASY has two waves
     "wave_count_base": 6,         # zombies in the first wave of 1-1 EASY
-    "wave_count_per_chapter": 2,
+    "wave_count_per_chapter": 4,  # later chapters last longer and keep pressing as the gear grows
     "wave_count_per_stage": 1,
     "wave_count_per_difficulty": 3,
     "wave_count_growth": 2,       # each later wave of a stage brings this many more
     "interval_base": 2.2,         # s between spawns on 1-1 EASY
-    "interval_per_chapter": 0.12,
+    "interval_per_chapter": 0.34,  # denser spawns from chapter 2 on, so EASY clears there cost hearts
     "interval_per_difficulty": 0.25,
     "interval_min": 0.6,
     "first_zombies_base": 3,      # wanderers standing in the street at the start
@@ -101,28 +101,37 @@ BALANCE = {
     # rifle with its reloads; its 1.5 % stagger is 5 hits on the glowing arm.
     # Hits do not grow with the gun, so the growth stays small: the HARD and HELL
     # bosses (400 to 530 hits) fall to that difficulty's top gear before their
-    # strikes and escorts wear the player down (measured with stage_bench --balance).
+    # strikes and escorts wear the player down (measured with stage_bench --bosses
+    # HARD|HELL SEED WEAPON_1 WEAPON_2 10: the Vector Rail and AA-12, the M134 and
+    # Saiga Storm at level 10).
     "boss_base_hits": 300,
     "boss_growth": 1.03,
-    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.95, 2, 1.0, 5.0)},
+    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.55, 2, 1.0, 5.0)},
+    # (the flying Broodmother is hard to hit from the ground: a little over half the Butcher's hits)
     "boss_chapter_kind": ["BOSS_1", "BOSS_2", "BOSS_1", "BOSS_2", "BOSS_1"],
-    "boss_escort_times": [6.0, 5.0, 4.0, 3.2, 2.5],  # s per HP band, shortened 5%/chapter and 8%/difficulty
+    # Escorts every this many s per HP band on EASY 1-7 (a boss fight is a fight, not a flood), shortened:
+    "boss_escort_times": [8.0, 6.5, 5.2, 4.2, 3.3],
+    "boss_escort_shrink_per_chapter": 0.05,     # 5% a chapter
+    "boss_escort_shrink_per_difficulty": 0.08,  # and 8% a difficulty
 
     # --- Scenario weapons --------------------------------------------------------
     # (number, type, name, tier, coin price, gold price, reload price, grade)
     # tier multiplies the type's base damage. Row order is the shop order; the
     # last two rows (the prototype and the helicopter door gun) are never listed.
     "weapons": [
-        (1000, "RIFLE", "K2 Carbine", 1.00, 0, 0, 30, "Grade_C"),
-        (1001, "RIFLE", "M4A1", 1.40, 9000, 90, 40, "Grade_C"),
-        (1002, "RIFLE", "AK-74", 2.00, 30000, 300, 60, "Grade_B"),
+        # The starters' magazines are cheap: a new player's first stages always earn more than they shoot.
+        (1000, "RIFLE", "K2 Carbine", 1.00, 0, 0, 8, "Grade_C"),
+        # An M4A1 magazine at 35: a late EASY stage lost once, then cleared, still earns more than both tries' reloads.
+        (1001, "RIFLE", "M4A1", 1.40, 9000, 90, 35, "Grade_C"),
+        # The AK-74 (unlocked by EASY 4-7) costs what the EASY campaign earns besides the M4A1's levels.
+        (1002, "RIFLE", "AK-74", 2.00, 20000, 200, 60, "Grade_B"),
         (1003, "RIFLE", "SCAR-H", 2.80, 45000, 450, 90, "Grade_B"),
         (1004, "RIFLE", "G36", 3.60, 75000, 750, 120, "Grade_A"),
         (1005, "RIFLE", "HK417", 4.50, 110000, 1100, 160, "Grade_A"),
         (1006, "RIFLE", "Vector Rail", 5.60, 160000, 1600, 220, "Grade_S"),
         (2001, "HMG", "M249 Para", 5.60, 220000, 2200, 300, "Grade_S"),
         (2002, "MACHINE_GUN", "M134 Minigun", 7.00, 300000, 3000, 400, "Grade_SS"),
-        (3000, "SHOTGUN", "Pump 870", 1.00, 0, 0, 30, "Grade_C"),
+        (3000, "SHOTGUN", "Pump 870", 1.00, 0, 0, 8, "Grade_C"),
         (3001, "SHOTGUN", "SPAS-12", 2.20, 40000, 400, 80, "Grade_B"),
         (3002, "SHOTGUN", "AA-12", 3.60, 120000, 1200, 150, "Grade_A"),
         (3003, "SHOTGUN", "Saiga Storm", 5.40, 200000, 2000, 260, "Grade_S"),

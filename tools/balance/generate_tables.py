@@ -205,7 +205,7 @@ def scenario_tables(t):
                 hp = round_to(B["boss_base_hits"] * B["boss_growth"] ** (5 * d + c - 1) * factor, 10)
                 boss_attrs.append([boss_index, kind, "%s %s %d" % (name, DIFFS[d], c), hp, power, speed, 1, 1,
                                    4.0 if kind == "BOSS_1" else 20.0, delay, 0 if kind == "BOSS_1" else 2002])
-                shrink = (1 - 0.05 * (c - 1)) * (1 - 0.08 * d)
+                shrink = (1 - B["boss_escort_shrink_per_chapter"] * (c - 1)) * (1 - B["boss_escort_shrink_per_difficulty"] * d)
                 uses[key], named[key] = [(group_id(d, c, 5), 1 << 20, False)], set()
                 boss_rows.append([key, boss_index, group_id(d, c, 5)] +
                                  [round(x * shrink, 2) for x in B["boss_escort_times"]])

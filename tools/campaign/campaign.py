@@ -20,21 +20,25 @@ The shopping policy (plan_visit), applied before every attempt:
      two equipped weapons are never spent in the shop.
   2. The next weapon is the cheapest non-shotgun weapon priced above the one
      in slot 1. Once the shop offers it (unlocked by the stages cleared), the
-     coins go to it: it is bought as soon as its price is met and equipped in
-     slot 1, and nothing else is bought while saving for it.
+     coins go to it: it is bought as soon as its price is met, together with
+     the upgrades that bring it level with the weapon in hand (damage a second:
+     power x fire speed), so that a purchase is never a step down; it is
+     equipped in slot 1, and nothing else is bought while saving for it.
   3. Otherwise the weapon in slot 1 is upgraded, level after level, while an
      upgrade is affordable.
 The first start is a new player's: the lobby's guide leads straight into a
 guided stage 1, which the built-in player plays (the table's stage 1 row is
 then a replay). Before every attempt the player goes back to the lobby (where rewards pop
 up and cleared stages unlock weapons), then shops. A stage that is lost is tried again (up to --attempts), after another shop
-visit. A player out of hearts waits for them to refill (the run moves the
-device clock ahead, as a player who comes back later).
+visit. A player short of hearts waits for them to refill before the attempt
+(the run moves the device clock ahead, as a player who comes back later).
 
 One Markdown table per seed: stage, difficulty, attempts, result, stars, hearts
 lost, coins in (stage rewards), reloads (coins paid for magazines in the
-stage), shop (coins spent before it), coins after, the slot weapons and their
-levels, game seconds. Standard library only.
+stage), coin ads (coins the coin-shortage popup's ad paid in the stage), shop
+(coins spent before it), coins after, the slot weapons and their levels, game
+seconds. An attempt lost after a coin-shortage popup that could pay nothing is
+counted as lost for want of coins. Standard library only.
 """
 
 import argparse
@@ -60,6 +64,8 @@ UNSOLD_SCENARIO_ROWS = 2
 LEVEL_CAP_WEAPON = 1000
 GUIDED_STAGE_SECONDS = 150  # the new player's guided first stage
 LOBBY_POPUPS = 12 # at most this many reward popups are closed on the way in
+FULL_HEARTS = 8  # a player short of hearts comes back when they have refilled ...
+HEART_REFILL_HOURS = 2  # ... which takes at most this long
 
 
 def _rows(name):
@@ -71,20 +77,24 @@ def _rows(name):
 class Catalog:
     """What the weapon shop sells, read from the game's own tables."""
 
-    def __init__(self, weapons, upgrades):
+    def __init__(self, weapons, upgrades, power=None):
         # weapons: [(index, type, coin price, magazine price)] in shop order
         # upgrades: {(index, level): coin price of the step to level + 1}
+        # power: {(index, level): damage a second, as power x fire speed}
         self.weapons = weapons
         self.upgrades = upgrades
         self.by_index = {w[0]: w for w in weapons}
+        self.powers = power or {}
 
     @classmethod
     def load(cls):
         attrs = _rows("Weapon_Attribute.csv")
         sold = attrs[: max(0, len(attrs) - UNSOLD_SCENARIO_ROWS)]
         weapons = [(int(r["Index"]), r["Weapon_Type"], int(r["Coin_Price"]), int(r["Bullet_Price"])) for r in sold]
-        upgrades = {(int(r["Index"]), int(r["Level"])): int(r["Upgrade_Price"]) for r in _rows("Weapon_Upgrade.csv")}
-        return cls(weapons, upgrades)
+        levels = _rows("Weapon_Upgrade.csv")
+        upgrades = {(int(r["Index"]), int(r["Level"])): int(r["Upgrade_Price"]) for r in levels}
+        power = {(int(r["Index"]), int(r["Level"])): float(r["Power"]) * float(r["Fire_Speed"]) for r in levels}
+        return cls(weapons, upgrades, power)
 
     def position(self, weapon):
         return [w[0] for w in self.weapons].index(weapon)
@@ -92,6 +102,18 @@ class Catalog:
     def level_cap(self, weapon):
         rows = lambda w: sum(1 for (i, _) in self.upgrades if i == w)
         return min(rows(LEVEL_CAP_WEAPON), rows(weapon))
+
+    def power(self, weapon, level):
+        return self.powers.get((weapon, level), 0.0)
+
+    def level_with(self, weapon, held, held_level):
+        """The upgrades that bring a weapon from level 1 level with the held
+        weapon at its level: [("upgrade", weapon, level reached)]."""
+        steps, lv, aim = [], 1, self.power(held, held_level)
+        while self.power(weapon, lv) < aim and lv < self.level_cap(weapon) and (weapon, lv) in self.upgrades:
+            lv += 1
+            steps.append(("upgrade", weapon, lv))
+        return steps
 
     def magazine(self, weapon):
         return self.by_index[weapon][3] if weapon in self.by_index else 0
@@ -117,9 +139,10 @@ def plan_visit(record, catalog):
     actions = []
     nxt = catalog.next_weapon(slots[0])
     if nxt is not None and state(nxt) == "UNLOCK":
-        price = catalog.by_index[nxt][2]
+        steps = catalog.level_with(nxt, slots[0], level(slots[0]))
+        price = catalog.by_index[nxt][2] + sum(catalog.upgrades[(nxt, a[2] - 1)] for a in steps)
         if coins - price >= reload_reserve(catalog, [nxt, slots[1]]):
-            actions.append(("buy", nxt))
+            actions += [("buy", nxt)] + steps
         return actions
     weapon, lv = slots[0], level(slots[0])
     while lv < catalog.level_cap(weapon):
@@ -234,6 +257,12 @@ class Game:
         return code, summary, int(m.group(1)) if m else 0, log
 
 
+def coin_shortages(log):
+    """(coins the coin-shortage ads paid, shortages the popup could pay nothing for) in one stage's log."""
+    paid = sum(int(v) for v in re.findall(r"stage ad: paid (\d+) coins", log))
+    return paid, len(re.findall(r"shortage popup: no ad views left", log))
+
+
 def shop_visit(game, catalog, record, row, tries=3):
     """One visit by the policy; the record afterwards. A visit that a popup
     got in the way of is made again (the popup is gone by then), planned
@@ -283,6 +312,8 @@ def curve_report(rows, curve):
         n1 = [r for r in rows if r["difficulty"] == "NORMAL" and r["stage"] <= STAGES_PER_CHAPTER]
         out.append(("NORMAL chapter 1 cleared", len(n1) == STAGES_PER_CHAPTER and all(r["result"] == "clear" for r in n1),
                     "%d of %d stages cleared" % (sum(r["result"] == "clear" for r in n1), STAGES_PER_CHAPTER)))
+    starved = [(r["difficulty"], r["stage"]) for r in rows if r.get("lost for coins", 0)]
+    out.append(("no stage lost for want of coins", not starved, "lost at %s" % starved if starved else "none"))
     if curve.get("clears_earn_more_than_reloads"):
         short = [(r["difficulty"], r["stage"]) for r in rows if r["result"] == "clear" and r["coins in"] <= r["reloads"]]
         out.append(("clears earn more than their reloads", not short, "short at %s" % short if short else "all"))
@@ -298,8 +329,8 @@ def parse_campaign(text):
     return out
 
 
-COLUMNS = ["stage", "difficulty", "attempts", "result", "stars", "hearts lost", "coins in", "reloads", "shop",
-           "coins after", "slot 1", "slot 2", "game s"]
+COLUMNS = ["stage", "difficulty", "attempts", "result", "stars", "hearts lost", "coins in", "reloads", "coin ads",
+           "shop", "coins after", "slot 1", "slot 2", "game s"]
 
 
 def table(rows):
@@ -318,7 +349,7 @@ def campaign(binary, data_dir, seed, stages, attempts, catalog, progress=None):
     rows = []
     for stage, difficulty in ((s, d) for d, s in stages):
         row = {"stage": stage, "difficulty": difficulty, "attempts": 0, "result": "over", "hearts lost": 0,
-               "coins in": 0, "reloads": 0, "shop": 0, "game s": 0.0}
+               "coins in": 0, "reloads": 0, "coin ads": 0, "lost for coins": 0, "shop": 0, "game s": 0.0}
         for attempt in range(1, attempts + 1):
             # Back in the lobby, as a player is after every stage: rewards
             # pop up, cleared stages unlock weapons. The first start makes
@@ -326,17 +357,21 @@ def campaign(binary, data_dir, seed, stages, attempts, catalog, progress=None):
             game.shop([], catalog, None if game.first_start else game.record())
             before = game.record()
             before = shop_visit(game, catalog, before, row)
-            if before["User_HP"] <= 0:
-                game.clock_ahead_hours += 2
+            if before["User_HP"] < FULL_HEARTS:
+                game.clock_ahead_hours += HEART_REFILL_HOURS
                 before = game.record()
             code, summary, reward, log = game.stage(stage, difficulty, seed * 1000 + attempt)
             after = game.record()
+            ad, unpaid = coin_shortages(log)
             row["attempts"] = attempt
             row["hearts lost"] += max(0, before["User_HP"] - after["User_HP"])
             row["coins in"] += reward
-            row["reloads"] += max(0, before["User_Coin"] + reward - after["User_Coin"])
+            row["coin ads"] += ad
+            row["reloads"] += max(0, before["User_Coin"] + reward + ad - after["User_Coin"])
             row["game s"] = round(row["game s"] + summary.get("sim_seconds", 0.0), 1)
             row["result"] = summary.get("result", "error %d" % code)
+            if row["result"] != "clear" and unpaid:
+                row["lost for coins"] += 1
             if row["result"] == "clear":
                 break
         rec = game.record()

@@ -53,6 +53,23 @@ class Policy(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(campaign.plan_visit(rec, SHOP), want)
 
+    def test_the_next_weapon_is_bought_level_with_the_one_in_hand(self):
+        # Damage a second: the starting rifle 50 / 60 / 70 by level, the next 55 / 65.
+        shop = campaign.Catalog(SHOP.weapons, SHOP.upgrades,
+                                {(1000, 1): 50, (1000, 2): 60, (1000, 3): 70, (1001, 1): 55, (1001, 2): 65})
+        cases = [
+            # (level in hand, coins, plan): reserve 600 with the next rifle in slot 1
+            (1, 9600, [("buy", 1001)]),
+            (2, 10100, [("buy", 1001), ("upgrade", 1001, 2)]),
+            (2, 10000, []),  # its price is met but not the upgrade to match: keep saving
+            # Its top level (2 in this shop) is short of the rifle in hand: as far as it goes.
+            (3, 10100, [("buy", 1001), ("upgrade", 1001, 2)]),
+        ]
+        for level, coins, want in cases:
+            with self.subTest(level=level, coins=coins):
+                self.assertEqual(campaign.plan_visit(record(coins, level=level, next_state="UNLOCK"), shop), want)
+        self.assertEqual(campaign.visit_cost([("buy", 1001), ("upgrade", 1001, 2)], record(0), shop), 9000 + 500)
+
     def test_the_next_weapon_is_the_next_gun_not_a_shotgun(self):
         self.assertEqual(SHOP.next_weapon(1000), 1001)
         self.assertIsNone(SHOP.next_weapon(1001))
@@ -92,14 +109,30 @@ class Table(unittest.TestCase):
         self.assertTrue(lines[2].startswith("| 4 |"))
 
 
+class CoinShortage(unittest.TestCase):
+    def test_ads_paid_and_popups_that_could_pay_nothing_are_read_from_the_log(self):
+        cases = [
+            ("", (0, 0)),
+            ("[info] stage 9: a reload of 40 coins is short; the coin-shortage popup offers 1000\n"
+             "[info] stage ad: paid 1000 coins\n", (1000, 0)),
+            ("[info] stage ad: paid 1000 coins\n[info] stage ad: paid 1200 coins\n"
+             "[warning] shortage popup: no ad views left; nothing paid\n", (2200, 1)),
+            # Second coins are the Defense's and do not count.
+            ("[info] stage ad: paid 3000 second coins\n", (0, 0)),
+        ]
+        for log, want in cases:
+            with self.subTest(log):
+                self.assertEqual(campaign.coin_shortages(log), want)
+
+
 class Curve(unittest.TestCase):
     CURVE = {"easy_attempts_at_most": 2, "easy_hearts_lost_from_chapter": 2, "normal_chapter_one_cleared": True,
              "clears_earn_more_than_reloads": True}
 
     @staticmethod
     def rows(spec):
-        # (difficulty, stage, result, attempts, hearts lost, coins in, reloads)
-        keys = ["difficulty", "stage", "result", "attempts", "hearts lost", "coins in", "reloads"]
+        # (difficulty, stage, result, attempts, hearts lost, coins in, reloads[, attempts lost for want of coins])
+        keys = ["difficulty", "stage", "result", "attempts", "hearts lost", "coins in", "reloads", "lost for coins"]
         return [dict(zip(keys, r)) for r in spec]
 
     def verdicts(self, spec):
@@ -118,6 +151,8 @@ class Curve(unittest.TestCase):
             "EASY clears": lambda r: r[:7] + [("EASY", s, "clear", 1, 0, 500, 100) for s in range(8, 15)] + r[14:],
             "NORMAL chapter": lambda r: r[:-1] + [("NORMAL", 7, "over", 1, 8, 0, 300)],
             "clears earn": lambda r: [("EASY", 1, "clear", 1, 0, 300, 300)] + r[1:],
+            # Stage 5 was cleared at the second attempt; the first ran dry with no ad left.
+            "no stage": lambda r: r[:4] + [("EASY", 5, "clear", 2, 1, 500, 100, 1)] + r[5:],
         }
         for target, fault in faults.items():
             with self.subTest(target):
