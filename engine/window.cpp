@@ -193,6 +193,12 @@ void Window::set_fullscreen(bool on) {
   }
 }
 
+bool Window::set_vsync(bool on) {
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
+  log::info("window: vsync stays {}: {}", on ? "off" : "on", SDL_GetError());
+  return false;
+}
+
 void Window::set_title(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
