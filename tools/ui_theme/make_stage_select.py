@@ -185,7 +185,8 @@ def tab_label(name, k, color):
     n = loc(name, 703, [k + 1], font=24, color=color)
     n["components"][0] = {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0, 0.5], "position": [30, 0],
                            "size": [-36, 0]}
-    return n
+    # One line: a long word ("チャプター 1") shrinks rather than dropping its number onto the tab's edge.
+    return mp.one_line(n)
 
 
 def chapter_tab(k):
