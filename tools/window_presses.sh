@@ -8,7 +8,9 @@
 #   tools/window_presses.sh [RUNS] [FRAME_RATE]
 #
 # RUNS defaults to 10, FRAME_RATE to 0 (uncapped, no vsync). Needs a display
-# (DISPLAY=:N, e.g. an Xvfb of your own) and the release build (./play once).
+# (DISPLAY=:N, an Xvfb of your own: another window opening on the same display
+# takes the focus, and a lost focus rightly pauses the stage) and the release
+# build (./play once).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
@@ -52,7 +54,9 @@ for run in $(seq 1 "$runs"); do
     passed=$((passed + 1))
     echo "run $run: 10 reloads, 10 pauses resumed, $frames frames in 41 s"
   else
-    echo "run $run: FAILED ($resumed pauses resumed) $(grep -m1 'holdout:' "$work/err_$run")"
+    # A window opened on the same display takes the focus, which pauses the stage.
+    focus=$(grep -c "focus lost" "$data/holdout.log" 2>/dev/null)
+    echo "run $run: FAILED ($resumed pauses resumed, focus lost $focus times) $(grep -m1 'holdout:' "$work/err_$run")"
   fi
 done
 echo "$passed of $runs runs passed"
