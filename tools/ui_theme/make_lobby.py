@@ -39,7 +39,9 @@ def lock_cover(name, text_name, size):
 
 
 def side_button(name, key, colour, y, extra=None, text_name=None, font=24):
-    kids = [node(text_name or (name + "_Text"), [rect(stretch=True)] + text("", font, TEXT, key=key))] + (extra or [])
+    # Inside the button's rims: two lines ("Tägliche Anmeldung") shrink there instead of touching the frame and the badge.
+    inside = rect((0, 0), (0, 2), (-20, -16), anchor_max=(1, 1))
+    kids = [node(text_name or (name + "_Text"), [inside] + text("", font, TEXT, key=key))] + (extra or [])
     return node(name, [rect((0, 0), (16, y), (188, 70), pivot=(0, 0)), image(UI + "Button_" + colour, 22),
                        {"type": "Button"}, {"type": "Button_Script"}], kids)
 
@@ -128,7 +130,8 @@ def mode_cards():
 
 
 def side_column():
-    ad_caption = node("AD_ContentText", [rect((0, 0), (6, 4), (-12, -8), anchor_max=(1, 1), pivot=(0, 0))] + text("", 18, TEXT, key=365))
+    # Three lines ("Werbung ansehen für Gratis-Belohnungen") stay inside the button's rims.
+    ad_caption = node("AD_ContentText", [rect((0, 0), (10, 8), (-20, -16), anchor_max=(1, 1), pivot=(0, 0))] + text("", 18, TEXT, key=365))
     return [
         side_button("Mission_Button", 795, "Blue", 100),
         side_button("Attendance_Button", 796, "Blue", 180, [badge("New_Attendance_OJ")]),
