@@ -253,6 +253,8 @@ int Runner::run() {
     step_checksum_ = fold_world(step_checksum_, *world_);
     ++steps_summed_;
   });
+  // Each step leaves the interface laid out for the next one to read.
+  sim_->set_step_done([this] { frontend_->layout_interface(); });
   sim_->set_render([this] { frontend_->render(); });
   if (!game_hooks().start(context)) {
     core::set_world(nullptr);
@@ -271,7 +273,7 @@ int Runner::run() {
       exit_code = 1;
       break;
     }
-    if (!options_.headless) pace_frame(game_hooks().target_frame_rate());
+    if (!options_.headless) pace_frame(options_.frame_rate ? *options_.frame_rate : game_hooks().target_frame_rate());
     if (exact_steps) {
       // The fold walks every object: only runs that compare checksums pay for it.
       if (options_.checksum) checksum_ = fold_world(checksum_, *world_);

@@ -26,6 +26,10 @@ class Frontend {
   virtual bool begin_frame() = 0;
   // Window size in pixels, the size the interface is laid out for.
   virtual glm::ivec2 size() const = 0;
+  // Lays the interface out at the window's size after every fixed step, so
+  // the next step's taps, hit tests and aim read what this one left, at any
+  // frame rate.
+  virtual void layout_interface() = 0;
   virtual void render() = 0;
   virtual void request_screenshot(const std::string& path) = 0;
   // Writes the last drawn frame; false when there is none.

@@ -18,9 +18,11 @@ class HeadlessFrontend final : public Frontend {
     return true;
   }
   glm::ivec2 size() const override { return size_; }
-  // Nothing is drawn, but the interface is laid out as it would be.
   void attach(engine::World& world, engine::SceneManager&) override { world_ = &world; }
-  void render() override { engine::ui::system().layout(*world_, size_.x, size_.y); }
+  // Nothing is drawn, but the interface is laid out as it would be (after
+  // every step, so nothing is left to do once a frame).
+  void layout_interface() override { engine::ui::system().layout(*world_, size_.x, size_.y); }
+  void render() override {}
   void request_screenshot(const std::string& path) override {
     engine::log::warn("screenshot {} skipped: headless runs draw nothing", path);
   }

@@ -45,6 +45,8 @@ class WindowFrontend final : public Frontend {
 
   glm::ivec2 size() const override { return {window_->width(), window_->height()}; }
 
+  void layout_interface() override { engine::ui::system().layout(*world_, window_->width(), window_->height()); }
+
   void render() override {
     apply_render_quality();
     renderer_->begin_frame(window_->width(), window_->height());
@@ -96,6 +98,7 @@ class WindowFrontend final : public Frontend {
 std::unique_ptr<Frontend> make_window_frontend(const Options& options) {
   auto window = engine::Window::create("Holdout", options.width, options.height);
   if (!window) return nullptr;
+  if (options.frame_rate && *options.frame_rate == 0) window->set_vsync(false);
   auto renderer = engine::create_gl_renderer();
   if (!renderer) return nullptr;
   return std::make_unique<WindowFrontend>(std::move(window), std::move(renderer));

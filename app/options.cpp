@@ -100,6 +100,7 @@ const char* usage() {
          "                             every fixed step's (\"step_checksum\", headless or in a window)\n"
          "  --screenshot PATH          write the last frame as PNG before exiting\n"
          "  --size WxH                 window size (default 1280x720)\n"
+         "  --frame-rate N             developer: the window draws N frames a second (0: uncapped, no vsync)\n"
          "  --time-passes D            play that much later (D = 90s, 45m, 25h, 3d): both device clocks move\n"
          "  --wall-clock-moved D       the device's date set that far ahead (or back, -D); the since-boot clock does not move\n"
          "  --scene NAME               start in that scene (development)\n";
@@ -224,6 +225,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       (a == "--time-passes" ? o.time_passes_ms : o.wall_clock_moved_ms) = *ms;
+    } else if (a == "--frame-rate") {
+      auto v = value(a);
+      int64_t n = 0;
+      if (!v) return std::nullopt;
+      if (!parse_integer(*v, n) || n < 0 || n > 1000) {
+        error = "--frame-rate needs a whole number from 0 (uncapped) to 1000, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.frame_rate = static_cast<int>(n);
     } else if (a == "--size") {
       auto v = value(a);
       if (!v) return std::nullopt;

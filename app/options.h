@@ -34,6 +34,9 @@ struct Options {
   std::string screenshot;
   std::string scene;  // developer: start in this scene instead of the first one
   int width = 1280, height = 720;
+  // Developer: the window draws this many frames a second whatever the
+  // record's setting says; 0 draws as fast as it can, without vsync.
+  std::optional<int> frame_rate;  // [Units: frames/s] [Limit: 0..1000]
   // Playing "later" on the desktop: the clocks the game reads are moved by
   // these amounts. Time passing moves the wall and since-boot clocks
   // together; a moved wall clock is a player changing the device's date.

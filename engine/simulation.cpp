@@ -46,10 +46,14 @@ int Simulation::step_frame(bool exact) {
     physics_->step();
     if (after_step_) after_step_();
     input().consume();
+    // The after-step updates, a background load and the deferred destroys
+    // belong to the step too: a window that draws one frame for two steps
+    // then plays exactly the steps a headless run plays one a frame.
+    scenes_->update();
+    world_->late_update();
+    world_->flush_destroyed();
+    if (step_done_) step_done_();
   }
-  scenes_->update();
-  world_->late_update();
-  world_->flush_destroyed();
   if (render_) render_();
   world_->time().end_frame();
   return steps;

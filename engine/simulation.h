@@ -5,6 +5,7 @@
 //   Simulation sim(fixture_world);     // or steps a test fixture's world
 //   sim.set_before_step([&] { ... });  // optional, before every fixed step
 //   sim.set_after_step([&] { ... });   // optional, after every fixed step
+//   sim.set_step_done([&] { ... });    // optional, when a step's destroys are done
 //   sim.set_render([&] { ... });       // optional, once per frame
 //   while (running) { poll input; sim.step_frame(exact); }
 //
@@ -12,10 +13,13 @@
 // layout of the frame the player last saw), runs the world's updates and
 // routines, the navigation crowd (agents walk) and the physics step (bodies
 // move and triggers see where everything is), then the after-step hook, and
-// spends the input's edges (engine/input.h, latching); once per frame the scene manager advances a background load, the
-// after-frame updates and the deferred destroys run, then the render hook.
-// The app, the tests and the benchmarks all step through here, so every run
-// of the game sees the same order.
+// spends the input's edges (engine/input.h, latching); then the scene manager
+// advances a background load, the after-step (late) updates and the deferred
+// destroys run, and the step-done hook. Once per frame, after its steps, the
+// render hook draws. Nothing that plays runs per frame, so a window drawing
+// one frame for several steps (or several frames for one) plays the steps a
+// headless run plays one a frame. The app, the tests and the benchmarks all
+// step through here, so every run of the game sees the same order.
 //
 // Rules: the hooks are set once, not per frame. Objects leave the physics and
 // the crowd as they die, so the destructor takes an owned world down before
@@ -51,6 +55,9 @@ class Simulation {
   // script's timed presses land on the step they name, whatever the frame rate.
   void set_before_step(std::function<void()> hook) { before_step_ = std::move(hook); }
   void set_after_step(std::function<void()> hook) { after_step_ = std::move(hook); }
+  // After every fixed step's late updates and destroys: what the next step
+  // reads off the last one (the interface's layout) is brought up to date here.
+  void set_step_done(std::function<void()> hook) { step_done_ = std::move(hook); }
   void set_render(std::function<void()> hook) { render_ = std::move(hook); }
 
   // One whole frame. `exact` runs exactly one fixed step (headless and test
@@ -66,6 +73,7 @@ class Simulation {
   std::unique_ptr<PhysicsWorld> physics_;
   std::function<void()> before_step_;
   std::function<void()> after_step_;
+  std::function<void()> step_done_;
   std::function<void()> render_;
 };
 

@@ -193,6 +193,12 @@ void Window::set_fullscreen(bool on) {
   }
 }
 
+bool Window::set_vsync(bool on) {
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
+  log::info("window: vsync stays {}: {}", on ? "off" : "on", SDL_GetError());
+  return false;
+}
+
 void Window::set_title(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
@@ -210,8 +216,16 @@ void Window::poll_events(Input& input) {
       case SDL_APP_WILLENTERBACKGROUND: input.inject_focus(false); break;
       case SDL_APP_DIDENTERFOREGROUND: input.inject_focus(true); break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.inject_focus(false);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.inject_focus(true);
+        // Logged: a lost focus pauses a stage and lets go of every press, which
+        // explains a press that "did nothing" (another window opened on top).
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (input.focused()) log::info("window: focus lost");
+          input.inject_focus(false);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          if (!input.focused()) log::info("window: focus back");
+          input.inject_focus(true);
+        }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_GL_GetDrawableSize(w.window, &dw, &dh);
           input.inject_screen_size(dw, dh);

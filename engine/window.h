@@ -35,6 +35,8 @@ class Window {
   void set_title(const std::string& title);
   // Full screen at the desktop's resolution, or back to the window.
   void set_fullscreen(bool on);
+  // Swaps wait for the display (the default) or not; false when the driver refuses.
+  bool set_vsync(bool on);
 
   struct Impl;
 

@@ -32,6 +32,10 @@ TEST(Options, GoodCommandLines) {
   auto plain = app::parse_options({}, error);
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->data_dir.empty()) << "a default data folder is always chosen";
+  EXPECT_FALSE(plain->frame_rate) << "the record's frame rate unless a developer asks";
+  auto uncapped = app::parse_options({"--frame-rate", "0"}, error);
+  ASSERT_TRUE(uncapped) << error;
+  EXPECT_EQ(uncapped->frame_rate, 0);
 }
 
 TEST(Options, BadCommandLinesGetOneLineErrors) {
@@ -40,6 +44,7 @@ TEST(Options, BadCommandLinesGetOneLineErrors) {
       {"--seed", "abc"},     {"--stage", "scenario:36:EASY"}, {"--stage", "zoo:1:EASY"}, {"--stage", "bonus:1:EASIER"},
       {"--fast"},            {"--what"},                 {"save"},               {"save", "dump", "--headless"},
       {"tables", "drop"},    {"--size", "10x10"},        {"--data-dir", ""},
+      {"--frame-rate", "-1"}, {"--frame-rate", "fast"},  {"--frame-rate", "1001"},
   };
   for (const auto& args : bad) {
     std::string error;

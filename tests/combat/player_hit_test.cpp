@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/audio.h"
 #include "tests/combat/player_fixture.h"
 
 namespace player_test {
@@ -163,6 +164,40 @@ TEST_F(ShotDispatch, TheBuiltInPlayerTurnsOntoAZombieAndShootsIt) {
   ASSERT_FALSE(z.hits.empty());
   EXPECT_GT(player_->Aim_Yaw, 15.0f);
   EXPECT_LT(player_->Aim_Yaw, 30.0f);
+}
+
+// What a player hears of a shot: the bullet's thud on a body, its crack on a
+// wall, and after a shotgun blast the pump racking the next shell.
+TEST_F(ShotDispatch, HitsOnBodiesAndWallsAndTheShotgunsPumpAreHeard) {
+  engine::NullAudio audio;  // before any clip is loaded: clips belong to their backend
+  engine::set_audio(&audio);
+  const char* kBody = "14_Sound_File/SE/Sound_Bullet_Impact_Body";
+  const char* kWall = "14_Sound_File/SE/Sound_Bullet_Impact_Wall";
+  const char* kPump = "14_Sound_File/SE/Sound_Shotgun_Pump";
+  record().User_Weapon_Slot = {3000, 1000};  // the shotgun in hand
+  Make_Player();
+  Step();
+  RecordingZombie& z = Make_Zombie("Untagged", {0, 0, 10});
+  z.hp = 100000;
+  Step();
+  player_->Shot_Hit_Check_Operation({640, 360});
+  EXPECT_EQ(audio.effect_count(kBody), 1);
+  EXPECT_EQ(audio.effect_count(kWall), 0);
+  z.object().destroy();
+  engine::GameObject& wall = world_.create("Wall");
+  wall.transform().position = {0, 0, 10};
+  wall.set_tag("Map_OJ");
+  wall.add_component<engine::Collider>().size = {4, 4, 1};
+  Step();
+  player_->Shot_Hit_Check_Operation({640, 360});
+  EXPECT_EQ(audio.effect_count(kWall), 1);
+  EXPECT_EQ(audio.effect_count(kBody), 1) << "a wall is no body";
+  EXPECT_EQ(audio.effect_count(kPump), 0);
+  player_->Shot_Button_Check = true;
+  for (int i = 0; i < 30 && audio.effect_count(kPump) == 0; ++i) Step();
+  EXPECT_EQ(audio.effect_count(kPump), 1) << "one blast, one pump";
+  player_->Shot_Button_Check = false;
+  engine::set_audio(nullptr);
 }
 
 }  // namespace

@@ -78,6 +78,41 @@ TEST_F(PlayerStage, LosingPlaysTheLoseMusic) {
   engine::set_audio(nullptr);
 }
 
+// Night vision hums on a moment after the view turns green on a night
+// stage, never on a day stage; a cleared stage rings its clear once.
+TEST_F(PlayerStage, NightVisionComingOnAndAClearAreHeard) {
+  struct Case {
+    int stage;
+    int hums;
+  };
+  const Case cases[] = {{12, 1}, {1, 0}};  // EASY 2-5 is played in the dark, 1-1 by day
+  const std::string night = "14_Sound_File/SE/Sound_Night_ON", clear = "14_Sound_File/SE/Stage_Clear";
+  engine::NullAudio audio;  // one for every case: a clip belongs to the backend that loaded it
+  engine::set_audio(&audio);
+  for (const Case& c : cases) {
+    audio.clear_calls();
+    hub().Now_Stage_Index = c.stage;
+    engine::GameObject* hud_object = Load("2_GamePlay_Prefab/GAMEPLAY_UI_Panel");
+    engine::GameObject* rig = Load("2_GamePlay_Prefab/PLAYER");
+    ASSERT_TRUE(hud_object && rig);
+    auto& g = world_.create(combat::kGamePlayObjectName).add_component<combat::GAMEPLAY_Script>();
+    Step(60);
+    EXPECT_EQ(audio.effect_count(night), 0) << "stage " << c.stage << ": not at once, as the goggles warm up";
+    int frames = 0;
+    while (g.GamePlay_State_Return() != combat::GAMEPLAY_STATE::GAME_PLAY && frames++ < 900) Step();
+    ASSERT_EQ(g.GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+    Step(60);
+    EXPECT_EQ(audio.effect_count(night), c.hums) << "stage " << c.stage;
+    EXPECT_EQ(audio.effect_count(clear), 0);
+    g.GamePlay_State_Now = combat::GAMEPLAY_STATE::GAME_CLEAR_INIT;
+    Step(3);
+    EXPECT_EQ(audio.effect_count(clear), 1) << "stage " << c.stage;
+    for (engine::GameObject* o : {hud_object, rig, &g.object()}) o->destroy();
+    world_.flush_destroyed();
+  }
+  engine::set_audio(nullptr);
+}
+
 // The stage opens from black, which fades out under the ready banner: the
 // banner and the chapter line read from the first frame.
 TEST_F(PlayerStage, TheOpeningBlackFadesUnderTheReadyBanner) {

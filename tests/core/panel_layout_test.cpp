@@ -1,7 +1,8 @@
 // Every panel, the HUD and the two scenes' interfaces laid out in every
 // interface language at the window sizes players use, with the real fonts'
 // measures: no label's letters may leave its box or the window, no label may
-// need cutting, and no two buttons a player sees at once may overlap.
+// need cutting, a label kept to one line never wraps, and no two buttons a
+// player sees at once may overlap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,17 @@ bool Inside(const ui::Rect& r, const WindowSize& w) {
   constexpr float kSlack = 1.0f;  // [Units: px] rounding of the layout
   return r.pos.x >= -kSlack && r.pos.y >= -kSlack && r.pos.x + r.size.x <= w.width + kSlack &&
          r.pos.y + r.size.y <= w.height + kSlack;
+}
+
+// Labels that keep to one line and shrink instead: a chapter tab's name, a
+// star's condition on its row and the lobby's shop buttons, whose second line
+// would sit on the rim of their frame.
+bool Keeps_To_One_Line(const std::string& name) {
+  static constexpr std::string_view kPrefixes[] = {"Chapter_Text_", "Mission_Text_", "Shop_Weapon_Button_Text",
+                                                   "Shop_Goods_Button_Text", "Exp_Tag_Text"};
+  for (std::string_view p : kPrefixes)
+    if (name.starts_with(p)) return true;
+  return false;
 }
 
 bool In_Scroll_List(const engine::GameObject& o) {
@@ -139,6 +151,10 @@ class PanelLayoutTest : public test_support::GameTest {
                            std::to_string(int(layout.ink.x)) + "x" + std::to_string(int(layout.ink.y)) + " px in " +
                            std::to_string(int(box.size.x)) + "x" + std::to_string(int(box.size.y)) +
                            (layout.cut ? " (cut)" : ""));
+        }
+        if (Keeps_To_One_Line(label->object().name()) && layout.lines.size() > 1) {
+          faults.push_back(where + Path_Of(label->object()) + ": \"" + label->text + "\" wraps onto " +
+                           std::to_string(layout.lines.size()) + " lines");
         }
         if (!In_Scroll_List(label->object()) && !Inside(box, size)) {
           faults.push_back(where + Path_Of(label->object()) + ": off the window");

@@ -170,6 +170,7 @@ TEST_F(HpRecoverAds, AWatchedAdRefillsOnceAfterItEnds) {
   EXPECT_EQ(record().User_HP, 8);
   EXPECT_EQ(record().AD_Health_Count, 3);
   EXPECT_EQ(live("HPFull_UI_Panel"), 1);
+  EXPECT_EQ(text_of("Info_Text"), core::Localize::Format("TEXT", 2623)) << "the hearts were refilled, not already full";
   frames(20);
   EXPECT_EQ(record().AD_Health_Count, 3) << "one refill per watch";
 }

@@ -17,7 +17,7 @@ import sys
 import pathlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_panels import (UI, PICS, TEXT, MUTED, GOLD, rect, node, image, text, label, button, close_button,  # noqa: E402
+from make_panels import (UI, PICS, TEXT, MUTED, GOLD, rect, node, image, text, label, one_line, button, close_button,  # noqa: E402
                          popup, window, write)
 
 BLUE = [0.22, 0.65, 0.98, 1.0]
@@ -39,7 +39,9 @@ def lock_cover(name, text_name, size):
 
 
 def side_button(name, key, colour, y, extra=None, text_name=None, font=24):
-    kids = [node(text_name or (name + "_Text"), [rect(stretch=True)] + text("", font, TEXT, key=key))] + (extra or [])
+    # Inside the button's rims: two lines ("Tägliche Anmeldung") shrink there instead of touching the frame and the badge.
+    inside = rect((0, 0), (0, 2), (-20, -16), anchor_max=(1, 1))
+    kids = [node(text_name or (name + "_Text"), [inside] + text("", font, TEXT, key=key))] + (extra or [])
     return node(name, [rect((0, 0), (16, y), (188, 70), pivot=(0, 0)), image(UI + "Button_" + colour, 22),
                        {"type": "Button"}, {"type": "Button_Script"}], kids)
 
@@ -128,7 +130,8 @@ def mode_cards():
 
 
 def side_column():
-    ad_caption = node("AD_ContentText", [rect((0, 0), (6, 4), (-12, -8), anchor_max=(1, 1), pivot=(0, 0))] + text("", 18, TEXT, key=365))
+    # Three lines ("Werbung ansehen für Gratis-Belohnungen") stay inside the button's rims.
+    ad_caption = node("AD_ContentText", [rect((0, 0), (10, 8), (-20, -16), anchor_max=(1, 1), pivot=(0, 0))] + text("", 18, TEXT, key=365))
     return [
         side_button("Mission_Button", 795, "Blue", 100),
         side_button("Attendance_Button", 796, "Blue", 180, [badge("New_Attendance_OJ")]),
@@ -144,11 +147,15 @@ def bottom_row():
                            {"type": "Button"}, {"type": "Button_Script"}], [label(name + "_Text", key, stretch=True, font=19)])
     shop_weapon = node("Shop_Weapon_Button", [rect((0, 1), (16, -14), (230, 84), pivot=(0, 1)), image(UI + "Button_Orange", 22),
                                               {"type": "Button"}, {"type": "Button_Script"}],
-                       [label("Shop_Weapon_Button_Text", 793, stretch=True, font=30)])
+                       # One line inset from the button's rounded ends: a long name ("Cửa hàng vũ khí") shrinks inside them.
+                       [node("Shop_Weapon_Button_Text", [rect((0, 0), (0, 0), (-28, -8), anchor_max=(1, 1))] +
+                             text("", 30, TEXT, key=793))])
+    one_line(shop_weapon["children"][0])
     shop_goods = node("Shop_Goods_Button", [rect((0, 1), (258, -14), (190, 84), pivot=(0, 1)), image(UI + "Button_Green", 22),
                                             {"type": "Button"}, {"type": "Button_Script"}],
                       [node("Shop_Goods_Icon", [rect((0, 0.5), (14, 0), (48, 48), pivot=(0, 0.5)), image(UI + "Icon_Gold", raycast=False)]),
-                       label("Shop_Goods_Button_Text", 794, anchor=(0, 0.5), pos=(66, 0), size=(112, 60), font=30, pivot=(0, 0.5))])
+                       one_line(label("Shop_Goods_Button_Text", 794, anchor=(0, 0.5), pos=(66, 0), size=(112, 60), font=30,
+                                      pivot=(0, 0.5)))])
     return [shop_weapon, shop_goods,
             small("Google_Leaderboard_Button", 1101, -286), small("MoreGame_Button", 1102, -150), small("Game_Exit_Button", 1111, -14)]
 

@@ -66,6 +66,14 @@ def label(name, key=None, value="", anchor=(0.5, 0.5), pos=(0, 0), size=(500, 60
                 text(value, font, color, align, key))
 
 
+def one_line(n):
+    """A label kept on one line: a long word shrinks to fit instead of wrapping onto the box's edge."""
+    for c in n["components"]:
+        if c["type"] == "Text":
+            c["wrap"] = False
+    return n
+
+
 def button(name, key, colour="Green", anchor=(0.5, 0.5), pos=(0, 0), size=(240, 84), font=32):
     return node(name, [rect(anchor, pos, size), image(UI + "Button_" + colour, 22), {"type": "Button"},
                        {"type": "Button_Script"}],

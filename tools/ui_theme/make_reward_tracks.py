@@ -240,7 +240,13 @@ def pass_row(k, h=54, gap=5):
 
 
 def pass_chapter_tab(k, x, w=130):
-    tab_label = lambda name, colour: label(name, 703, stretch=True, font=24, color=colour)
+    # One line clear of the lock at the tab's left: "チャプター 5" shrinks instead of dropping its number to a second line.
+    def tab_label(name, colour):
+        n = mp.one_line(label(name, 703, anchor=(0, 0), anchor_max=(1, 1), pos=(10, 0), size=(-36, 0), font=24, color=colour))
+        for c in n["components"]:
+            if c["type"] == "Localizer":
+                c["StringArgs"] = [k + 1]  # the chapter's number, known here
+        return n
     return node(f"Chapter {k + 1}", [tl(x, 0, w, 52), image(UI + "Panel_Dark", 24), {"type": "Button"}, {"type": "Button_Script"},
                                      {"type": "CHAPTER_LIST_Script"}], [
         tab_label("Chapter_Text_0", MUTED),

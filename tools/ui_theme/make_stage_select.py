@@ -183,9 +183,11 @@ def stage_item(k):
 def tab_label(name, k, color):
     """'Chapter n', clear of the lock mark at the tab's left."""
     n = loc(name, 703, [k + 1], font=24, color=color)
+    # Clear of the tab's rounded right end as well: a long word shrinks short of the rim, not onto it.
     n["components"][0] = {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0, 0.5], "position": [30, 0],
-                           "size": [-36, 0]}
-    return n
+                           "size": [-46, 0]}
+    # One line: a long word ("チャプター 1") shrinks rather than dropping its number onto the tab's edge.
+    return mp.one_line(n)
 
 
 def chapter_tab(k):
@@ -209,9 +211,10 @@ def star_row(k, y):
     return node(f"Star_Row_{k}", [hstretch(16, y, 54, 262), image(UI + "Panel_Dark", 30, raycast=False)], [
         node(f"Star_Empty_{k}", [rect((0, 0.5), (10, 0), (36, 36), pivot=(0, 0.5)), image(UI + "Star_Empty", raycast=False)]),
         node(f"Mission_Star_OJ_{k}", [rect((0, 0.5), (10, 0), (36, 36), pivot=(0, 0.5)), image(UI + "Star", raycast=False)]),
-        {"name": f"Mission_Text_{k}", "components": [
+        # One line that shrinks: a long condition ("Kopfschussquote von 10% oder mehr") would wrap onto the row's rim.
+        mp.one_line({"name": f"Mission_Text_{k}", "components": [
             {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0, 0.5], "position": [56, 0], "size": [-180, 0]}]
-         + mission},
+         + mission}),
         node(f"Reward_OJ_{k}", [rect((1, 0.5), (-10, 0), (104, 38), pivot=(1, 0.5))], [
             node(f"Reward_Icon_{k}", [rect((0, 0.5), (0, 0), (34, 34), pivot=(0, 0.5)), image(UI + "Icon_Coin", raycast=False)]),
             label(f"Reward_Text_{k}", value="100", anchor=(0, 0.5), pos=(40, 0), size=(64, 36), font=24, color=GOLD,
@@ -231,14 +234,16 @@ def info_panel():
         label("Stage_Reward_Text", value="0", anchor=(0, 1), pos=(36, 0), size=(104, 34), font=26, color=GOLD,
               align="middle_left", pivot=(0, 1)),
         node("Exp_Tag", [rect((0, 1), (146, -2), (54, 28), pivot=(0, 1)), image(UI + "Button_Blue", 10, raycast=False)], [
-            loc("Exp_Tag_Text", 1203, stretch=True, font=16)]),
+            # Inside the tag's rounded ends: a long word ("経験値") shrinks there instead of covering them.
+            mp.one_line(loc("Exp_Tag_Text", 1203, anchor=(0, 0), anchor_max=(1, 1), size=(-14, -4), font=16))]),
         label("Stage_Exp_Text", value="0", anchor=(0, 1), pos=(206, 0), size=(96, 34), font=26, color=[0.6, 0.82, 1.0, 1.0],
               align="middle_left", pivot=(0, 1))])
     star_rows = [star_row(k, 76 + k * 62) for k in range(3)]
     chapter_reward = node("Chapter_Reward_OJ", [rect((1, 0), (-16, 12), (230, 62), pivot=(1, 0))], [
         btn("ScenarioReward", rect(stretch=True), "Button_Orange", [
             node("Chapter_Reward_Icon", [rect((0, 0.5), (10, 0), (44, 44), pivot=(0, 0.5)), image(UI + "Icon_Gold", raycast=False)]),
-            label("Chapter_Reward_Text", 838, anchor=(0, 0.5), pos=(58, 0), size=(164, 56), font=21, align="middle_left",
+            # Inside the button's top and bottom rims: two lines ("Phần thưởng chương") shrink to fit there.
+            label("Chapter_Reward_Text", 838, anchor=(0, 0.5), pos=(58, 0), size=(160, 40), font=21, align="middle_left",
                   pivot=(0, 0.5))])])
     start = btn("Start_Button", rect((1, 1), (-16, -16), (230, 100), pivot=(1, 1)), "Button_Green", [
         label("Start_Button_Text", 785, stretch=True, font=42)])
