@@ -93,6 +93,11 @@ const Config& config() {
   return c;
 }
 
+std::function<void(std::string&)>& output_fault() {
+  static std::function<void(std::string&)> fault;
+  return fault;
+}
+
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int base64_value(char c) {
@@ -131,8 +136,12 @@ std::string EncryptionTools::Encrypt_Text(std::string_view plain, std::string* e
   }
   auto cipher = Encrypt(Bytes(plain.begin(), plain.end()), c.key, c.iv, error);
   if (!cipher) return {};
-  return Base64_Encode(*cipher);
+  std::string text = Base64_Encode(*cipher);
+  if (output_fault()) output_fault()(text);
+  return text;
 }
+
+void EncryptionTools::Set_Output_Fault(std::function<void(std::string&)> fault) { output_fault() = std::move(fault); }
 
 std::optional<std::string> EncryptionTools::Decrypt_Text(std::string_view data, std::string* error) {
   const Config& c = config();
