@@ -206,6 +206,13 @@ void GameHooks::summarise(GameContext& context, engine::OrderedJson& summary) {
     if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Game_Mode == core::GAME_MODE::SCENARIO) {
       summary["zombies_made"] = script->Zombie_Make_ID;
       summary["zombies_planned"] = combat::Scenario_Planned_Zombies(data::DataTables::instance().Data_CSVTable(), script->Scenario_Stage_Data_Index);
+      // Which kinds the stage really made, by their table names: the variety a player met.
+      engine::OrderedJson kinds = engine::OrderedJson::object();
+      for (const auto& [index, count] : script->Zombie_Kind_Made) {
+        const auto* row = data::DataTables::instance().Data_CSVTable().Find_Zombie_Attribute(index);
+        kinds[row ? row->Name : std::to_string(index)] = count;
+      }
+      summary["kinds_made"] = kinds;
     }
     if (auto* script = dynamic_cast<combat::GAMEPLAY_Script*>(stage); script && script->Stage_Data_Missing)
       summary["result"] = "data_missing";

@@ -64,9 +64,9 @@ void BONUS_Mode::Bonus_Mode_Player_Position_Init(combat::GAMEPLAY_Script& g) {
 }
 
 void BONUS_Mode::Mode_Init(combat::GAMEPLAY_Script& g) {
-  Bonus_Make_Order = 0;
+  Stream_Reset();
   Bonus_Limit_Time = GameConst::Bonus_Mode_Limit_Time_MAX;
-  Bonus_Normal_Kill = Bonus_HeavyZombie_Kill = Bonus_Total_Shot_Count = Bonus_Hit_Shot_Count = 0;
+  Bonus_Total_Shot_Count = Bonus_Hit_Shot_Count = 0;
   End = BONUS_END::PLAYING;
   Car_Survived = true;
   Set_Active(Normality_Car, true);
@@ -87,40 +87,13 @@ void BONUS_Mode::Play_Step(combat::GAMEPLAY_Script& g) {
   Bonus_Mode_Time_Operation(g);
 }
 
-void BONUS_Mode::Bonus_Zombie_Make_Operation(combat::GAMEPLAY_Script& g) {
-  if (static_cast<int>(g.Zombie_Script.size()) >= GameConst::Bonus_Mode_Zombie_View_MAX) return;
-  Zombie_Make_Time += g.world().time().delta_time();
-  if (Zombie_Make_Time < kBonus_Make_Step) return;
-  Zombie_Make_Time -= kBonus_Make_Step;
-  const data::cData_CSVTable& tables = g.tables();
-  const int rows = combat::Make_Group_Count(tables, GameConst::Bonus_Zombie_Make_Index, false);
-  const int order = Bonus_Make_Row_Draw(rows);
-  if (order < 0) {
-    // The first row is never drawn: a group of one row (or none) has nothing to make.
-    Log_Once("the Bonus make group has fewer than two rows; no zombie is made");
-    return;
-  }
-  Bonus_Make_Order = order;
-  if (const data::cScenario_Zombie_Data* row =
-          combat::Make_Group_Row(tables, GameConst::Bonus_Zombie_Make_Index, order, false, nullptr)) {
-    g.Zombie_Make(row->Zombi_Index, row->Zombie_Make_Type);
-  }
-}
+void BONUS_Mode::Bonus_Zombie_Make_Operation(combat::GAMEPLAY_Script& g) { Stream_Make_Operation(g, kStream_Rule); }
 
 void BONUS_Mode::Bonus_Mode_Time_Operation(combat::GAMEPLAY_Script& g) {
   Bonus_Limit_Time -= g.world().time().delta_time();
   if (Bonus_Limit_Time <= 0.0f) {
     Bonus_Limit_Time = 0.0f;
     g.GameOver_Init();
-  }
-}
-
-void BONUS_Mode::Kill_Count(combat::GAMEPLAY_Script& g, bool, data::WEAPON_TYPE, data::ZOMBIE_TYPE type) {
-  if (g.GamePlay_State_Return() != GAMEPLAY_STATE::GAME_PLAY) return;
-  if (type == data::ZOMBIE_TYPE::HEAVY) {
-    Bonus_HeavyZombie_Kill += 1;
-  } else {
-    Bonus_Normal_Kill += 1;
   }
 }
 

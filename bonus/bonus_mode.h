@@ -17,7 +17,7 @@
 #include <unordered_set>
 
 #include "bonus/bonus_rules.h"
-#include "combat/stage_mode.h"
+#include "combat/zombie_stream.h"
 #include "data/game_const.h"
 #include "engine/objects.h"
 
@@ -37,13 +37,11 @@ inline constexpr int kBonusMission = 2002;  // "play Bonus mode", counted once p
 // How a run ended.
 enum class BONUS_END : int { PLAYING = 0, TIME_OUT = 1, CAR_LOST = 2 };
 
-class BONUS_Mode : public combat::STAGE_Mode {
+class BONUS_Mode : public combat::ZOMBIE_STREAM_Mode {
  public:
   // --- the run's state ---------------------------------------------------------------------
   float Bonus_Limit_Time = data::GameConst::Bonus_Mode_Limit_Time_MAX;  // [Units: s] time left
-  int Bonus_Make_Order = 0;       // the make-group row drawn last
-  float Zombie_Make_Time = 0.0f;  // [Units: s] the spawn clock, running only below the population limit
-  int Bonus_Normal_Kill = 0, Bonus_HeavyZombie_Kill = 0;
+  // The stream and its kill counters are the shared stream's (combat/zombie_stream.h).
   int Bonus_Total_Shot_Count = 0, Bonus_Hit_Shot_Count = 0;
   BONUS_END End = BONUS_END::PLAYING;
   bool Car_Survived = true;
@@ -64,8 +62,6 @@ class BONUS_Mode : public combat::STAGE_Mode {
   bool Ready_Banner() const override { return false; }
   void Clear_Star_Init(combat::GAMEPLAY_Script& g) override;
   void Play_Step(combat::GAMEPLAY_Script& g) override;
-  void Kill_Count(combat::GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon,
-                  data::ZOMBIE_TYPE type) override;
   // The ride's strike is free and hits every zombie; the kit is not for the car.
   bool Broken_Arrow_Spends_Grenade() const override { return false; }
   float Broken_Arrow_Cool_Time() const override;
@@ -95,7 +91,11 @@ class BONUS_Mode : public combat::STAGE_Mode {
 
   HELICOPTER_POINT_Script* Helicopter() const;
 
-  static constexpr float kBonus_Make_Step = 0.1f;      // [Units: s] at most one zombie per step
+  // The ride's stream: its limit, its make group, rows drawn at random past the first.
+  static constexpr combat::ZOMBIE_STREAM_Rule kStream_Rule{data::GameConst::Bonus_Mode_Zombie_View_MAX,
+                                                           data::GameConst::Bonus_Zombie_Make_Index,
+                                                           combat::STREAM_ROW_PICK::RANDOM_NOT_FIRST, "Bonus"};
+
   static constexpr float kEnd_Slow_Time = 1.0f;        // [Units: s of scaled time] the slow look at the end
   static constexpr float kEnd_Time_Scale = 0.3f;
 

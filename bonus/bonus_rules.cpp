@@ -29,11 +29,6 @@ Bonus_Figures Bonus_Figures_Of(int normal_kills, int heavy_kills, int total_shot
   return f;
 }
 
-int Bonus_Make_Row_Draw(int rows) {
-  if (rows < 2) return -1;
-  return engine::random().range(1, rows);
-}
-
 void Ride_Step(const std::vector<glm::vec3>& route, glm::vec3& position, int& index, bool& back, float step) {
   const int n = static_cast<int>(route.size());
   if (n == 0) return;

@@ -1,6 +1,6 @@
 // The Bonus ride's arithmetic, on its own so the tables of cases can check
-// it: what a run pays, how the seat walks its route, which row of the make
-// group the next zombie comes from. Nothing here touches the world.
+// it: what a run pays, how the seat walks its route (the stream's row
+// draw is the shared stream's, combat/zombie_stream.h). Nothing here touches the world.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,6 @@ struct Bonus_Figures {
 // exactly 140 (the percentage in single precision can land a coin short);
 // hits above shots (they cannot be) count as every shot.
 Bonus_Figures Bonus_Figures_Of(int normal_kills, int heavy_kills, int total_shots, int hit_shots, bool car_survived);
-
-// The row of the make group the next Bonus zombie comes from: a draw in
-// [1, rows), so the group's first row is never made. A group of fewer than
-// two rows has no row to draw: -1.
-int Bonus_Make_Row_Draw(int rows);
 
 // One frame of the seat on its route: it walks `step` towards point `index`;
 // on reaching it the index goes on, and at either end it turns back

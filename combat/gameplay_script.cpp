@@ -59,10 +59,6 @@ void GAMEPLAY_Script::Mission_Plus(int mission_index) {
   USER_SAVE_DATA_Script::i().Mission_Count_Plus(mission_index, 1);
 }
 
-void GAMEPLAY_Script::Not_In_This_Build(const char* what) {
-  if (Logged_Once_.insert(what).second) engine::log::warn("{}: not in this build yet", what);
-}
-
 // --- creation -------------------------------------------------------------------------------
 
 void GAMEPLAY_Script::start() { First_Awake_Init(); }
@@ -129,6 +125,7 @@ void GAMEPLAY_Script::First_Awake_Init() {
   GameOver_Ani_Step = 0;
   Clear_Ani_State = CLEAR_ANI_STATE::CLEAR_START_INIT;
   Zombie_Make_ID = 0;
+  Zombie_Kind_Made.clear();
   First_Zombie_Pos_Value = Normal_Zombie_Pos_Value = Path_Zombie_Pos_Value = Jump_Zombie_Pos_Value = 0;
   Climb_Zombie_Pos_Value = Scramer_Zombie_Pos_Value = Rush_Zombie_Pos_Value = 0;
   Head_Shot_Combo_Count = Head_Shot_Total_Count = 0;

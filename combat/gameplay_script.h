@@ -131,6 +131,8 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   };
   std::map<int, Live_Zombie> Zombie_Script;  // live zombies by make id; the boss is id 0
   int Zombie_Make_ID = 0;
+  // Zombies made so far by attribute Index: which kinds a stage really showed (the headless summary).
+  std::map<int, int> Zombie_Kind_Made;
   // Kills of the running wave and the kills that end it (Scenario waves; Defense counts its kills here too).
   int Wave_Kill_Now = 0, Wave_Kill_Max = 0;
   int First_Zombie_Pos_Value = 0, Normal_Zombie_Pos_Value = 0, Path_Zombie_Pos_Value = 0, Jump_Zombie_Pos_Value = 0,
@@ -284,6 +286,7 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   friend class defense::DEFENSE_Mode;
   friend class bonus::BONUS_Mode;
   friend class TEST_Mode;
+  friend class ZOMBIE_STREAM_Mode;
   const data::cData_CSVTable& tables() const;
   int Stage_Rows_From(int s) const;
   void Mode_Data_Init();
@@ -303,7 +306,6 @@ class GAMEPLAY_Script : public engine::Component, public GAMEPLAY_Calls, public 
   void Retry_Start_Event();
   void Mission_Plus(int mission_index);
   int Round_Robin(int& value, int count);
-  void Not_In_This_Build(const char* what);
 
   std::unordered_set<const void*> Counted_Unknown_;  // kills of zombies outside the live map
   std::unordered_set<std::string> Logged_Once_;

@@ -39,15 +39,14 @@ std::unique_ptr<STAGE_Mode> Make_Stage_Mode(core::GAME_MODE mode) {
 
 // --- the test yard ------------------------------------------------------------------------------
 
-void TEST_Mode::Mode_Init(GAMEPLAY_Script&) { core::SoundManager::i().Sound_BG_Play(1, "BGM_BONUS"); }
+void TEST_Mode::Mode_Init(GAMEPLAY_Script&) {
+  Stream_Reset();
+  core::SoundManager::i().Sound_BG_Play(1, "BGM_BONUS");
+}
 void TEST_Mode::Clear_Star_Init(GAMEPLAY_Script& g) { g.Stage_Clear_Star_Load(); }
-void TEST_Mode::Zombie_Make_Operation(GAMEPLAY_Script& g) { g.Not_In_This_Build("test zombie stream"); }
+void TEST_Mode::Zombie_Make_Operation(GAMEPLAY_Script& g) { Stream_Make_Operation(g, kStream_Rule); }
 
 float TEST_Mode::Broken_Arrow_Cool_Time() const { return data::GameConst::Broken_Arrow_Cool_Time_MAX; }
 float TEST_Mode::Recover_Cool_Time() const { return data::GameConst::Recovery_Cool_Time_MAX; }
-
-void TEST_Mode::Kill_Count(GAMEPLAY_Script& g, bool, data::WEAPON_TYPE, data::ZOMBIE_TYPE) {
-  g.Not_In_This_Build("Bonus kill counters");
-}
 
 }  // namespace combat

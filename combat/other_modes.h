@@ -3,12 +3,15 @@
 // register themselves (Register_Stage_Mode).
 #pragma once
 
-#include "combat/stage_mode.h"
+#include "combat/zombie_stream.h"
+#include "data/game_const.h"
 
 namespace combat {
 
-// The developers' yard: zombies stream without a clear.
-class TEST_Mode : public STAGE_Mode {
+// The developers' yard: zombies stream without a clear, as on the Bonus ride
+// but up to Test_Mode_Zombie_View_MAX alive, from make group
+// Test_Zombie_Make_Index, its rows taken in order.
+class TEST_Mode : public ZOMBIE_STREAM_Mode {
  public:
   core::GAME_MODE Game_Mode() const override { return core::GAME_MODE::TEST; }
   void Stage_Init(GAMEPLAY_Script&, const core::Link_Script&) override {}
@@ -16,7 +19,6 @@ class TEST_Mode : public STAGE_Mode {
   bool Ready_Banner() const override { return false; }
   void Clear_Star_Init(GAMEPLAY_Script& g) override;
   void Play_Step(GAMEPLAY_Script& g) override { Zombie_Make_Operation(g); }
-  void Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_TYPE weapon, data::ZOMBIE_TYPE type) override;
   bool Broken_Arrow_Spends_Grenade() const override { return false; }
   float Broken_Arrow_Cool_Time() const override;
   bool Broken_Arrow_Zone_Needed() const override { return false; }
@@ -27,6 +29,10 @@ class TEST_Mode : public STAGE_Mode {
   void Lobby_Return(GAMEPLAY_Script&, core::Link_Script&) override {}
 
   void Zombie_Make_Operation(GAMEPLAY_Script& g);
+
+  static constexpr ZOMBIE_STREAM_Rule kStream_Rule{data::GameConst::Test_Mode_Zombie_View_MAX,
+                                                   data::GameConst::Test_Zombie_Make_Index, STREAM_ROW_PICK::IN_ORDER,
+                                                   "the test yard"};
 };
 
 }  // namespace combat

@@ -151,6 +151,7 @@ int GAMEPLAY_Script::Zombie_Make(int zombie_index, data::ZOMBIE_MAKE_TYPE make_t
   if (entry.calls) Zombie_Init_Call(*entry.calls, init);
 
   Zombie_Make_ID += 1;
+  Zombie_Kind_Made[zombie_index] += 1;
   if (GamePlay_UI_Script) GamePlay_UI_Script->Zombie_Count_Set(UI_Zombie_Count_Now, UI_Zombie_Count_Max);
   return id;
 }

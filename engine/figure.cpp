@@ -123,10 +123,15 @@ FigureParams overlay_fields(FigureParams p, const Json& j) {
   p.hunch = number(j, "hunch", p.hunch, -30.0f, 80.0f);
   p.arm_reach = number(j, "arm_reach", p.arm_reach, -30.0f, 120.0f);
   p.right_arm_scale = number(j, "right_arm_scale", p.right_arm_scale, 0.5f, 3.0f);
+  p.wing_size = number(j, "wing_size", p.wing_size, 0.5f, 3.0f);
   if (j.contains("wings") && j["wings"].is_boolean()) p.wings = j["wings"].get<bool>();
   if (j.contains("apron") && j["apron"].is_boolean()) p.apron = j["apron"].get<bool>();
-  for (auto [key, flag] : {std::pair{"four_legged", &p.four_legged}, {"ribs", &p.ribs}, {"open_mouth", &p.open_mouth}})
+  for (auto [key, flag] : {std::pair{"four_legged", &p.four_legged}, {"ribs", &p.ribs}, {"open_mouth", &p.open_mouth},
+                           {"ears", &p.ears}, {"helmet", &p.helmet}, {"vest", &p.vest}, {"rifle", &p.rifle},
+                           {"throat_sacs", &p.throat_sacs}})
     if (j.contains(key) && j[key].is_boolean()) *flag = j[key].get<bool>();
+  p.kit = colour(j, "kit", p.kit);
+  p.sacs = colour(j, "sacs", p.sacs);
   p.skin = colour(j, "skin", p.skin);
   p.shirt = colour(j, "shirt", p.shirt);
   p.trousers = colour(j, "trousers", p.trousers);
@@ -365,8 +370,34 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
     }
   }
 
+  if (in.vest) {
+    // A plate carrier over the shirt, three pouches across its front.
+    figure_shape(chest, MeshKind::box, {0, chest_h * 0.45f, 0}, {shoulder_w * 0.9f, chest_h * 0.82f, depth * 1.3f}, in.kit);
+    for (int i = -1; i <= 1; ++i) {
+      figure_shape(chest, MeshKind::box, {i * shoulder_w * 0.25f, chest_h * 0.22f, depth * 0.68f},
+                   {shoulder_w * 0.2f, chest_h * 0.26f, 0.07f * s}, shade(in.kit, 0.75f));
+    }
+  }
+
   GameObject& neck = figure_bone(chest, "Neck", {0, chest_h, 0.02f * s}, figure_euler(in.hunch * 0.4f, 0, 0));
   figure_shape(neck, MeshKind::cylinder, {0, 0.05f * s, 0}, {head * 0.45f, 0.1f * s, head * 0.45f}, skin_dark);
+  if (in.throat_sacs) {
+    // A swollen goitre of bile hanging under the jaw over the collar, two
+    // more at the sides of the neck, boils on the shoulders; their tips glow.
+    figure_shape(neck, MeshKind::sphere, {0, -0.02f * s, head * 0.48f}, {head * 1.05f, head * 0.85f, head * 0.8f}, in.sacs);
+    figure_shape(chest, MeshKind::sphere, {0, chest_h * 0.78f, depth * 0.55f}, {shoulder_w * 0.55f, chest_h * 0.32f, depth * 0.5f},
+                 shade(in.sacs, 0.85f));
+    for (float side : {-1.0f, 1.0f}) {
+      figure_shape(neck, MeshKind::sphere, {side * head * 0.42f, 0.04f * s, head * 0.18f}, glm::vec3(head * 0.62f),
+                   shade(in.sacs, 0.92f));
+      figure_shape(chest, MeshKind::sphere, {side * shoulder_w * 0.36f, chest_h * 0.98f, depth * 0.15f},
+                   glm::vec3(head * 0.58f), shade(in.sacs, 0.8f));
+      figure_shape(neck, MeshKind::sphere, {side * head * 0.2f, 0.0f, head * 0.86f}, glm::vec3(head * 0.18f),
+                   shade(in.sacs, 1.25f), {1, 0, 0, 0}, true);
+    }
+    figure_shape(chest, MeshKind::sphere, {0, chest_h * 0.72f, depth * 0.82f}, glm::vec3(head * 0.2f), shade(in.sacs, 1.25f),
+                 {1, 0, 0, 0}, true);
+  }
 
   GameObject& head_bone = figure_bone(neck, "Head", {0, 0.09f * s, 0}, figure_euler(-in.hunch * 0.6f, 0, 0));
   figure_shape(head_bone, MeshKind::box, {0, head * 0.5f, 0.02f * s}, {head * 0.9f, head, head}, in.skin);
@@ -382,6 +413,26 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
     // The screaming mouth, wide open.
     figure_shape(head_bone, MeshKind::box, {0, head * 0.22f, head * 0.5f + 0.025f * s}, {head * 0.36f, head * 0.26f, 0.02f * s},
           {0.25f, 0.02f, 0.04f});
+  }
+  if (in.helmet) {
+    // A round-topped helmet with a brim, low over the eyes, and its strap.
+    figure_shape(head_bone, MeshKind::sphere, {0, head * 0.86f, 0.0f}, {head * 1.12f, head * 0.62f, head * 1.16f}, in.kit);
+    figure_shape(head_bone, MeshKind::box, {0, head * 0.76f, 0.01f * s}, {head * 1.2f, head * 0.07f, head * 1.24f},
+                 shade(in.kit, 0.8f));
+    for (float side : {-1.0f, 1.0f}) {
+      figure_shape(head_bone, MeshKind::box, {side * head * 0.46f, head * 0.38f, 0.02f * s}, {0.015f * s, head * 0.7f, 0.02f * s},
+                   {0.12f, 0.1f, 0.08f});
+    }
+  }
+  if (in.ears) {
+    // Tall pointed ears, pink inside: the bat's outline.
+    for (float side : {-1.0f, 1.0f}) {
+      const glm::quat tilt = figure_euler(-8.0f, 0, -side * 18.0f);
+      figure_shape(head_bone, MeshKind::box, {side * head * 0.36f, head * 1.12f, -head * 0.05f},
+                   {head * 0.3f, head * 0.85f, head * 0.07f}, skin_dark, tilt);
+      figure_shape(head_bone, MeshKind::box, {side * head * 0.37f, head * 1.08f, -head * 0.01f},
+                   {head * 0.16f, head * 0.6f, head * 0.03f}, {0.62f, 0.32f, 0.36f}, tilt);
+    }
   }
 
   // Arms: "_L" at -X. They hang from the shoulder joint; the rest pose may
@@ -414,10 +465,26 @@ GameObject& build_figure(GameObject& root, const FigureParams& in) {
     if (in.wings) {
       // A membrane from the upper arm out and down, dark and thin.
       glm::vec3 membrane{0.3f, 0.12f, 0.18f};
-      figure_shape(upper, MeshKind::box, {x * upper_arm * 0.9f, -upper_arm * 0.55f, -0.05f * s},
-            {upper_arm * 1.7f, upper_arm * 1.2f, 0.02f * s}, membrane, figure_euler(0, 0, x * 20.0f));
-      figure_shape(lower, MeshKind::box, {x * lower_arm * 0.8f, -lower_arm * 0.7f, -0.05f * s},
-            {lower_arm * 1.4f, lower_arm * 1.1f, 0.02f * s}, shade(membrane, 1.2f), figure_euler(0, 0, x * 35.0f));
+      const float w = in.wing_size;
+      figure_shape(upper, MeshKind::box, {x * upper_arm * 0.9f * w, -upper_arm * 0.55f, -0.05f * s},
+            {upper_arm * 1.7f * w, upper_arm * 1.2f * w, 0.02f * s}, membrane, figure_euler(0, 0, x * 20.0f));
+      figure_shape(lower, MeshKind::box, {x * lower_arm * 0.8f * w, -lower_arm * 0.7f * w, -0.05f * s},
+            {lower_arm * 1.4f * w, lower_arm * 1.1f * w, 0.02f * s}, shade(membrane, 1.2f), figure_euler(0, 0, x * 35.0f));
+    }
+    if (right && in.rifle) {
+      // The rifle sits in the hand level at rest: its bone turns back
+      // whatever pitch the chest's hunch and the arm's reach gave the hand.
+      const float hand_pitch = in.hunch * 0.85f - in.arm_reach - 10.0f;
+      GameObject& rifle = figure_bone(hand, "Rifle", {0, -0.05f * s * k, 0.02f * s}, figure_euler(-hand_pitch, 0, 0));
+      const glm::vec3 metal{0.16f, 0.16f, 0.18f};
+      const float gun = 1.3f * s;  // a rifle reads at phone size a little larger than life
+      figure_shape(rifle, MeshKind::box, {0, 0.03f * gun, 0.1f * gun}, {0.055f * gun, 0.09f * gun, 0.42f * gun}, metal);
+      figure_shape(rifle, MeshKind::box, {0, 0.04f * gun, 0.48f * gun}, {0.028f * gun, 0.028f * gun, 0.36f * gun}, metal);
+      figure_shape(rifle, MeshKind::box, {0, -0.06f * gun, 0.16f * gun}, {0.04f * gun, 0.14f * gun, 0.06f * gun}, metal,
+                   figure_euler(15.0f, 0, 0));
+      figure_shape(rifle, MeshKind::box, {0, 0.0f, -0.2f * gun}, {0.05f * gun, 0.1f * gun, 0.22f * gun}, {0.3f, 0.22f, 0.14f});
+      figure_shape(rifle, MeshKind::box, {0, 0.1f * gun, 0.08f * gun}, {0.03f * gun, 0.04f * gun, 0.1f * gun}, metal);
+      figure_bone(rifle, "Rifle_Muzzle", {0, 0.04f * gun, 0.68f * gun});
     }
   }
 

@@ -46,8 +46,21 @@ struct FigureParams {
   float hunch = 8.0f;            // [Units: degrees] forward bend of spine and neck at rest
   float arm_reach = 0.0f;        // [Units: degrees] arms raised forward at rest (a reaching pose)
   float right_arm_scale = 1.0f;  // [Limit: 0.5..3] a mutated right arm
-  bool wings = false;            // membranes on the arms (the flying boss)
+  bool wings = false;            // membranes on the arms (the flying boss, the bat)
+  float wing_size = 1.0f;        // [Limit: 0.5..3] span of those membranes
+  bool ears = false;             // tall pointed ears (the bat)
   bool apron = false;            // the butcher's apron
+  // A soldier's kit: a helmet, a plate carrier with pouches over the chest,
+  // and a rifle held in the right hand, level at rest, on its own "Rifle"
+  // bone below Hand_R (its muzzle end is the "Rifle_Muzzle" object).
+  bool helmet = false;
+  bool vest = false;
+  bool rifle = false;
+  glm::vec3 kit{0.30f, 0.34f, 0.22f};  // the colour of helmet and vest
+  // Swollen sacs at the throat and boils on the shoulders and cheeks, in
+  // their own sickly colour (the spitter's bile).
+  bool throat_sacs = false;
+  glm::vec3 sacs{0.74f, 0.86f, 0.24f};
   // On all fours (the same bones, facing +Z, plus "Tail" on the Hips and
   // "Jaw" on the Head; see build_four_legged in figure.cpp). Then leg_length is the
   // height of the hind hip joint, torso_length the back from hip joint to

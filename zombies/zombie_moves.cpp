@@ -422,6 +422,11 @@ void ZOMBIE_Script::On_DIE_ANI(const Frame& frame) {
           glm::mix(Ragdoll_Root_Rest_Pos, glm::vec3(Ragdoll_Root_Rest_Pos.x, half_width, Ragdoll_Root_Rest_Pos.z), f);
     } else {
       Ragdoll_Root_OJ->transform().rotation = glm::angleAxis(glm::radians(-90.0f * f), glm::vec3(1, 0, 0));
+      // A bat flies above its feet: the body drops out of the air onto the ground.
+      if (Zombie_Type == ZOMBIE_TYPE::BAT) {
+        Ragdoll_Root_OJ->transform().position =
+            glm::mix(Ragdoll_Root_Rest_Pos, glm::vec3(Ragdoll_Root_Rest_Pos.x, 0.0f, Ragdoll_Root_Rest_Pos.z), f * f);
+      }
     }
   }
   Destroy_Time -= dt;

@@ -1,8 +1,7 @@
-// The ride's arithmetic: the pay of a run, the seat's route, the make-group
-// draw and the HUD's clock text.
+// The ride's arithmetic: the pay of a run, the seat's route and the HUD's
+// clock text (the make-group draw is the shared stream's: tests/combat/zombie_stream_test.cpp).
 #include <gtest/gtest.h>
 
-#include <set>
 #include <vector>
 
 #include "bonus/bonus_hud_script.h"
@@ -37,16 +36,6 @@ TEST(BonusFigures, PayPerKillAccuracyAndTheCar) {
     EXPECT_NEAR(f.Accuracy_Rate_Value, c.accuracy, 1e-3f);
     EXPECT_EQ(f.Kill_Coin, c.normal * 10 + c.heavy * 16);
   }
-}
-
-TEST(BonusMakeDraw, TheFirstRowIsNeverDrawnAndTooSmallAGroupDrawsNothing) {
-  engine::random().reseed(7);
-  EXPECT_EQ(bonus::Bonus_Make_Row_Draw(0), -1);
-  EXPECT_EQ(bonus::Bonus_Make_Row_Draw(1), -1);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(bonus::Bonus_Make_Row_Draw(2), 1) << "two rows: always the second";
-  std::set<int> seen;
-  for (int i = 0; i < 400; ++i) seen.insert(bonus::Bonus_Make_Row_Draw(5));
-  EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4}));
 }
 
 TEST(BonusRide, TheSeatWalksItsRouteBackAndForth) {

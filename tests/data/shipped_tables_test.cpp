@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "data/data_tables.h"
 #include "data/game_const.h"
@@ -116,6 +118,82 @@ TEST(ShippedTables, DifficultyRisesAcrossTheCampaign) {
       EXPECT_GT(attr->HP, last_hp) << key;
     }
     last_hp = attr->HP;
+  }
+}
+
+// The zombie kinds a stage can make from its rows: the wanderers, the waves'
+// groups (each wave takes its group's rows from the first, as many as it
+// counts), the screamers and what they call, the chargers, the boss and its
+// escort. Bosses left out: every boss is a kind of its own.
+std::set<int> Kinds_Of_Stage(const cData_CSVTable& t, int key) {
+  std::set<int> kinds;
+  auto add = [&](int index) {
+    const cZombie_Attribute* a = t.Find_Zombie_Attribute(index);
+    if (a && a->Zombie_Type != ZOMBIE_TYPE::BOSS_1 && a->Zombie_Type != ZOMBIE_TYPE::BOSS_2) kinds.insert(index);
+  };
+  auto add_group = [&](int group, int count, bool wanderers) {
+    std::vector<int> rows;
+    for (const auto& r : t.Scenario_Zombie_Data)
+      if (r.Zombie_Make_Index == group && (!wanderers || r.Zombie_Make_Type == ZOMBIE_MAKE_TYPE::NORMAL))
+        rows.push_back(r.Zombi_Index);
+    for (int i = 0; i < count && !rows.empty() && i < static_cast<int>(rows.size()); ++i) add(rows[i]);
+  };
+  if (const cScenario_Wave_Data* w = t.Find_Scenario_Wave(key)) {
+    add_group(w->First_Make_Index, w->First_Zombie_Count, true);
+    for (int k = 0; k < 5; ++k) add_group(w->Wave_Make_Index(k), w->Wave_Count_Max(k), false);
+  }
+  if (const cScenario_Scramer_Data* sc = t.Find_Scenario_Scramer(key)) {
+    const int screamers[3][3] = {{sc->Scramer_Index_1, sc->Make_Index_1, sc->Make_Count_1},
+                                 {sc->Scramer_Index_2, sc->Make_Index_2, sc->Make_Count_2},
+                                 {sc->Scramer_Index_3, sc->Make_Index_3, sc->Make_Count_3}};
+    for (const auto& slot : screamers) {
+      if (slot[0] == 0) continue;
+      add(slot[0]);
+      add_group(slot[1], slot[2], false);
+    }
+  }
+  if (const cScenario_Rush_Data* r = t.Find_Scenario_Rush(key)) {
+    for (int index : {r->Rush_Index_1, r->Rush_Index_2, r->Rush_Index_3})
+      if (index != 0) add(index);
+  }
+  if (const cScenario_Boss_Data* b = t.Find_Scenario_Boss(key)) add_group(b->Make_Index, 1 << 20, false);
+  return kinds;
+}
+
+// The chapter (1..5) of a difficulty in which each kind is first met.
+std::map<int, int> First_Chapter_Of_Kinds(const cData_CSVTable& t, int difficulty) {
+  std::map<int, int> first;
+  for (int stage = 1; stage <= 35; ++stage) {
+    for (int kind : Kinds_Of_Stage(t, stage + 35 * difficulty)) first.emplace(kind, (stage - 1) / 7 + 1);
+  }
+  return first;
+}
+
+TEST(ShippedTables, EveryEasyChapterBringsAKindNotMetBefore) {
+  const cData_CSVTable& t = shipped();
+  // Chapter 1 starts gently: its first stages show only walkers and shamblers
+  // (the screamer of 1-2 calls more of them).
+  for (int key : {1, 3}) EXPECT_EQ(Kinds_Of_Stage(t, key), (std::set<int>{1, 2})) << "EASY stage " << key;
+  const std::map<int, int> easy = First_Chapter_Of_Kinds(t, 0);
+  for (int chapter = 1; chapter <= 5; ++chapter) {
+    int fresh = 0;
+    for (const auto& [kind, first] : easy) fresh += first == chapter ? 1 : 0;
+    EXPECT_GE(fresh, chapter == 1 ? 3 : 1) << "EASY chapter " << chapter << " shows no kind met for the first time";
+  }
+  // Every ordinary kind of the table is met on the way through EASY.
+  for (const auto& a : t.Zombie_Attribute) {
+    if (a.Zombie_Type == ZOMBIE_TYPE::BOSS_1 || a.Zombie_Type == ZOMBIE_TYPE::BOSS_2) continue;
+    EXPECT_TRUE(easy.count(a.Index)) << a.Name << " never appears on EASY";
+  }
+  // A harder difficulty shows each kind no later than the one before it.
+  std::map<int, int> before = easy;
+  for (int d = 1; d < 4; ++d) {
+    const std::map<int, int> now = First_Chapter_Of_Kinds(t, d);
+    for (const auto& [kind, chapter] : before) {
+      ASSERT_TRUE(now.count(kind)) << "kind " << kind << " missing on difficulty " << d;
+      EXPECT_LE(now.at(kind), chapter) << "kind " << kind << " on difficulty " << d;
+    }
+    before = now;
   }
 }
 

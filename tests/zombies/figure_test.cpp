@@ -33,9 +33,9 @@ std::set<std::string> bones_named_by(const engine::AnimatorController& c) {
 }
 
 TEST_F(Figure, EveryKindHasEveryBoneUnderItsParent) {
-  ASSERT_EQ(engine::figure_kinds().size(), 16u) << "walker, runner, crawler, screamer, bloater, brute, giant, mutant, hound, "
-                                                   "and the Defense chaser, sprinter, leaper, dropper, exploder, "
-                                                   "charger, hulk";
+  ASSERT_EQ(engine::figure_kinds().size(), 21u) << "walker, runner, crawler, screamer, bloater, brute, giant, mutant, hound, "
+                                                   "the Defense chaser, sprinter, leaper, dropper, exploder, "
+                                                   "charger, hulk, and shambler, spitter, gunner, bat, crusher";
   for (const std::string& kind : engine::figure_kinds()) {
     engine::ManualClock clock;
     engine::World world(&clock);
@@ -65,12 +65,55 @@ TEST_F(Figure, EveryKindHasEveryBoneUnderItsParent) {
   }
 }
 
+// The soldier's kit: the rifle rides on the right hand, level and pointing
+// ahead at rest whatever the figure's hunch and reach, its muzzle in front of
+// the hand; the kit and the spitter's sacs add shapes of their own colour.
+TEST_F(Figure, TheGunnersRifleIsLevelInItsHandAndKitsAddShapes) {
+  struct Case {
+    float hunch, reach;
+  };
+  for (const Case& c : {Case{6.0f, 30.0f}, Case{30.0f, 0.0f}, Case{0.0f, 70.0f}}) {
+    engine::ManualClock clock;
+    engine::World world(&clock);
+    GameObject& root = world.create("Zombie");
+    engine::FigureParams p = engine::figure_preset("gunner");
+    p.hunch = c.hunch;
+    p.arm_reach = c.reach;
+    engine::build_figure(root, p);
+    GameObject* rifle = root.find_descendant("Rifle");
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(rifle->parent()->name(), "Hand_R");
+    const glm::vec3 ahead = rifle->world_rotation() * glm::vec3(0, 0, 1);
+    EXPECT_GT(ahead.z, 0.99f) << "hunch " << c.hunch << " reach " << c.reach;
+    GameObject* muzzle = root.find_descendant("Rifle_Muzzle");
+    ASSERT_NE(muzzle, nullptr);
+    EXPECT_GT(muzzle->world_position().z, root.find_descendant("Hand_R")->world_position().z + 0.4f);
+  }
+  auto shapes_of = [](const engine::FigureParams& p) {
+    engine::ManualClock clock;
+    engine::World world(&clock);
+    GameObject& root = world.create("Zombie");
+    engine::build_figure(root, p);
+    std::vector<engine::MeshRenderer*> shapes;
+    root.get_components_in_children(shapes);
+    return shapes.size();
+  };
+  engine::FigureParams plain = engine::figure_preset("walker");
+  for (bool engine::FigureParams::*kit : {&engine::FigureParams::helmet, &engine::FigureParams::vest,
+                                          &engine::FigureParams::rifle, &engine::FigureParams::throat_sacs,
+                                          &engine::FigureParams::ears}) {
+    engine::FigureParams with = plain;
+    with.*kit = true;
+    EXPECT_GT(shapes_of(with), shapes_of(plain));
+  }
+}
+
 TEST_F(Figure, ShippedZombieClipsNameOnlyBonesTheFigureHas) {
   engine::ManualClock clock;
   engine::World world(&clock);
   GameObject& root = world.create("Zombie");
   engine::build_figure(root, engine::figure_preset("walker"));
-  for (const char* path : {"Animation/Zombie", "Animation/Zombie_Mutant"}) {
+  for (const char* path : {"Animation/Zombie", "Animation/Zombie_Mutant", "Animation/Zombie_Bat", "Animation/Zombie_Gunner"}) {
     auto c = engine::load_animator_controller(path);
     ASSERT_TRUE(c) << path;
     for (const std::string& bone : bones_named_by(*c)) {

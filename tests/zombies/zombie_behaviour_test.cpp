@@ -301,6 +301,81 @@ TEST_F(ZombieTest, ChargerChargesThroughItsTargetAndStrikesOnce) {
   EXPECT_NEAR(z.object().world_position().z, 2.0f, 1.0f) << "ends up to 2 m past the player (its forward is +Z)";
 }
 
+// The spitter lobs its bile (1001), the gunner fires a bullet (2001): each
+// stops at its own range, never walks into melee, and only its projectile
+// hurts: in flight for seconds (long enough to shoot it down), landing with
+// the zombie's power as a SHOOT hit, harmless once shot down.
+TEST_F(ZombieTest, ShootersStopAtTheirRangeAndOnlyTheirFlyingShotsHurt) {
+  struct Case {
+    int index;
+    const char* projectile;
+    float min_flight;  // [Units: s] at the least, from its range
+  };
+  const Case cases[] = {{5, "ZOMBIE_THROW_1001_OJ", 0.4f}, {11, "ZOMBIE_DIRECT_2001_OJ", 2.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.projectile);
+    player_->hits.clear();
+    ZOMBIE_Script& z = Make(c.index, {0, 0, 40});
+    ASSERT_EQ(z.Zombie_Type, data::ZOMBIE_TYPE::SHOOT);
+    Step_Until([&] { return z.Zombie_Action_State == S::ATK; }, 40.0f);
+    ASSERT_EQ(z.Zombie_Action_State, S::ATK);
+    const float range = glm::distance(z.object().world_position(), glm::vec3(0.0f));
+    EXPECT_LE(range, z.Zombie_Atk_Distance + 1e-3f);
+    EXPECT_GT(range, z.Zombie_Atk_Distance - 0.5f) << "it stops at its range";
+
+    Step_Until([&] { return world_.find(c.projectile) != nullptr; }, 0.5f + z.Zombie_Atk_Delay + 1.0f);
+    engine::Ref<engine::GameObject> shot(world_.find(c.projectile));
+    ASSERT_TRUE(shot) << "the swing released a projectile";
+    EXPECT_TRUE(player_->hits.empty()) << "nothing lands at once";
+    const float flight = Step_Until([&] { return !player_->hits.empty(); }, 10.0f);
+    ASSERT_EQ(player_->hits.size(), 1u);
+    EXPECT_GE(flight, c.min_flight) << "time to shoot it down";
+    EXPECT_EQ(player_->hits[0].type, data::ZOMBIE_TYPE::SHOOT);
+    EXPECT_EQ(player_->hits[0].damage, z.Zombie_Atk_Power);
+    EXPECT_EQ(z.Zombie_Action_State, S::ATK) << "still at range, shooting again";
+
+    // The next shot, shot down with a fifth of the zombie's hit points, does nothing.
+    const size_t hits = player_->hits.size();
+    Step_Until([&] { return world_.find(c.projectile) != nullptr; }, z.Zombie_Atk_Delay + 1.0f);
+    engine::GameObject* next = world_.find(c.projectile);
+    ASSERT_NE(next, nullptr);
+    const float life = 0.2f * static_cast<float>(z.Zombie_HP_MAX);
+    if (auto* lob = next->get_component<zombies::ZOMBIE_THROW_OJ_Script>()) lob->Damage_Init(life);
+    if (auto* direct = next->get_component<zombies::ZOMBIE_DIRECT_OJ_Script>()) {
+      EXPECT_FALSE(direct->Heart_Syetem_Check) << "only the boss's shots count hits";
+      EXPECT_FLOAT_EQ(direct->Throw_OJ_HP, life);
+      direct->Damage_Init(life);
+    }
+    Step_Seconds(1.0f);
+    EXPECT_EQ(player_->hits.size(), hits) << "a shot-down projectile does no damage";
+    z.object().destroy();
+    Step_Seconds(z.Zombie_Atk_Delay);
+  }
+}
+
+// The bat flies: its body rides well above its feet while it closes in and
+// swoops; killed by a plain shot it falls out of the air as a ragdoll.
+TEST_F(ZombieTest, BatFliesAtHeadHeightAndFallsWhenShot) {
+  ZOMBIE_Script& z = Make(7, {0, 0, 12});
+  ASSERT_EQ(z.Zombie_Type, data::ZOMBIE_TYPE::BAT);
+  ASSERT_NE(z.Ragdoll_Root_OJ, nullptr);
+  auto body_height = [&] {
+    return z.Ragdoll_Root_OJ->world_position().y - z.object().world_position().y;
+  };
+  Step_Seconds(1.0f);
+  EXPECT_EQ(z.Zombie_Action_State, S::MOVE);
+  EXPECT_GT(body_height(), 1.0f) << "in the air, not on the ground";
+  Step_Until([&] { return !player_->hits.empty(); }, 10.0f);
+  ASSERT_EQ(player_->hits.size(), 1u) << "it swoops and strikes";
+  EXPECT_EQ(player_->hits[0].type, data::ZOMBIE_TYPE::BAT);
+  EXPECT_GT(body_height(), 1.0f);
+
+  z.Zombie_Damage_Operation(Hit(z.Zombie_HP_MAX));
+  EXPECT_TRUE(z.Ragdoll_Start_Check) << "a bat always dies as a ragdoll";
+  Step_Seconds(0.8f);
+  EXPECT_LT(body_height(), 0.3f) << "it lies on the ground";
+}
+
 TEST_F(ZombieTest, FirstDisturbanceSendsOnlyWanderersToWalk) {
   auto& set = world_.create("ZOMBIE_FIRST_POINT").add_component<zombies::ZOMBIE_FIRST_POINT_Script>();
   set.First_Point_OJ.emplace_back(&Marker("F_0", {0, 0, 20}));

@@ -5,6 +5,7 @@
 
 #include "data/data_tables.h"
 #include "engine/animation.h"
+#include "engine/figure.h"
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/render_components.h"
@@ -89,6 +90,23 @@ TEST_F(ZombieTest, EveryTableZombieHasATemplateWithBodyHeadAndItsAnimations) {
     z.object().destroy();
     world_.step_frame();
   }
+}
+
+// A player tells the kinds apart at a glance: every ordinary Scenario kind is
+// drawn as a figure kind of its own, never another kind's recoloured.
+TEST_F(ZombieTest, EveryOrdinaryKindHasAFigureOfItsOwn) {
+  std::map<std::string, std::string> owner;  // figure kind -> zombie name
+  for (const auto& row : data::DataTables::instance().Data_CSVTable().Zombie_Attribute) {
+    if (row.Zombie_Type == data::ZOMBIE_TYPE::BOSS_1 || row.Zombie_Type == data::ZOMBIE_TYPE::BOSS_2) continue;
+    ZOMBIE_Script& z = Make(row.Index, {0, 0, 30});
+    auto* figure = z.object().get_component_in_children<engine::Figure>(true);
+    ASSERT_NE(figure, nullptr) << row.Name;
+    const auto [it, fresh] = owner.emplace(figure->params.kind, row.Name);
+    EXPECT_TRUE(fresh) << row.Name << " is drawn as " << it->first << ", the figure of " << it->second;
+    z.object().destroy();
+    world_.step_frame();
+  }
+  EXPECT_EQ(owner.size(), 11u);
 }
 
 TEST_F(ZombieTest, OnAMeshTheAgentWalksTheZombieAroundAWall) {

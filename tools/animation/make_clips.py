@@ -510,6 +510,115 @@ def fly(length=0.9):
 
 
 # ----------------------------------------------------------------------------
+# Bat clips: the small flyer on the man's bones. Its template carries the
+# figure at head height above its feet on the ground, so every clip is flight:
+# the body pitched forward along the way it flies, the arms spread as wings
+# beating about their shoulders, the legs trailing, the head up to look ahead.
+
+def bat_pose(pitch, spread, beat, legs=20.0):
+    """The flight pose at one instant: beat -1 (wings down) .. 1 (wings up)."""
+    return {"Hips": {"x": pitch}, "Head": {"x": -pitch * 0.8}, "Neck": {"x": -10.0},
+            "UpperArm_L": {"z": -spread - 40.0 * beat, "x": -10.0}, "UpperArm_R": {"z": spread + 40.0 * beat, "x": -10.0},
+            "LowerArm_L": {"z": -10.0 - 15.0 * beat}, "LowerArm_R": {"z": 10.0 + 15.0 * beat},
+            "UpperLeg_L": {"x": legs}, "UpperLeg_R": {"x": legs + 8.0}, "LowerLeg_L": {"x": 35.0}, "LowerLeg_R": {"x": 45.0}}
+
+
+def bat_fly(length=0.34, pitch=62.0, spread=80.0, bob=0.07):
+    """Quick wing beats, the body rising on each downstroke."""
+    return cycle(length, {
+        "Hips": {"x": const(pitch), "py": wave(bob, 0.25)},
+        "Head": {"x": const(-pitch * 0.8)}, "Neck": {"x": const(-10.0)},
+        "UpperArm_L": {"z": wave(-40.0, 0.0, -spread), "x": const(-10.0)},
+        "UpperArm_R": {"z": wave(40.0, 0.0, spread), "x": const(-10.0)},
+        "LowerArm_L": {"z": wave(-15.0, 0.1, -10.0)}, "LowerArm_R": {"z": wave(15.0, 0.1, 10.0)},
+        "UpperLeg_L": {"x": wave(6.0, 0.2, 20.0)}, "UpperLeg_R": {"x": wave(6.0, 0.7, 28.0)},
+        "LowerLeg_L": {"x": const(35.0)}, "LowerLeg_R": {"x": const(45.0)},
+    }, events=[ev(0.5 * length, "Flap")])
+
+
+def bat_swoop(length=1.2, hit=0.65):
+    """Rears up with the wings high, dives at the face and strikes, climbs back."""
+    fly = bat_pose(62.0, 80.0, 0.0)
+    rear = bat_pose(25.0, 80.0, 1.6)
+    rear["Hips"]["py"] = 0.3
+    dive = bat_pose(85.0, 35.0, -0.5)
+    dive["Hips"]["py"] = -0.5
+    dive["Hips"]["pz"] = 0.35
+    dive["UpperArm_L"]["x"] = dive["UpperArm_R"]["x"] = 45.0
+    fly["Hips"]["py"] = 0.0
+    fly["Hips"]["pz"] = 0.0
+    return poses(length, [(0.0, fly), (hit * 0.55, rear), (hit, dive), (length, fly)], events=[ev(hit, "Hit")])
+
+
+def bat_flinch(length=0.5):
+    """Knocked aside in the air: a tumble and a lurch down, then level again."""
+    fly = bat_pose(62.0, 80.0, 0.0)
+    hit = bat_pose(30.0, 110.0, 0.8)
+    hit["Hips"]["z"] = 35.0
+    hit["Hips"]["py"] = -0.2
+    fly["Hips"]["z"] = 0.0
+    fly["Hips"]["py"] = 0.0
+    return poses(length, [(0.0, fly), (0.15, hit), (length, fly)])
+
+
+def bat_controller():
+    clips = {"bat_fly": bat_fly(), "bat_hover": bat_fly(0.5, 30.0, 85.0, 0.05), "bat_swoop": bat_swoop(),
+             "bat_flinch": bat_flinch()}
+    states = {"IDLE": ("bat_hover", 1.0), "RUSH_IDLE": ("bat_hover", 1.0), "WANDER": ("bat_hover", 0.8),
+              "BEHIT": ("bat_flinch", 1.0), "DEFENSE_BEHIT": ("bat_flinch", 1.0), "JUMP_END": ("bat_hover", 1.0),
+              "CLIMB_1": ("bat_fly", 1.0), "RUN": ("bat_fly", 1.2)}
+    for n in (1, 2, 3, 10):
+        states["ATTACK_%d" % n] = ("bat_swoop", 1.0)
+    for n in list(range(1, 13)) + list(range(101, 106)) + list(range(201, 205)):
+        states["WALK_%d" % n] = ("bat_fly", 1.0)
+    for n in range(0, 3):
+        states["JUMP_START_%d" % n] = ("bat_fly", 1.3)
+    return {"base": "Animation/Zombie", "default_state": "IDLE", "clips": clips,
+            "states": {k: {"clip": c, "speed": sp} for k, (c, sp) in sorted(states.items())}}
+
+
+# ----------------------------------------------------------------------------
+# Gunner clips: the dead soldier keeps its rifle. Its figure holds the rifle
+# level at rest, so the walks and the idle leave both arms in that grip; the
+# attack shoulders the rifle, fires once and lowers it.
+
+ARMS = ("Shoulder_L", "Shoulder_R", "UpperArm_L", "UpperArm_R", "LowerArm_L", "LowerArm_R", "Hand_L", "Hand_R")
+
+
+def keep_grip(clip):
+    """The clip without its arm tracks: the arms stay in the rest grip."""
+    clip["tracks"] = {b: t for b, t in clip["tracks"].items() if b not in ARMS}
+    return clip
+
+
+def aim_fire(length=1.5, fire=0.7):
+    aim = {"UpperArm_R": {"x": -45.0}, "LowerArm_R": {"x": -30.0}, "Hand_R": {"x": 75.0},
+           "UpperArm_L": {"x": -50.0, "z": 25.0}, "LowerArm_L": {"x": -50.0, "y": -20.0},
+           "Chest": {"y": -12.0, "x": -4.0}, "Head": {"x": 8.0, "y": 10.0}, "UpperLeg_L": {"x": -12.0},
+           "LowerLeg_L": {"x": 10.0}}
+    kick = {"UpperArm_R": {"x": -55.0}, "Hand_R": {"x": 68.0}, "Chest": {"y": -12.0, "x": -10.0}, "Head": {"x": 2.0}}
+    rest = {b: {c: 0.0 for c in ch} for b, ch in aim.items()}
+    return poses(length, [(0.0, {}), (fire * 0.6, aim), (fire - 0.03, aim), (fire + 0.05, kick), (fire + 0.3, aim),
+                          (length, rest)], events=[ev(fire, "Hit"), ev(fire, "Shot")])
+
+
+def gunner_controller():
+    clips = {"rifle_idle": keep_grip(idle(2.4, 2.0, 3.0)),
+             "rifle_wander": keep_grip(gait(2.0, 16, 24, 0, lean=3, sway=2)),
+             "rifle_march": keep_grip(gait(1.3, 22, 30, 0, lean=5, sway=2)),
+             "rifle_limp": keep_grip(gait(1.5, 22, 32, 0, lean=8, limp=0.5, head_roll=6)),
+             "aim_fire": aim_fire()}
+    states = {"IDLE": ("rifle_idle", 1.0), "WANDER": ("rifle_wander", 1.0)}
+    for n in (1, 2, 3, 10, 100):
+        states["ATTACK_%d" % n] = ("aim_fire", 1.0)
+    walks = ["rifle_march", "rifle_limp", "rifle_march"]
+    for n in range(1, 13):
+        states["WALK_%d" % n] = (walks[(n - 1) % 3], round(0.85 + 0.025 * n, 3))
+    return {"base": "Animation/Zombie", "default_state": "IDLE", "clips": clips,
+            "states": {k: {"clip": c, "speed": sp} for k, (c, sp) in sorted(states.items())}}
+
+
+# ----------------------------------------------------------------------------
 # Hound clips: the dog figure has the man's bone names on four legs (see
 # engine/figure.cpp): UpperArm/LowerArm/Hand are its front legs, UpperLeg/
 # LowerLeg/Foot its hind legs, the Spine bends its back (+ drops the chest),
@@ -911,6 +1020,8 @@ def main():
           {"base": "Animation/Zombie",
            "states": {"WALK_1": {"clip": "walk_limp", "speed": 0.7}, "IDLE": {"clip": "idle_rush", "speed": 0.6}}})
     write(os.path.join(args.out, "Zombie_Hound.json"), hound_controller())
+    write(os.path.join(args.out, "Zombie_Bat.json"), bat_controller())
+    write(os.path.join(args.out, "Zombie_Gunner.json"), gunner_controller())
     for cls in FIRE_LENGTH:
         write(os.path.join(args.out, "Gun_%s.json" % cls), gun_controller(cls))
 

@@ -51,14 +51,25 @@ BALANCE = {
     # What a chapter's waves are made of, by roster tier = chapter + difficulty
     # (capped at 5): harder difficulties meet the later kinds sooner.
     # Each entry is (zombie index, make type); rows repeat to weight the mix.
+    # Every tier brings kinds the tier below it lacks (its newcomers; tier 1's
+    # are those beyond the walkers and shamblers standing in the street), so on
+    # EASY, where the tier is the chapter, every chapter shows a kind not met
+    # before: 1 the runner, 2 the bloater and the hound, 3 the spitter, 4 the
+    # bat and the brute, 5 the gunner. The screamer (EASY 1-2) and the charger
+    # (EASY 1-6) are met in chapter 1 through their own rows below.
     "rosters": {
-        1: [(1, "NORMAL"), (1, "NORMAL"), (2, "NORMAL"), (1, "PATH")],
-        2: [(1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (1, "JUMP"), (8, "NORMAL")],
+        1: [(1, "NORMAL"), (1, "NORMAL"), (2, "NORMAL"), (1, "PATH"), (3, "PATH")],
+        2: [(1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (1, "JUMP"), (4, "NORMAL"), (8, "NORMAL")],
         3: [(1, "NORMAL"), (2, "CLIMB"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (8, "NORMAL")],
-        4: [(1, "NORMAL"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (10, "NORMAL"), (2, "JUMP")],
+        4: [(1, "NORMAL"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (10, "NORMAL"), (2, "JUMP"),
+            (8, "NORMAL")],
         5: [(3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (8, "JUMP"), (10, "NORMAL"),
             (11, "NORMAL"), (2, "CLIMB")],
     },
+    # The stage of its chapter from which a tier's newcomers join the waves;
+    # the stages before it (and the screamer's calls) play the tier without
+    # them. Chapter 1 teaches the walkers first: its runners come from 1-4.
+    "newcomers_from_stage": {1: 4},
     # Stage shape. Waves per stage grow with chapter, difficulty and stage.
     "waves_base": 2,              # stage 1-1 EASY has two waves
     "wave_count_base": 6,         # zombies in the first wave of 1-1 EASY

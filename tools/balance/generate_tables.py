@@ -106,6 +106,41 @@ def tier_of(c, d):
     return min(5, c + d)
 
 
+# The wanderers standing in the street when a stage starts: the kinds every
+# chapter begins with.
+WANDERERS = [(1, "NORMAL"), (2, "NORMAL"), (1, "NORMAL")]
+
+
+def newcomers(tier):
+    """Zombie indices of the tier's roster that no lower tier (nor the wanderers) has."""
+    met = {z for z, _ in WANDERERS}
+    for t in range(1, tier):
+        met |= {z for z, _ in B["rosters"][t]}
+    return sorted({z for z, _ in B["rosters"][tier]} - met)
+
+
+def debut_stage(tier):
+    """The stage of its chapter from which the tier's newcomers join the waves."""
+    return B["newcomers_from_stage"].get(tier, 1)
+
+
+def early_roster(tier):
+    """The tier's roster before its newcomers' debut (the whole roster when they debut at once)."""
+    roster = B["rosters"][tier]
+    if debut_stage(tier) <= 1:
+        return roster
+    fresh = set(newcomers(tier))
+    return [z for z in roster if z[0] not in fresh]
+
+
+def late_wave_roster(tier):
+    """Waves 4 and 5 press harder with the same tier: its roster with the
+    newcomers once more. Never a later tier's kinds, which would spoil the next
+    chapter's surprise."""
+    fresh = set(newcomers(tier))
+    return B["rosters"][tier] + [z for z in B["rosters"][tier] if z[0] in fresh]
+
+
 def weapon_level_row(w, level, levels, growth, types, price_basis, share, basis_floor, up_growth):
     number, wtype, _name, tier = w[0], w[1], w[2], w[3]
     base, sps, mag, reload, aim0, aimmax, recover, recoil = types[wtype]
@@ -154,6 +189,8 @@ def scenario_tables(t):
     stage_rows, wave_rows, scream_rows, rush_rows, boss_rows = [], [], [], [], []
     groups = []          # (group, zombie, make type)
     boss_attrs = []
+    uses = {}            # stage key -> [(group, count, wanderers only)] and the zombies its rows name
+    named = {}
     maps = B["scenario_maps"]
     for d in range(4):
         for s in range(1, SCEN_STAGES + 1):
@@ -169,6 +206,7 @@ def scenario_tables(t):
                 boss_attrs.append([boss_index, kind, "%s %s %d" % (name, DIFFS[d], c), hp, power, speed, 1, 1,
                                    4.0 if kind == "BOSS_1" else 20.0, delay, 0 if kind == "BOSS_1" else 2002])
                 shrink = (1 - 0.05 * (c - 1)) * (1 - 0.08 * d)
+                uses[key], named[key] = [(group_id(d, c, 5), 1 << 20, False)], set()
                 boss_rows.append([key, boss_index, group_id(d, c, 5)] +
                                  [round(x * shrink, 2) for x in B["boss_escort_times"]])
                 continue
@@ -187,12 +225,15 @@ def scenario_tables(t):
                              B["wave_count_growth"] * w)
                     interval = max(B["interval_min"], B["interval_base"] - B["interval_per_chapter"] * (c - 1) -
                                    B["interval_per_difficulty"] * d - 0.03 * (i - 1) - 0.05 * w)
-                    grp = group_id(d, c, 2 if w >= 3 else 1)
+                    late_debut = debut_stage(tier) > 1 and i >= debut_stage(tier)
+                    grp = group_id(d, c, 2 if w >= 3 else (3 if late_debut else 1))
                     row += [grp, count, round(interval, 2)]
                     total += count
                 else:
                     row += [0, 0, 0.0]
             wave_rows.append(row)
+            uses[key] = [(row[1], row[2], True)] + [(row[3 + 3 * w], row[4 + 3 * w], False) for w in range(5)]
+            named[key] = set()
 
             # Screamers: taught on EASY 1-2 (early: the first-run tutorial stops the stage at the first
             # scream) and again on EASY 1-5, regular from their tier on.
@@ -213,12 +254,17 @@ def scenario_tables(t):
                 else:
                     srow += [0, 0, 0, 0]
             scream_rows.append(srow)
+            for j in range(3):
+                if srow[1 + 4 * j]:
+                    named[key].add(srow[1 + 4 * j])
+                    uses[key].append((srow[3 + 4 * j], srow[4 + 4 * j], False))
 
-            # Chargers: one on EASY 1-6 to show the knock-back, regular from their tier on.
+            # Chargers: one on 1-6 to show the knock-back, regular from their tier on (so a
+            # harder difficulty never meets them later than an easier one).
             rslots = 0
             if tier >= B["rusher_from_tier"]:
                 rslots = 1 if tier == 3 else (2 if tier == 4 else 3)
-            elif d == 0 and c == 1 and i == 6:
+            elif c == 1 and i == 6:
                 rslots = 1
             rrow = [key]
             for j in range(3):
@@ -227,13 +273,19 @@ def scenario_tables(t):
                 else:
                     rrow += [0, 0]
             rush_rows.append(rrow)
+            named[key] |= {rrow[1 + 2 * j] for j in range(3) if rrow[1 + 2 * j]}
 
         for c in range(1, 6):
             tier = tier_of(c, d)
-            for z in [(1, "NORMAL"), (2, "NORMAL"), (1, "NORMAL")]:
+            for z in WANDERERS:
                 groups.append((group_id(d, c, 0), z[0], z[1]))
-            for k, roster in [(1, B["rosters"][tier]), (2, B["rosters"][min(5, tier + 1)]),
-                              (4, B["rosters"][tier]), (5, B["rosters"][tier])]:
+            # 1 waves 1-3 (before a late debut of the newcomers), 2 waves 4-5,
+            # 3 waves 1-3 from a late debut on, 4 the screamer's calls, 5 the boss's escort.
+            mixes = [(1, early_roster(tier)), (2, late_wave_roster(tier))]
+            if debut_stage(tier) > 1:
+                mixes.append((3, B["rosters"][tier]))
+            mixes += [(4, early_roster(tier)), (5, B["rosters"][tier])]
+            for k, roster in mixes:
                 for z in roster:
                     make = z[1]
                     if k == 5 and make in ("CLIMB", "JUMP"):
@@ -264,7 +316,35 @@ def scenario_tables(t):
     write_table("Scenario_Zombie_Data", ["Zombie_Make_Index", "Zombi_Index", "Zombie_Make_Type"],
                 [list(g) for g in groups], t)
     write_table("Zombie_Attribute", ATTR_COLS, [scaled(z) for z in B["zombies"]] + boss_attrs, t)
+    scenario_tables.stage_kinds = {key: stage_kinds(groups, uses[key], named[key]) for key in uses}
     return boss_attrs
+
+
+def stage_kinds(groups, uses, named):
+    """The ordinary zombie kinds a stage can make: each group's rows from the
+    first, as many as its count (the wanderers only from NORMAL rows)."""
+    kinds = set(named)
+    for group, count, wanderers in uses:
+        rows = [z for g, z, make in groups if g == group and (not wanderers or make == "NORMAL")]
+        kinds |= set(rows[:count])
+    return kinds
+
+
+def kinds_report():
+    """Which kinds each chapter shows a player for the first time, per difficulty."""
+    names = {z[0]: z[2] for z in B["zombies"]}
+    lines = ["kinds met for the first time, by chapter"]
+    for d in range(4):
+        met, parts = set(), []
+        for c in range(1, 6):
+            kinds = set()
+            for s in range(7 * c - 6, 7 * c + 1):
+                kinds |= scenario_tables.stage_kinds[s + SCEN_STAGES * d]
+            fresh = sorted(kinds - met)
+            met |= kinds
+            parts.append("%d: %s" % (c, ", ".join(names[z] for z in fresh) or "-"))
+        lines.append("%-6s %s" % (DIFFS[d], " | ".join(parts)))
+    return "\n".join(lines)
 
 
 def chapter_tables(t):
@@ -617,6 +697,7 @@ def main():
                 f.write(text)
         print("wrote %d tables to %s" % (len(tables), os.path.relpath(OUT, ROOT)))
     print(balance_report(tables, boss_attrs))
+    print(kinds_report())
     print(defense_report())
 
 
