@@ -301,6 +301,16 @@ TEST_F(RecordTest, CipherHelpers) {
   EXPECT_EQ(EncryptionTools::Base64_Encode(B{'f', 'o', 'o'}), "Zm9v");
   EXPECT_EQ(EncryptionTools::Base64_Encode(B{0xfb, 0xff}), "+/8=");
   EXPECT_EQ(EncryptionTools::Base64_Decode("Zm9vYg=="), (B{'f', 'o', 'o', 'b'}));
+  EXPECT_EQ(EncryptionTools::Base64_Decode("Zm9vYmE="), (B{'f', 'o', 'o', 'b', 'a'}));
+  EXPECT_EQ(EncryptionTools::Base64_Decode("+/8="), (B{0xfb, 0xff}));
+  EXPECT_EQ(EncryptionTools::Base64_Decode(""), B{});
+  // Every length and every byte value comes back as it went in.
+  B all;
+  for (int i = 0; i < 300; ++i) all.push_back(static_cast<uint8_t>(i * 7 + 3));
+  for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{256}, size_t{299}, size_t{300}}) {
+    const B part(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(EncryptionTools::Base64_Decode(EncryptionTools::Base64_Encode(part)), part) << n;
+  }
   for (const char* bad : {"Zm9", "Zm9v!", "Z===", "Zg==Zg==", "Zm 9"}) {
     EXPECT_FALSE(EncryptionTools::Base64_Decode(bad)) << bad;
   }
