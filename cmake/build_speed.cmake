@@ -3,7 +3,7 @@
 # targets other folders add (new test folders, new benches) without lists.
 #
 # Nearly every file of the game includes the JSON library (through
-# engine/objects.h), the log (spdlog and fmt) and the maths library, and every
+# engine/objects.h), the log's formatting core (fmt) and the maths library, and every
 # test adds GoogleTest and GoogleMock. Parsing them again for each of some 300
 # files was a good share of a clean build; one precompiled copy per flavour is
 # parsed once:
@@ -36,7 +36,7 @@ endif()
 set(HOLDOUT_PCH_LIBRARY_HEADERS
   <algorithm> <array> <chrono> <cstdint> <functional> <map> <memory> <optional>
   <string> <string_view> <unordered_map> <utility> <vector>
-  <nlohmann/json.hpp> <spdlog/spdlog.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+  <nlohmann/json.hpp> <fmt/core.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 set(HOLDOUT_PCH_TEST_HEADERS ${HOLDOUT_PCH_LIBRARY_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 # A compiler cache keeps precompiled headers only when told that the header's
