@@ -39,6 +39,16 @@ set(HOLDOUT_PCH_LIBRARY_HEADERS
   <nlohmann/json.hpp> <fmt/core.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 set(HOLDOUT_PCH_TEST_HEADERS ${HOLDOUT_PCH_LIBRARY_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
+# Linking: each test program, the game and the tools link the whole game
+# (with the sanitizers' runtime in the test tree), some 6 s each with the
+# default linker and 2 s with LLVM's. Used where it is installed
+# (tools/deps.sh installs it); -DHOLDOUT_LLD=OFF keeps the default one.
+option(HOLDOUT_LLD "Link with LLVM's linker where it is installed" ON)
+if(HOLDOUT_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" HOLDOUT_HAVE_LLD)
+endif()
+
 # A compiler cache keeps precompiled headers only when told that the header's
 # time stamps and the macros around it may be trusted (the build makes them).
 foreach(lang C CXX)
@@ -66,6 +76,9 @@ foreach(target ${_holdout_targets})
       set_property(TARGET ${target} PROPERTY ${lang}_COMPILER_LAUNCHER ${_holdout_${lang}_launcher})
     endif()
   endforeach()
+  if(type STREQUAL "EXECUTABLE" AND HOLDOUT_LLD AND HOLDOUT_HAVE_LLD)
+    target_link_options(${target} PRIVATE -fuse-ld=lld)
+  endif()
   # Benches measure a Release tree (./play builds them). In the sanitizer
   # tree each would be one more copy of the whole game, some 240 MB to link
   # and store, and nothing runs them: they build there only when asked for
