@@ -60,6 +60,15 @@ foreach(lang C CXX)
   endif()
 endforeach()
 
+# Test programs compile a few files at a time as one: most of a test file's
+# compile is emitting the templates it uses (GoogleTest's, the JSON
+# library's, the containers'), and files compiled together emit them once.
+# A file that sets macros for what it includes (the PNG reader's one
+# implementation) stays on its own.
+option(HOLDOUT_UNITY_TESTS "Compile the test programs' files in batches" ON)
+set(HOLDOUT_UNITY_BATCH 6 CACHE STRING "Test files compiled together")
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/tests/render/stb_image_impl.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 get_property(_holdout_targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
 if(HOLDOUT_PCH)
   add_library(holdout_test_pch STATIC ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
@@ -86,6 +95,14 @@ foreach(target ${_holdout_targets})
   get_target_property(sources ${target} SOURCES)
   if(HOLDOUT_SANITIZE AND sources MATCHES "(^|;)${CMAKE_CURRENT_SOURCE_DIR}/bench/")
     set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL TRUE)
+  endif()
+  # The flow tests each keep their own helpers for running the program under
+  # the same names; they compile one file at a time.
+  if(target MATCHES "^test_" AND NOT target STREQUAL "test_flow" AND HOLDOUT_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HOLDOUT_UNITY_BATCH})
+    # The compiler takes a batch's files for headers and warns of a test
+    # fixture in a file's own unnamed namespace; in a file of its own it is not.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   if((target MATCHES "^test_" OR target STREQUAL "holdout_test_pch") AND DEFINED HOLDOUT_TEST_OPTIMISATION)
     target_compile_options(${target} PRIVATE ${HOLDOUT_TEST_OPTIMISATION})
