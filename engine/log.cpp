@@ -1,5 +1,8 @@
 #include "engine/log.h"
 
+#include <spdlog/spdlog.h>
+
+#include <fmt/format.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
@@ -9,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace engine::log {
 namespace {
@@ -64,5 +68,26 @@ void set_quiet(bool quiet) {
 
 int error_count() { return g_errors.load(); }
 void note_error() { ++g_errors; }
+
+void write(Level level, fmt::string_view format, fmt::format_args args) {
+  spdlog::logger& l = *instance();
+  const spdlog::level::level_enum at = level == Level::info   ? spdlog::level::info
+                                       : level == Level::warn ? spdlog::level::warn
+                                                              : spdlog::level::err;
+  if (!l.should_log(at)) return;
+  fmt::memory_buffer line;
+  try {
+    fmt::vformat_to(fmt::appender(line), format, args);
+  } catch (const fmt::format_error& e) {
+    // The format strings are checked when the game is built; a value that
+    // still cannot be written keeps the line's own words.
+    line.clear();
+    line.append(format);
+    line.append(std::string_view(" [cannot format: "));
+    line.append(std::string_view(e.what()));
+    line.append(std::string_view("]"));
+  }
+  l.log(at, spdlog::string_view_t(line.data(), line.size()));
+}
 
 }  // namespace engine::log

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -93,16 +94,20 @@ const Config& config() {
   return c;
 }
 
+std::function<void(std::string&)>& output_fault() {
+  static std::function<void(std::string&)> fault;
+  return fault;
+}
+
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of each letter of the alphabet, -1 for anything else.
+constexpr std::array<int8_t, 256> kBase64Values = [] {
+  std::array<int8_t, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(kBase64[i])] = static_cast<int8_t>(i);
+  return values;
+}();
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -131,8 +136,12 @@ std::string EncryptionTools::Encrypt_Text(std::string_view plain, std::string* e
   }
   auto cipher = Encrypt(Bytes(plain.begin(), plain.end()), c.key, c.iv, error);
   if (!cipher) return {};
-  return Base64_Encode(*cipher);
+  std::string text = Base64_Encode(*cipher);
+  if (output_fault()) output_fault()(text);
+  return text;
 }
+
+void EncryptionTools::Set_Output_Fault(std::function<void(std::string&)> fault) { output_fault() = std::move(fault); }
 
 std::optional<std::string> EncryptionTools::Decrypt_Text(std::string_view data, std::string* error) {
   const Config& c = config();
@@ -195,50 +204,53 @@ std::optional<Bytes> EncryptionTools::Decrypt(const Bytes& data, const Bytes& ke
 }
 
 std::string EncryptionTools::Base64_Encode(const Bytes& data) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  size_t i = 0;
+  // Every save and every load goes through here with the whole record:
+  // written into place, not appended a letter at a time.
+  std::string out((data.size() + 2) / 3 * 4, '=');
+  size_t i = 0, o = 0;
   for (; i + 3 <= data.size(); i += 3) {
     uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-    out.push_back(kBase64[(v >> 18) & 63]);
-    out.push_back(kBase64[(v >> 12) & 63]);
-    out.push_back(kBase64[(v >> 6) & 63]);
-    out.push_back(kBase64[v & 63]);
+    out[o++] = kBase64[(v >> 18) & 63];
+    out[o++] = kBase64[(v >> 12) & 63];
+    out[o++] = kBase64[(v >> 6) & 63];
+    out[o++] = kBase64[v & 63];
   }
   size_t rest = data.size() - i;
   if (rest > 0) {
     uint32_t v = uint32_t{data[i]} << 16;
     if (rest == 2) v |= uint32_t{data[i + 1]} << 8;
-    out.push_back(kBase64[(v >> 18) & 63]);
-    out.push_back(kBase64[(v >> 12) & 63]);
-    out.push_back(rest == 2 ? kBase64[(v >> 6) & 63] : '=');
-    out.push_back('=');
+    out[o++] = kBase64[(v >> 18) & 63];
+    out[o++] = kBase64[(v >> 12) & 63];
+    if (rest == 2) out[o] = kBase64[(v >> 6) & 63];
   }
   return out;
 }
 
 std::optional<Bytes> EncryptionTools::Base64_Decode(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    bool last = i + 4 == text.size();
-    int pad = 0;
-    if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
-    uint32_t v = 0;
-    for (size_t j = 0; j < 4; ++j) {
-      int d = 0;
-      if (j >= 4 - static_cast<size_t>(pad)) {
-        d = 0;
-      } else {
-        d = base64_value(text[i + j]);
-        if (d < 0) return std::nullopt;
-      }
-      v = (v << 6) | static_cast<uint32_t>(d);
-    }
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    if (pad < 2) out.push_back(static_cast<uint8_t>(v >> 8));
-    if (pad < 1) out.push_back(static_cast<uint8_t>(v));
+  if (text.empty()) return Bytes{};
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const size_t pad = p[n - 1] != '=' ? 0 : p[n - 2] == '=' ? 2 : 1;
+  Bytes out(n / 4 * 3 - pad);
+  size_t o = 0;
+  const size_t whole = pad ? n - 4 : n;  // groups without padding
+  for (size_t i = 0; i < whole; i += 4) {
+    const int a = kBase64Values[p[i]], b = kBase64Values[p[i + 1]], c = kBase64Values[p[i + 2]],
+              d = kBase64Values[p[i + 3]];
+    if ((a | b | c | d) < 0) return std::nullopt;
+    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    out[o++] = static_cast<uint8_t>(v >> 16);
+    out[o++] = static_cast<uint8_t>(v >> 8);
+    out[o++] = static_cast<uint8_t>(v);
+  }
+  if (pad) {
+    const int a = kBase64Values[p[n - 4]], b = kBase64Values[p[n - 3]];
+    const int c = pad == 1 ? kBase64Values[p[n - 2]] : 0;
+    if ((a | b | c) < 0) return std::nullopt;
+    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6);
+    out[o++] = static_cast<uint8_t>(v >> 16);
+    if (pad == 1) out[o++] = static_cast<uint8_t>(v >> 8);
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ class EncryptionTools {
   // The text steps alone: JSON text -> stored text, stored text -> JSON text.
   static std::string Encrypt_Text(std::string_view plain, std::string* error);
   static std::optional<std::string> Decrypt_Text(std::string_view data, std::string* error);
+
+  // For tests: `fault` changes every text Encrypt_Text hands out, standing
+  // in for a cipher (or memory) that went wrong; nullptr for none.
+  static void Set_Output_Fault(std::function<void(std::string&)> fault);
 
   // Byte-level AES-256-CBC with PKCS#7. Nullopt (with `error`) for a key that
   // is not 32 bytes, an IV that is not 16, or data that does not decrypt.

@@ -93,6 +93,11 @@ int offset_at(DateTime t) {
 
 using Json = engine::Json;
 
+// Bounds the reader holds a record to; Record_Out_Of_Shape asks the same.
+constexpr int kMostAttendanceDay = 31;     // [Limit: 0..31] a day of the month
+constexpr int kMostScreenResolution = 5;   // [Limit: 0..5]
+constexpr double kMostVolume = 1.0;        // [Limit: 0..1]
+
 class Reader {
  public:
   static std::string escaped(const std::string& text) {
@@ -661,15 +666,15 @@ std::optional<SAVE_GAME_DATA> From_Json(const engine::Json& doc, std::string* er
     r.read_array(v, p, out.Attendance_State,
                  [&](const Json& e, const std::string& ep, ATTENDANCE_STATE& a) { r.read_enum(e, ep, a); });
   });
-  integer("Attendance_Day", out.Attendance_Day, 0, 31);
+  integer("Attendance_Day", out.Attendance_Day, 0, kMostAttendanceDay);
   integer("AD_Shop_Count", out.AD_Shop_Count, 0);
   integer("AD_Health_Count", out.AD_Health_Count, 0);
   integer("AD_Defense_Health_Count", out.AD_Defense_Health_Count, 0);
   boolean("AD_Package", out.AD_Package);
-  real("Sound_SE_Volume", out.Sound_SE_Volume, 0.0, 1.0);
-  real("Sound_BG_Volume", out.Sound_BG_Volume, 0.0, 1.0);
+  real("Sound_SE_Volume", out.Sound_SE_Volume, 0.0, kMostVolume);
+  real("Sound_BG_Volume", out.Sound_BG_Volume, 0.0, kMostVolume);
   real("Player_Rotation_Speed", out.Player_Rotation_Speed, 0.0, kHuge);
-  integer("Screen_Resolution", out.Screen_Resolution, 0, 5);
+  integer("Screen_Resolution", out.Screen_Resolution, 0, kMostScreenResolution);
   boolean("Push_Event", out.Push_Event);
   enumeration("Language_Index", out.Language_Index);
   text("User_ID", out.User_ID);
@@ -701,6 +706,66 @@ std::optional<SAVE_GAME_DATA> From_Json(const engine::Json& doc, std::string* er
   int_map("Pass_Save_Data", out.Pass_Save_Data, read_pass);
   int_map("DPass_Save_Data", out.DPass_Save_Data, read_pass);
   return out;
+}
+
+bool Record_Out_Of_Shape(const SAVE_GAME_DATA& r) {
+  constexpr int kMaxCarHp = data::GameConst::Defense_Car_MAX_HP;
+  auto outside = [](int64_t v, int64_t min, int64_t max = INT_MAX) { return v < min || v > max; };
+  auto bad_float = [](float v, double min, double max = std::numeric_limits<double>::max()) {
+    return !std::isfinite(v) || v < min || v > max;
+  };
+  // A date the text form cannot carry (outside years 1..9999) reads back as the default.
+  auto bad_date = [](const std::optional<DateTime>& t) { return t && Parse_DateTime(Format_DateTime(*t)) != *t; };
+  auto bad_enum = [](auto v) { return name_of(v).empty(); };
+  if (outside(r.User_Coin, 0) || outside(r.User_DCoin, 0) || outside(r.User_Gold, 0) ||
+      outside(r.User_Level, 0, SAVE_GAME_DATA::kMostLevel) || outside(r.User_Grenade, 0) ||
+      outside(r.User_Recovery, 0) || outside(r.User_HP, 0, SAVE_GAME_DATA::kHpMax) ||
+      outside(r.Defense_HP, 0, SAVE_GAME_DATA::kHpMax) || outside(r.Car_HP, 0, kMaxCarHp) ||
+      outside(r.Attendance_Day, 0, kMostAttendanceDay) || outside(r.AD_Shop_Count, 0) ||
+      outside(r.AD_Health_Count, 0) || outside(r.AD_Defense_Health_Count, 0) ||
+      outside(r.Screen_Resolution, 0, kMostScreenResolution) || outside(r.Bonus_Count, 0) ||
+      outside(r.Tutorial_Index, 0)) {
+    return true;
+  }
+  if (bad_float(r.User_Exp, 0.0) || bad_float(r.Sound_SE_Volume, 0.0, kMostVolume) ||
+      bad_float(r.Sound_BG_Volume, 0.0, kMostVolume) || bad_float(r.Player_Rotation_Speed, 0.0)) {
+    return true;
+  }
+  if (bad_date(r.HP_Recover_Time) || bad_date(r.Defense_HP_Recover_Time) || bad_date(r.Last_Game_Time)) return true;
+  if (bad_enum(r.Last_Stage_Difficulty) || bad_enum(r.Last_Defense_Difficulty) || bad_enum(r.Language_Index) ||
+      bad_enum(r.Blood_Type) || bad_enum(r.FPS)) {
+    return true;
+  }
+  for (ATTENDANCE_STATE a : r.Attendance_State) {
+    if (bad_enum(a)) return true;
+  }
+  auto too_many = [](const auto& map) { return map.size() > SAVE_GAME_DATA::kMostMapEntries; };
+  if (too_many(r.Weapon_Save_Data) || too_many(r.Stage_Clear_Save_Data) || too_many(r.Defense_Clear_Save_Data) ||
+      too_many(r.Mission_Save_Data) || too_many(r.Chapter_Save_Data) || too_many(r.Defense_Chapter_Save_Data) ||
+      too_many(r.Pass_Save_Data) || too_many(r.DPass_Save_Data)) {
+    return true;
+  }
+  for (const auto& [index, w] : r.Weapon_Save_Data) {
+    if (bad_enum(w.Buy_State) || outside(w.Level, 1, SAVE_GAME_DATA::kMostLevel)) return true;
+  }
+  for (const auto& [index, m] : r.Mission_Save_Data) {
+    if (bad_enum(m.Clear_State) || outside(m.Clear_Count, 0)) return true;
+  }
+  auto bad_details = [&](const auto& map, auto bad_detail) {
+    for (const auto& [index, entry] : map) {
+      if (too_many(entry.Detail_Data)) return true;
+      for (const auto& [difficulty, detail] : entry.Detail_Data) {
+        if (bad_enum(difficulty) || bad_detail(detail)) return true;
+      }
+    }
+    return false;
+  };
+  auto bad_stage = [&](const STAGE_DETAIL_DATA& d) { return bad_enum(d.Clear_State); };
+  auto bad_chapter = [&](const CHAPTER_DETAIL_DATA& d) { return bad_enum(d.Chapter_Clear_State); };
+  auto bad_pass = [&](const PASS_DETAIL_DATA& d) { return bad_enum(d.Pass_State); };
+  return bad_details(r.Stage_Clear_Save_Data, bad_stage) || bad_details(r.Defense_Clear_Save_Data, bad_stage) ||
+         bad_details(r.Chapter_Save_Data, bad_chapter) || bad_details(r.Defense_Chapter_Save_Data, bad_chapter) ||
+         bad_details(r.Pass_Save_Data, bad_pass) || bad_details(r.DPass_Save_Data, bad_pass);
 }
 
 std::optional<SAVE_GAME_DATA> From_Json_Text(std::string_view text, std::string* error,

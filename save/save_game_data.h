@@ -193,6 +193,11 @@ struct SAVE_GAME_DATA {
 // --- JSON ---------------------------------------------------------------------------------------
 
 engine::OrderedJson To_Json(const SAVE_GAME_DATA& record);
+// Whether the record holds a value the reader would repair (a bound, an
+// enumeration value without a name, a date the text cannot carry, a map
+// with more than kMostMapEntries entries). Cheap: it reads the record, not
+// its text.
+bool Record_Out_Of_Shape(const SAVE_GAME_DATA& record);
 // Compact JSON text of the record.
 std::string To_Json_Text(const SAVE_GAME_DATA& record);
 

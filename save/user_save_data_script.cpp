@@ -530,29 +530,35 @@ bool USER_SAVE_DATA_Script::Commit_Record(const std::function<void(engine::Prefs
       engine::log::error("Error: {}", e.what());
       break;
     }
+    // Reading the text back costs more than the rest of a save: it is read
+    // only when the record holds something the reader would repair.
+    if (Record_Out_Of_Shape(Save_Game_Data)) {
+      std::vector<std::string> repairs;
+      std::optional<SAVE_GAME_DATA> reread = From_Json_Text(json, &error, &repairs);
+      if (!reread) {
+        engine::log::error("the save record text cannot be read back: {}", error);
+        break;
+      }
+      if (!repairs.empty()) {
+        for (const std::string& r : repairs) engine::log::warn("save record repaired before storing: {}", r);
+        Save_Game_Data = std::move(*reread);
+        continue;
+      }
+      if (*reread != Save_Game_Data) {
+        engine::log::error("the save record does not read back the same");
+        break;
+      }
+    }
     std::string candidate = EncryptionTools::Encrypt_Text(json, &error);
     if (candidate.empty()) {
       engine::log::error("Error: {}", error);
       break;
     }
+    // What is stored must decrypt to exactly the text written: a cipher that
+    // went wrong is caught here, before it can cost the player the record.
     std::optional<std::string> back = EncryptionTools::Decrypt_Text(candidate, &error);
     if (!back || *back != json) {
       engine::log::error("the encrypted save record does not decrypt back to itself: {}", error);
-      break;
-    }
-    std::vector<std::string> repairs;
-    std::optional<SAVE_GAME_DATA> reread = From_Json_Text(*back, &error, &repairs);
-    if (!reread) {
-      engine::log::error("the save record text cannot be read back: {}", error);
-      break;
-    }
-    if (!repairs.empty()) {
-      for (const std::string& r : repairs) engine::log::warn("save record repaired before storing: {}", r);
-      Save_Game_Data = std::move(*reread);
-      continue;
-    }
-    if (*reread != Save_Game_Data) {
-      engine::log::error("the save record does not read back the same");
       break;
     }
     text = std::move(candidate);

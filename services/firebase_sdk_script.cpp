@@ -118,10 +118,20 @@ void FIREBASE_SDK_Script::Firebase_Init(bool _Debug_Check, std::function<void(bo
     Version_Answer(false);
     return;
   }
+  const std::string path = (fs::path(folder) / kRemoteConfigFile).string();
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    // No remote configuration is set: nothing to fetch, so the start screen
+    // has its answer at the next frame instead of waiting out a fetch.
+    Remote_GameVersion = core::Link_Script::i().Application_Version();
+    engine::log::info("Current Version {}", Remote_GameVersion);
+    Version_Answer(false);
+    Push_Inbox_Read();
+    return;
+  }
   auto state = std::make_shared<Fetch_State>();
   fetch_ = state;
   fetch_started_ = world().time().unscaled_time();
-  const std::string path = (fs::path(folder) / kRemoteConfigFile).string();
   const int delay = Config_Delay_Ms();
   // A worker reads the file so a slow disk (or a slow network, simulated)
   // never holds a frame; the game thread takes the answer in update().

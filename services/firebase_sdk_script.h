@@ -5,8 +5,9 @@
 // this platform its services are local stand-ins under the data folder:
 //   analytics        analytics.jsonl, one JSON object a line (services/analytics.h)
 //   remote config    remote_config.json, {"GameVersion": "1.2.3"}; read off the
-//                    game thread and answered within kFetchTimeout, a missing,
-//                    unreadable or slow file answering "not outdated"
+//                    game thread and answered within kFetchTimeout, an
+//                    unreadable or slow file answering "not outdated"; without
+//                    the file (nothing configured) "not outdated" at the next frame
 //   push messages    push_inbox/*.json, read on the game thread in name order,
 //                    each message taken once; a message that is not valid JSON,
 //                    too large or with a bad amount is moved to push_inbox/rejected/
@@ -55,7 +56,7 @@ class FIREBASE_SDK_Script : public engine::Component, public core::Service<FIREB
   static constexpr const char* kTopicsFile = "push_topics.json";
   static constexpr const char* kGameVersionKey = "GameVersion";
   static constexpr double kFetchTimeout = 5.0;        // [Units: s of real time] remote configuration
-  static constexpr double kFirstAnswerDelay = 0.25;   // [Units: s of real time] earliest version answer
+  static constexpr double kFirstAnswerDelay = 0.25;   // [Units: s of real time] earliest answer of a fetch
   static constexpr double kInboxPollInterval = 1.0;   // [Units: s of real time]
   static constexpr size_t kMaxMessageBytes = 16 * 1024;
   static constexpr size_t kMaxConfigBytes = 64 * 1024;

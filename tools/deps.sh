@@ -4,7 +4,7 @@
 # Usage: source tools/deps.sh; holdout_deps [extra packages...]
 
 HOLDOUT_PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libstb-dev
   libsqlite3-dev libssl-dev libspdlog-dev nlohmann-json3-dev
   libbullet-dev librecast-dev

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 
+#include "data/game_const.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "save/encryption_tools.h"
@@ -135,6 +138,54 @@ TEST_F(RecordTest, JsonRoundTripKeepsEverything) {
   EXPECT_EQ(*back, r);
 }
 
+// The save skips reading its own text back unless the record is out of
+// shape: the quick check must see every value the reader repairs, and
+// nothing it would not.
+TEST_F(RecordTest, TheShapeCheckAgreesWithTheReaderOnWhatNeedsRepair) {
+  const SAVE_GAME_DATA good = filled_record();
+  ASSERT_FALSE(Record_Out_Of_Shape(good));
+  ASSERT_FALSE(Record_Out_Of_Shape(SAVE_GAME_DATA{}));
+  struct Case {
+    const char* what;
+    std::function<void(SAVE_GAME_DATA&)> change;
+  };
+  const Case cases[] = {
+      {"negative coins", [](SAVE_GAME_DATA& r) { r.User_Coin = -1; }},
+      {"negative gold", [](SAVE_GAME_DATA& r) { r.User_Gold = -5; }},
+      {"level above the most", [](SAVE_GAME_DATA& r) { r.User_Level = SAVE_GAME_DATA::kMostLevel + 1; }},
+      {"hit points above 8", [](SAVE_GAME_DATA& r) { r.User_HP = 9; }},
+      {"Defense hit points below 0", [](SAVE_GAME_DATA& r) { r.Defense_HP = -1; }},
+      {"car armour above its most", [](SAVE_GAME_DATA& r) { r.Car_HP = data::GameConst::Defense_Car_MAX_HP + 1; }},
+      {"day 32", [](SAVE_GAME_DATA& r) { r.Attendance_Day = 32; }},
+      {"resolution 6", [](SAVE_GAME_DATA& r) { r.Screen_Resolution = 6; }},
+      {"negative tutorial step", [](SAVE_GAME_DATA& r) { r.Tutorial_Index = -1; }},
+      {"volume above 1", [](SAVE_GAME_DATA& r) { r.Sound_BG_Volume = 1.5f; }},
+      {"experience not a number", [](SAVE_GAME_DATA& r) { r.User_Exp = std::nanf(""); }},
+      {"negative experience", [](SAVE_GAME_DATA& r) { r.User_Exp = -1.0f; }},
+      {"difficulty without a name", [](SAVE_GAME_DATA& r) { r.Last_Stage_Difficulty = static_cast<STAGE_DIFFICULTY>(9); }},
+      {"attendance day without a name", [](SAVE_GAME_DATA& r) { r.Attendance_State[3] = static_cast<ATTENDANCE_STATE>(7); }},
+      {"date past year 9999", [](SAVE_GAME_DATA& r) { r.HP_Recover_Time = DateTime(sys_days(year(10000) / 1 / 1)); }},
+      {"weapon level 0", [](SAVE_GAME_DATA& r) { r.Weapon_Save_Data[1000].Level = 0; }},
+      {"mission count below 0", [](SAVE_GAME_DATA& r) { r.Mission_Save_Data[5].Clear_Count = -3; }},
+      {"stage state without a name",
+       [](SAVE_GAME_DATA& r) { r.Stage_Clear_Save_Data[2].Detail_Data[STAGE_DIFFICULTY::EASY].Clear_State = static_cast<STAGE_CLEAR_STATE>(5); }},
+      {"pass keyed by a nameless difficulty",
+       [](SAVE_GAME_DATA& r) { r.DPass_Save_Data[1].Detail_Data[static_cast<STAGE_DIFFICULTY>(8)] = {}; }},
+      {"too many missions",
+       [](SAVE_GAME_DATA& r) {
+         for (int m = 0; m <= static_cast<int>(SAVE_GAME_DATA::kMostMapEntries); ++m) r.Mission_Save_Data[100000 + m] = {};
+       }},
+  };
+  for (const Case& c : cases) {
+    SAVE_GAME_DATA r = good;
+    c.change(r);
+    std::vector<std::string> repairs;
+    ASSERT_TRUE(From_Json_Text(To_Json_Text(r), nullptr, &repairs)) << c.what;
+    EXPECT_FALSE(repairs.empty()) << c.what << ": the reader repairs it";
+    EXPECT_TRUE(Record_Out_Of_Shape(r)) << c.what;
+  }
+}
+
 TEST_F(RecordTest, MissingMembersKeepConstructorDefaultsAndCollectionsAreReplaced) {
   std::vector<std::string> repairs;
   auto r = From_Json_Text(R"({"User_Coin": 5, "Stage_Clear_Save_Data": {"3": {"Detail_Data": {}}},
@@ -250,6 +301,16 @@ TEST_F(RecordTest, CipherHelpers) {
   EXPECT_EQ(EncryptionTools::Base64_Encode(B{'f', 'o', 'o'}), "Zm9v");
   EXPECT_EQ(EncryptionTools::Base64_Encode(B{0xfb, 0xff}), "+/8=");
   EXPECT_EQ(EncryptionTools::Base64_Decode("Zm9vYg=="), (B{'f', 'o', 'o', 'b'}));
+  EXPECT_EQ(EncryptionTools::Base64_Decode("Zm9vYmE="), (B{'f', 'o', 'o', 'b', 'a'}));
+  EXPECT_EQ(EncryptionTools::Base64_Decode("+/8="), (B{0xfb, 0xff}));
+  EXPECT_EQ(EncryptionTools::Base64_Decode(""), B{});
+  // Every length and every byte value comes back as it went in.
+  B all;
+  for (int i = 0; i < 300; ++i) all.push_back(static_cast<uint8_t>(i * 7 + 3));
+  for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{256}, size_t{299}, size_t{300}}) {
+    const B part(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(EncryptionTools::Base64_Decode(EncryptionTools::Base64_Encode(part)), part) << n;
+  }
   for (const char* bad : {"Zm9", "Zm9v!", "Z===", "Zg==Zg==", "Zm 9"}) {
     EXPECT_FALSE(EncryptionTools::Base64_Decode(bad)) << bad;
   }

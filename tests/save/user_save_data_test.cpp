@@ -441,6 +441,37 @@ TEST_F(UserSaveTest, OutOfShapeValuesAreRepairedBeforeStoring) {
 
 // Stored texts that cannot be decoded: the game starts from first-run values
 // and the text is kept aside.
+// The save checks that what it stores decrypts to the text it wrote: a
+// cipher that goes wrong must not replace the player's good record.
+TEST_F(UserSaveTest, ACipherThatGoesWrongIsCaughtBeforeStoring) {
+  ASSERT_TRUE(store().Data_Init());
+  record().User_Coin = 500;
+  ASSERT_TRUE(store().Save_Data());
+  const std::string good = stored_text(dir());
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> fault;
+  };
+  const Case cases[] = {
+      // The first block changes: the text still decrypts, to other bytes.
+      {"a letter of the first block", [](std::string& t) { t[2] = t[2] == 'A' ? 'B' : 'A'; }},
+      // The last block changes: its padding no longer reads.
+      {"a letter of the last block", [](std::string& t) { t[t.size() - 6] = t[t.size() - 6] == 'A' ? 'B' : 'A'; }},
+      {"a block lost", [](std::string& t) { t.erase(0, 24); }},
+  };
+  for (const Case& c : cases) {
+    EncryptionTools::Set_Output_Fault(c.fault);
+    record().User_Coin = 900;
+    const int errors = engine::log::error_count();
+    EXPECT_FALSE(store().Save_Data()) << c.what;
+    EncryptionTools::Set_Output_Fault(nullptr);
+    EXPECT_GT(engine::log::error_count(), errors) << c.what;
+    EXPECT_EQ(stored_text(dir()), good) << c.what << ": the stored record is the good one";
+  }
+  ASSERT_TRUE(store().Save_Data());
+  EXPECT_EQ(EncryptionTools::Decrypt(stored_text(dir()))->User_Coin, 900);
+}
+
 TEST_F(UserSaveTest, UndecodableRecordsAreKeptAsideAndTheGameStarts) {
   ASSERT_TRUE(store().Data_Init());
   record().User_Coin = 4321;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <spdlog/logger.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <memory>

@@ -101,6 +101,32 @@ TEST_F(PlatformServicesTest, RemoteVersionAnswersOnceWithinTheTimeOut) {
   }
 }
 
+// Nothing configured remotely: no fetch to wait for, the start screen goes on
+// at the next frame; a configuration that is there is still fetched.
+TEST_F(PlatformServicesTest, WithoutARemoteConfigurationTheAnswerComesAtTheNextFrame) {
+  platform_.set_app_version("1.2.3");
+  for (bool configured : {false, true}) {
+    fs::remove(Dir() / "remote_config.json");
+    if (configured) Write(Dir() / "remote_config.json", R"({"GameVersion": "1.2.4"})");
+    if (FIREBASE_SDK_Script::exists()) FIREBASE_SDK_Script::i().object().destroy();
+    world_.step_frame();
+    std::optional<bool> answer;
+    FIREBASE_SDK_Script::i().Firebase_Init(true, [&](bool outdated) { answer = outdated; });
+    EXPECT_FALSE(answer.has_value()) << "answered from a frame, not inside the start-up call";
+    world_.step_frame();
+    if (!configured) {
+      ASSERT_TRUE(answer.has_value()) << "no configuration: answered at the next frame";
+      EXPECT_FALSE(*answer);
+      EXPECT_EQ(FIREBASE_SDK_Script::i().Remote_GameVersion, "1.2.3");
+      continue;
+    }
+    EXPECT_FALSE(answer.has_value()) << "a configuration is fetched like a service's";
+    for (int i = 0; i < 60 && !answer; ++i) world_.step_frame();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(*answer);
+  }
+}
+
 TEST_F(PlatformServicesTest, ASlowRemoteConfigurationAnswersNotOutdatedAtTheTimeOut) {
   Write(Dir() / "remote_config.json", R"({"GameVersion": "9.9.9"})");
   setenv("HOLDOUT_REMOTE_CONFIG_DELAY_MS", "60000", 1);
