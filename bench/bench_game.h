@@ -17,31 +17,11 @@
 #include "engine/world.h"
 #include "game/game_components.h"
 #include "save/user_save_data_script.h"
+#include "tests/support/stand_in_player.h"
 
 namespace bench_support {
 
-class Stand_In_Player : public engine::Component, public combat::PLAYER_Calls {
- public:
-  int hits = 0;
-  void Player_Damage_Operation(int, data::ZOMBIE_TYPE) override { ++hits; }
-  void Camera_Shake_Start(float, float) override {}
-  void Knock_Back_Start() override {}
-  void Die_Start() override {}
-  void Char_Rotation_Speed_Init() override {}
-  void Touch_Init() override {}
-  void Player_Char_OJ_Center_Move() override {}
-  void Set_Operation(bool) override {}
-  bool Operation() const override { return true; }
-  int Player_HP_Now_Return() const override { return 8; }
-  int Player_HP_Max_Return() const override { return 8; }
-  int Player_HP_Begin_Return() const override { return 8; }
-  combat::WEAPON_Script* Use_Weapon_Script() const override { return nullptr; }
-  void Weapon_Change_Start() override {}
-  void Reload_Start() override {}
-  void Shot_Button_Set(bool) override {}
-  bool First_Zombie_Shot_Check_Return() const override { return false; }
-  glm::vec3 Shot_Start_Pos() const override { return object().world_position(); }
-};
+using test_support::Stand_In_Player;
 
 struct Bench_Game {
   engine::FakePlatform platform;

@@ -70,7 +70,7 @@ void BM_ZombieStep(benchmark::State& state) {
       z->Zombie_Init(init);
     }
     for (auto _ : state) sim->step_frame(true);
-    state.counters["hits"] = player.hits;
+    state.counters["hits"] = player.blows;
     world->destroy_scene_objects();
     world->step_frame();
   }

@@ -12,6 +12,7 @@
 
 #include "game/game_components.h"
 #include "tests/support/game_test.h"
+#include "tests/support/stand_in_player.h"
 #include "combat/gameplay_types.h"
 #include "combat/player_types.h"
 #include "core/link_script.h"
@@ -31,7 +32,7 @@ using zombies::ZOMBIE_ACTION_STATE;
 using zombies::ZOMBIE_MAKE_TYPE;
 using zombies::ZOMBIE_Script;
 
-class FakePlayer : public engine::Component, public combat::PLAYER_Calls {
+class FakePlayer : public test_support::Stand_In_Player {
  public:
   struct Hit {
     int damage;
@@ -43,23 +44,7 @@ class FakePlayer : public engine::Component, public combat::PLAYER_Calls {
     hits.push_back({damage, zombie_type});
     hp -= damage;
   }
-  void Camera_Shake_Start(float, float) override {}
-  void Knock_Back_Start() override {}
-  void Die_Start() override {}
-  void Char_Rotation_Speed_Init() override {}
-  void Touch_Init() override {}
-  void Player_Char_OJ_Center_Move() override {}
-  void Set_Operation(bool) override {}
-  bool Operation() const override { return true; }
   int Player_HP_Now_Return() const override { return hp; }
-  int Player_HP_Max_Return() const override { return 8; }
-  int Player_HP_Begin_Return() const override { return 8; }
-  combat::WEAPON_Script* Use_Weapon_Script() const override { return nullptr; }
-  void Weapon_Change_Start() override {}
-  void Reload_Start() override {}
-  void Shot_Button_Set(bool) override {}
-  bool First_Zombie_Shot_Check_Return() const override { return false; }
-  glm::vec3 Shot_Start_Pos() const override { return object().world_position(); }
 };
 
 class FakeStage : public zombies::ZOMBIE_STAGE_Link {
