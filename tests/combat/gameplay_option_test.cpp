@@ -164,10 +164,19 @@ TEST_F(OptionTest, TheVibrationButtonFlipsTheSaveAtOnceAndShowsItsMark) {
   GAMEPLAY_OPTION_UI_Script* p = Panel();
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(p->Vibration_On_Mark);
+  engine::GameObject* on_text = p->Vibration_On_Mark->find_child("Vibration_On_Text");
+  engine::GameObject* off_text = world_.find_anywhere("Vibration_Off_Text");
+  ASSERT_NE(on_text, nullptr);
+  ASSERT_NE(off_text, nullptr);
+  // The button says what the setting is: "Off" on grey, "On" on the green plate that covers it.
+  EXPECT_EQ(on_text->get_component<engine::ui::Text>()->text, "On");
+  EXPECT_EQ(off_text->get_component<engine::ui::Text>()->text, "Off");
   EXPECT_FALSE(p->Vibration_On_Mark->active_self());
+  EXPECT_FALSE(on_text->active_in_hierarchy());
   ASSERT_TRUE(test_support::Tap_Button(world_, "Vibration_Button", 1));
   EXPECT_TRUE(record().Vibration);
   EXPECT_TRUE(p->Vibration_On_Mark->active_self());
+  EXPECT_TRUE(on_text->active_in_hierarchy());
   ASSERT_TRUE(test_support::Tap_Button(world_, "Vibration_Button", 1));
   EXPECT_FALSE(record().Vibration);
   EXPECT_FALSE(p->Vibration_On_Mark->active_self());

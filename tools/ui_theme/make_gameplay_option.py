@@ -58,8 +58,10 @@ def vibration():
     return node("Vibration_Button", [rect((0, 0.5), (CONTROL_X, 0), (150, 52), pivot=(0, 0.5)),
                                      image(UI + "Button_Gray", 18), {"type": "Button"}, {"type": "Button_Script"},
                                      {"type": "Toggle"}], [
-        node("On_Img", [rect(stretch=True), image(UI + "Button_Green", 18, raycast=False)], active=False),
-        node("Vibration_State_Text", [rect(stretch=True)] + text("", 24, TEXT))])
+        # "Off" on the grey button; the green "On" plate covers it while vibration is on.
+        node("Vibration_Off_Text", [rect(stretch=True)] + text("Off", 24, TEXT, key=3461)),
+        node("On_Img", [rect(stretch=True), image(UI + "Button_Green", 18, raycast=False)], [
+            node("Vibration_On_Text", [rect(stretch=True)] + text("On", 24, TEXT, key=3460))], active=False)])
 
 
 def gameplay_option():
