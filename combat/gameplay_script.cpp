@@ -4,7 +4,7 @@
 //
 // Index: helpers; creation; mode set-up; state machine; calls from others;
 // wave advance and clear; clear, game over and result; retry and lobby;
-// progression; modes not in this build.
+// progression.
 #include "combat/gameplay_script.h"
 
 #include <algorithm>

@@ -112,8 +112,8 @@ bool GAMEPLAY_Script::GameOver_UI_Panel() {
     return false;
   }
   engine::Ref<engine::Component> self(this);
-  // Time is left unless a Defense stage ran out of it (the Defense clock is not in this build).
-  const bool time_left = true;
+  // A run whose clock ran out says so on its game-over screen.
+  const bool time_left = !Mode || Mode->Time_Left();
   screen->UI_Init(
       [self](int exit_value) {
         if (auto* g = static_cast<GAMEPLAY_Script*>(self.get())) g->GameOver_UI_Panel_Delegate(exit_value);

@@ -86,6 +86,8 @@ class STAGE_Mode {
   // One frame of GAME_OVER; true when the mode runs its own game-over
   // sequence (the controller's common one then does nothing).
   virtual bool Game_Over_Step(GAMEPLAY_Script& g) { return false; }
+  // False when the run was lost because its clock ran out (the game-over screen then says so).
+  virtual bool Time_Left() const { return true; }
   // A shot the player fired, and whether it struck a living zombie.
   virtual void Shot_Count(GAMEPLAY_Script& g, bool hit) {}
   // A dying zombie's floating reward label.

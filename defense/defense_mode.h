@@ -53,6 +53,7 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
   void Result_Open(GAMEPLAY_Script& g) override;
   void Result_Init(GAMEPLAY_Script& g) override;
   void Game_Over_Shown(GAMEPLAY_Script& g) override;
+  bool Time_Left() const override { return Defense_Time_Now > 0.0f; }
   void Retry(GAMEPLAY_Script& g) override;
   void Lobby_Return(GAMEPLAY_Script& g, core::Link_Script& hub) override;
   // The headless summary: how far the car got, the time and car points left,
@@ -99,7 +100,7 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
   // copy in Defense_Result_Paid).
   Defense_Reward Paid;
   bool Reward_Paid = false;
-  bool Result_Panel_Missing = false;  // the result panel is not in this build: back to the lobby
+  bool Result_Panel_Missing = false;  // the result panel could not be opened: back to the lobby
 
   // --- the stream's schedules (from the stage's rows, resolved once) -----------------------
   struct Make_Row {

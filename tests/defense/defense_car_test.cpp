@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "combat/result_ui_script.h"
 #include "defense/defense_car.h"
 #include "defense/defense_mode.h"
 #include "engine/animation.h"
@@ -72,6 +73,29 @@ class DefenseCarTest : public stage_test::StageTest {
     return g;
   }
   DEFENSE_Mode& Mode(stage_test::TestGamePlay& g) { return *dynamic_cast<DEFENSE_Mode*>(g.Mode.get()); }
+  // Loses a Defense stage, by its clock or with time left, and reads the game-over screen's line.
+  int Game_Over_Key(bool clock_runs_out) {
+    stage_test::TestGamePlay& g = Defense_Stage();
+    DEFENSE_Mode& m = Mode(g);
+    EXPECT_TRUE(m.Time_Left());
+    if (clock_runs_out) {
+      engine::GameObject& map_object = world_.create("Map");
+      m.Defense_Map_Ref = &map_object.add_component<defense::DEFENSE_MAP_Script>();
+      m.Defense_Mode_State = combat::DEFENSE_MODE_STATE::DEFENSE_GAME_PLAY;
+      m.Defense_Goal_Distance_Now = 1000.0f;
+      m.Defense_Time_Now = 0.001f;
+      m.Mode_Operation(g);
+    } else {
+      g.GameOver_Init();
+    }
+    EXPECT_EQ(g.GamePlay_State_Return(), GAMEPLAY_STATE::GAME_OVER_INIT);
+    EXPECT_EQ(m.Time_Left(), !clock_runs_out);
+    Steps_Until([&] { return g.GameOver_Ani_Step == 2; }, 600);
+    engine::GameObject* panel = world_.find("GAMEOVER_UI_Panel");
+    auto* screen = panel ? panel->get_component<combat::GAMEOVER_UI_Script>() : nullptr;
+    EXPECT_NE(screen, nullptr);
+    return screen ? screen->Result_Key : -1;
+  }
   // A fake zombie of the live map placed at `pos`.
   stage_test::FakeZombie& Place(stage_test::TestGamePlay& g, int id, glm::vec3 pos, int hp) {
     engine::GameObject& o = world_.create("z_" + std::to_string(id));
@@ -137,6 +161,15 @@ TEST_F(DefenseCarTest, GoalAndTimeOutInTheSameFrameIsAClear) {
   m.Mode_Operation(g);
   EXPECT_EQ(g.GamePlay_State_Return(), GAMEPLAY_STATE::GAME_CLEAR_INIT);
   EXPECT_FLOAT_EQ(m.Defense_Goal_Distance_Now, 0.0f);
+}
+
+// The game-over screen's line after a Defense run lost by its clock running out or otherwise.
+TEST_F(DefenseCarTest, TheGameOverScreenSaysTimeOverWhenTheClockRanOut) {
+  EXPECT_EQ(Game_Over_Key(true), 747);  // "TIME OVER"
+}
+
+TEST_F(DefenseCarTest, TheGameOverScreenSaysGameOverWhenTimeWasLeft) {
+  EXPECT_EQ(Game_Over_Key(false), 81);  // "GAME OVER"
 }
 
 TEST_F(DefenseCarTest, TheDistanceNeverGrowsAndTheCarsPointsStayWithinTheirMaximum) {
