@@ -56,7 +56,7 @@ constexpr int kMissileTurret = 23, kFlameThrowerLeft = 21, kFlameThrowerRight = 
 constexpr int kReviewStage = 10;
 constexpr const char* kReviewAskedKey = "Review_Popup_Asked";  // preference entry: the review popup was shown
 
-// Text keys of the screens' names, for the "coming soon" note.
+// Text keys of the screens' names, for the note of a screen that cannot open.
 constexpr int kNameOptions = 798, kNameScenario = 760;
 constexpr int kNameMoreGames = 1102;
 
@@ -116,8 +116,8 @@ void COMING_SOON_Script::update() {
   if (shown_for_ >= Delay_Time) object().destroy();
 }
 
-void Coming_Soon(int name_key) {
-  engine::log::info("lobby: screen {} is not in the game yet", name_key);
+void Screen_Missing_Note(int name_key) {
+  engine::log::error("lobby: screen {} cannot open: its file is missing", name_key);
   // One note at a time: a second tap replaces the first.
   if (engine::GameObject* old = core::world().find("COMING_SOON_Toast")) old->destroy();
   engine::GameObject* note = Link_Script::i().Prefab_Load(COMING_SOON_Script::kPath);
@@ -578,7 +578,7 @@ bool MAINMENU_Script::Scenario_Mode_UI_Panel() {
   }) : nullptr;
   if (!panel) {
     engine::log::warn("lobby: the stage selection could not be opened");
-    Coming_Soon(kNameScenario);
+    Screen_Missing_Note(kNameScenario);
     return false;
   }
   return true;
@@ -675,7 +675,7 @@ void MAINMENU_Script::AD_Free_UI_Panel() {
 
 void MAINMENU_Script::Option_UI_Panel() {
   constexpr const char* kPath = "1_MainMenu_Prefab/MAINMENU_OPTION_UI_Panel";
-  if (!Panel_Ready(kPath)) return Coming_Soon(kNameOptions);
+  if (!Panel_Ready(kPath)) return Screen_Missing_Note(kNameOptions);
   Link_Script::i().Option_UI_Panel(nullptr);
 }
 

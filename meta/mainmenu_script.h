@@ -17,8 +17,8 @@
 // logged and the chain goes on with its next step, so the lobby never waits
 // for an answer that will not come.
 //
-// Screens of the lobby that are not in the game yet (their panel template
-// is absent) answer with a short "coming soon" note instead of nothing.
+// A lobby screen whose panel template is missing from the install answers
+// with a short note that it could not be opened instead of nothing.
 //
 // Index: MAINMENU_STATE; TOP_UI_Script; MAINMENU_UI_Script; MAINMENU_Script;
 // the lobby's small scene components; helpers the tests use.
@@ -181,12 +181,12 @@ class MAINMENU_Script : public engine::Component {
 
 // --- Small lobby components -----------------------------------------------------------------------
 
-// A short note that a screen is on its way in a later update; removes itself
-// after a couple of real seconds.
+// A short note that a screen's file is missing from the install, so it cannot
+// open; removes itself after a couple of real seconds.
 class COMING_SOON_Script : public engine::Component {
  public:
   static constexpr const char* kPath = "1_MainMenu_Prefab/COMING_SOON_Toast";
-  static constexpr int kTextKey = 1100;  // "{0} is coming in a later update."
+  static constexpr int kTextKey = 1100;  // "{0} could not be opened. Reinstall the game to repair it."
   float Delay_Time = 2.0f;               // [Units: s of real time]
   void UI_Init(int Screen_Name_Key);
   void update() override;
@@ -195,7 +195,7 @@ class COMING_SOON_Script : public engine::Component {
   float shown_for_ = 0.0f;
 };
 // Shows the note for the screen whose name has that text key.
-void Coming_Soon(int Screen_Name_Key);
+void Screen_Missing_Note(int Screen_Name_Key);
 // Whether a panel's template is in the game.
 bool Panel_Ready(std::string_view path);
 
