@@ -303,7 +303,7 @@ def car_info():
                    for k in range(8)])
     win = node("Window", [rect((0.5, 0.5), (0, 0), (640, 420)), image(UI + "Panel", 30)], [
         node("Title", [rect((0.5, 0), (0, 0), (420, 70)), image(UI + "Panel_Title", 24)],
-             [label("Title_Text", 869, stretch=True, font=34, color=GOLD)]),
+             [label("Title_Text", 3462, stretch=True, font=34, color=GOLD)]),
         label("Car_Hp_Text", 716, anchor=(0.5, 0), pos=(0, 86), size=(560, 50), font=32),
         hearts,
         label("Info_Text", 3055, anchor=(0.5, 0), pos=(0, 250), size=(560, 90), font=22, color=MUTED),
