@@ -18,19 +18,17 @@ using stage::Record;
 
 void GAMEPLAY_Script::Coin_Shortage_Event(int magazine_price, bool asked) {
   if (GamePlay_State_Now != GAMEPLAY_STATE::GAME_PLAY) return;
-  const bool defense = Game_Mode == core::GAME_MODE::DEFENSE;
-  if (!defense && Game_Mode != core::GAME_MODE::SCENARIO) return;
+  const STAGE_Mode::Reload_Wallet wallet = Mode->Coin_Shortage_Wallet();
+  if (!wallet.coins) return;
   if (Coin_Shortage_Declined && !asked) return;
-  const save::SAVE_GAME_DATA& r = Record();
-  const int before = defense ? r.User_DCoin : r.User_Coin;
+  const int before = Record().*wallet.coins;
   const int value = std::max(kShortage_Ad_Coin_Min, kShortage_Ad_Magazines * std::max(0, magazine_price));
   engine::Ref<GAMEPLAY_Script> self(this);
   engine::GameObject* panel = core::Link_Script::i().Stage_Coin_Shortage_Panel(
-      static_cast<int>(defense ? 1 : 0), value, [self, before, defense] {
+      wallet.popup_kind, value, [self, before, coins = wallet.coins] {
         GAMEPLAY_Script* s = self.get();
         if (!s) return;
-        const save::SAVE_GAME_DATA& now = Record();
-        s->Coin_Shortage_Declined = (defense ? now.User_DCoin : now.User_Coin) <= before;
+        s->Coin_Shortage_Declined = Record().*coins <= before;
       });
   if (!panel) {
     if (Logged_Once_.insert("coin shortage panel").second)

@@ -313,6 +313,9 @@ void SCENARIO_Mode::Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_
 
 float SCENARIO_Mode::Broken_Arrow_Cool_Time() const { return data::GameConst::Broken_Arrow_Cool_Time_MAX; }
 int* SCENARIO_Mode::Recover_HP_Record(save::SAVE_GAME_DATA& record) const { return &record.User_HP; }
+STAGE_Mode::Reload_Wallet SCENARIO_Mode::Coin_Shortage_Wallet() const {
+  return {&save::SAVE_GAME_DATA::User_Coin, 0};
+}
 float SCENARIO_Mode::Recover_Cool_Time() const { return data::GameConst::Recovery_Cool_Time_MAX; }
 
 void SCENARIO_Mode::Clear_Check(GAMEPLAY_Script& g) {

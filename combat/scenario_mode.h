@@ -64,6 +64,7 @@ class SCENARIO_Mode : public STAGE_Mode {
   float Broken_Arrow_Cool_Time() const override;
   bool Broken_Arrow_Zone_Needed() const override { return true; }
   int* Recover_HP_Record(save::SAVE_GAME_DATA& record) const override;
+  Reload_Wallet Coin_Shortage_Wallet() const override;
   float Recover_Cool_Time() const override;
   void Clear_Init(GAMEPLAY_Script& g) override;
   void Result_Open(GAMEPLAY_Script& g) override;

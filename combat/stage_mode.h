@@ -63,6 +63,16 @@ class STAGE_Mode {
   // The recover kit's cool-down. [Units: s]
   virtual float Recover_Cool_Time() const = 0;
 
+  // --- a reload short of coins ----------------------------------------------------------
+  // The wallet a reload is paid from, for the coin-shortage popup, or nullptr
+  // where no popup is offered (the ride's gun never reloads, the yard pays
+  // nothing). The popup's kind says which currency its ad pays.
+  struct Reload_Wallet {
+    int save::SAVE_GAME_DATA::*coins = nullptr;
+    int popup_kind = 0;  // 0 coins, 1 Defense coins
+  };
+  virtual Reload_Wallet Coin_Shortage_Wallet() const { return {}; }
+
   // --- the end ------------------------------------------------------------------------
   // Bookkeeping of a clear (stars, unlocks, pay), as the clear begins.
   virtual void Clear_Init(GAMEPLAY_Script& g) {}

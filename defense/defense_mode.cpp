@@ -430,6 +430,9 @@ void DEFENSE_Mode::Kill_Count(GAMEPLAY_Script& g, bool head_shot, data::WEAPON_T
 
 float DEFENSE_Mode::Broken_Arrow_Cool_Time() const { return GameConst::defense_Grenade_Cool_Time_sec; }
 float DEFENSE_Mode::Recover_Cool_Time() const { return GameConst::defense_Recovery_Cool_Time_sec; }
+combat::STAGE_Mode::Reload_Wallet DEFENSE_Mode::Coin_Shortage_Wallet() const {
+  return {&save::SAVE_GAME_DATA::User_DCoin, 1};
+}
 
 int DEFENSE_Mode::Defense_Next_Round_Begin(GAMEPLAY_Script& g, int s) const {
   int rows = 0;

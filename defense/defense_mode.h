@@ -48,6 +48,7 @@ class DEFENSE_Mode : public combat::STAGE_Mode {
   float Broken_Arrow_Cool_Time() const override;
   bool Broken_Arrow_Zone_Needed() const override { return true; }
   int* Recover_HP_Record(save::SAVE_GAME_DATA& record) const override { return &record.Defense_HP; }
+  Reload_Wallet Coin_Shortage_Wallet() const override;
   float Recover_Cool_Time() const override;
   void Clear_Init(GAMEPLAY_Script& g) override;
   void Result_Open(GAMEPLAY_Script& g) override;

@@ -133,6 +133,49 @@ TEST_F(CoinShortage, TheAdPaysOnceAndTheReloadGoesOn) {
   EXPECT_EQ(record().User_Coin, paid - weapon_->Bullet_Price);
 }
 
+// The shortage is of the mode's own currency: in Defense reloads are paid in
+// Defense coins, so a full coin purse does not help, the popup is the Defense
+// coins' one and its ad pays Defense coins; the ride's gun never asks.
+TEST_F(CoinShortage, EachModeOffersItsOwnCurrencyOrNoPopup) {
+  struct Case {
+    core::GAME_MODE mode;
+    bool popup;
+    meta::UPGRADE_UI_TYPE kind;
+  };
+  std::unique_ptr<combat::STAGE_Mode> scenario = std::move(stage_->Mode);
+  for (const Case& c : {Case{core::GAME_MODE::DEFENSE, true, meta::UPGRADE_UI_TYPE::COIN2_TAP},
+                        Case{core::GAME_MODE::BONUS, false, {}}, Case{core::GAME_MODE::TEST, false, {}}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    stage_->Mode = combat::Make_Stage_Mode(c.mode);  // only its answers are asked: the stage stays paused
+    record().User_Coin = 100000;
+    record().User_DCoin = 0;
+    stage_->Coin_Shortage_Event(weapon_->Bullet_Price, true);
+    meta::UPGRADE_UI_Script* popup = Popup();
+    ASSERT_EQ(popup != nullptr, c.popup);
+    if (!popup) {
+      EXPECT_EQ(stage_->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+      continue;
+    }
+    EXPECT_EQ(popup->Upgrade_UI_Type, c.kind);
+    EXPECT_EQ(stage_->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PAUSE);
+    popup->Button_Up_Event("Btn_Ads");
+    Step();
+    ads_->h.reward_received();
+    ads_->h.hidden(services::AD_KIND::REWARD);
+    Step(40);
+    EXPECT_EQ(record().User_DCoin, combat::GAMEPLAY_Script::kShortage_Ad_Coin_Min);
+    EXPECT_EQ(record().User_Coin, 100000) << "the coin purse is not the one short";
+    engine::GameObject* result = world_.find("ADS_RESULT_UI_Panel");
+    ASSERT_NE(result, nullptr);
+    stage_->Mode = std::move(scenario);
+    result->get_component<services::ADS_RESULT_UI_Script>()->Button_Up_Event("OK_Button");
+    Step(3);
+    EXPECT_EQ(stage_->GamePlay_State_Return(), combat::GAMEPLAY_STATE::GAME_PLAY);
+    scenario = std::move(stage_->Mode);
+  }
+  stage_->Mode = std::move(scenario);
+}
+
 TEST_F(CoinShortage, ANoLeavesTheGunEmptyAndTheStagePlayable) {
   Hold_Fire(5);
   ASSERT_NE(Popup(), nullptr);
