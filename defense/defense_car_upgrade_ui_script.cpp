@@ -34,6 +34,26 @@ using meta::shop::image_of;
 using meta::shop::set_text_color;
 using meta::shop::show;
 
+// Shows the first `hearts` of a hearts row and fits the row's width to them,
+// so the row's own pivot places what is shown: a centred row keeps fewer
+// hearts in its middle, a left-aligned one keeps them at its start.
+void Show_Car_Hearts(engine::GameObject* row, int hearts) {
+  if (!row) return;
+  const auto& children = row->children();
+  int shown = 0;
+  for (engine::GameObject* heart : children) {
+    heart->set_active(shown < hearts);
+    if (shown < hearts) ++shown;
+  }
+  auto* box = row->get_component<engine::ui::RectTransform>();
+  if (!box || children.empty()) return;
+  const auto* first = children.front()->get_component<engine::ui::RectTransform>();
+  const auto* second = children.size() > 1 ? children[1]->get_component<engine::ui::RectTransform>() : nullptr;
+  if (!first) return;
+  const float pitch = second ? second->anchored_position.x - first->anchored_position.x : first->size_delta.x;
+  box->size_delta.x = shown > 0 ? (shown - 1) * pitch + first->size_delta.x : 0.0f;
+}
+
 // A figure in its plain form: "12", "11.76".
 std::string number(float v) {
   if (std::fabs(v - std::round(v)) < 1e-4f) return std::to_string(static_cast<long>(std::lround(v)));
@@ -165,10 +185,7 @@ void DEFENSE_CAR_UPGRADE_UI_Script::List_Item_Init() {
   CarHealth_Total = Car_Hearts_Now();
   CarHealth_Add = CarHealth_Total - data::GameConst::Defense_Car_Base_HP;
   record().Car_HP = CarHealth_Total;  // stored with the next save
-  if (engine::GameObject* hearts = Car_Health_OJ.get()) {
-    int k = 0;
-    for (engine::GameObject* heart : hearts->children()) heart->set_active(k++ < CarHealth_Total);
-  }
+  Show_Car_Hearts(Car_Health_OJ.get(), CarHealth_Total);
   core::Show_Text_Key(Car_Health_Text.get(), kHeartsKey, {core::FormatArg(CarHealth_Total)});
 }
 
@@ -359,10 +376,7 @@ void DEFENSE_CAR_INFO_UI_Script::awake() {
 
 void DEFENSE_CAR_INFO_UI_Script::UI_Init(int hearts, core::Delegate_Void on_close) {
   UI_Exit_Del = std::move(on_close);
-  if (engine::GameObject* g = Car_Health_OJ.get()) {
-    int k = 0;
-    for (engine::GameObject* heart : g->children()) heart->set_active(k++ < hearts);
-  }
+  Show_Car_Hearts(Car_Health_OJ.get(), hearts);
   core::Show_Text_Key(Car_Hp_Text.get(), kHeartsKey, {core::FormatArg(hearts)});
   object().set_as_last_sibling();
 }

@@ -248,6 +248,21 @@ TEST_F(CarPanel, HeartsFollowTheLeastUpgradedWeaponAndAreStored) {
     EXPECT_EQ(text_of("Car_Health_Text"), "Car hearts: " + std::to_string(c.hearts));
     tap("Button_Info");
     EXPECT_EQ(text_of("Car_Hp_Text"), "Car hearts: " + std::to_string(c.hearts));
+    // The hearts shown sit in the middle of their window, however many.
+    engine::ui::system().layout(world_, 1280, 720);
+    engine::GameObject* row = world_.find("DEFENSE_CARHP_INFO_UI_Panel")->find_child("Window/Car_Health_OJ");
+    ASSERT_NE(row, nullptr);
+    float left = 1e9f, right = -1e9f;
+    int seen = 0;
+    for (engine::GameObject* heart : row->children()) {
+      if (!heart->active_self()) continue;
+      const engine::ui::Rect& r = heart->get_component<engine::ui::RectTransform>()->screen_rect();
+      left = std::min(left, r.pos.x);
+      right = std::max(right, r.pos.x + r.size.x);
+      ++seen;
+    }
+    EXPECT_EQ(seen, c.hearts);
+    EXPECT_NEAR((left + right) / 2.0f, 640.0f, 1.0f) << "from " << left << " to " << right;
     tap("Exit_Button");
     EXPECT_EQ(live("DEFENSE_CARHP_INFO_UI_Panel"), 0);
     tap("Top_Exit_Button");
