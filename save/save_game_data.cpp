@@ -93,10 +93,49 @@ int offset_at(DateTime t) {
 
 using Json = engine::Json;
 
-// Bounds the reader holds a record to; Record_Out_Of_Shape asks the same.
+// The bounds the reader holds a record's numbers to. Record_Out_Of_Shape
+// reads the same tables, so the quick check and the repairs cannot drift apart.
 constexpr int kMostAttendanceDay = 31;     // [Limit: 0..31] a day of the month
 constexpr int kMostScreenResolution = 5;   // [Limit: 0..5]
 constexpr double kMostVolume = 1.0;        // [Limit: 0..1]
+constexpr double kHuge = std::numeric_limits<double>::max();
+
+struct Int_Bound {
+  const char* name;
+  int SAVE_GAME_DATA::*field;
+  int64_t min, max;
+};
+constexpr Int_Bound kIntBounds[] = {
+    {"User_Coin", &SAVE_GAME_DATA::User_Coin, 0, INT_MAX},
+    {"User_DCoin", &SAVE_GAME_DATA::User_DCoin, 0, INT_MAX},
+    {"User_Gold", &SAVE_GAME_DATA::User_Gold, 0, INT_MAX},
+    {"User_Level", &SAVE_GAME_DATA::User_Level, 0, SAVE_GAME_DATA::kMostLevel},
+    {"User_Grenade", &SAVE_GAME_DATA::User_Grenade, 0, INT_MAX},
+    {"User_Recovery", &SAVE_GAME_DATA::User_Recovery, 0, INT_MAX},
+    {"User_HP", &SAVE_GAME_DATA::User_HP, 0, SAVE_GAME_DATA::kHpMax},
+    {"Defense_HP", &SAVE_GAME_DATA::Defense_HP, 0, SAVE_GAME_DATA::kHpMax},
+    {"Car_HP", &SAVE_GAME_DATA::Car_HP, 0, data::GameConst::Defense_Car_MAX_HP},
+    {"User_Defense_Slot", &SAVE_GAME_DATA::User_Defense_Slot, INT_MIN, INT_MAX},
+    {"Attendance_Day", &SAVE_GAME_DATA::Attendance_Day, 0, kMostAttendanceDay},
+    {"AD_Shop_Count", &SAVE_GAME_DATA::AD_Shop_Count, 0, INT_MAX},
+    {"AD_Health_Count", &SAVE_GAME_DATA::AD_Health_Count, 0, INT_MAX},
+    {"AD_Defense_Health_Count", &SAVE_GAME_DATA::AD_Defense_Health_Count, 0, INT_MAX},
+    {"Screen_Resolution", &SAVE_GAME_DATA::Screen_Resolution, 0, kMostScreenResolution},
+    {"Bonus_Count", &SAVE_GAME_DATA::Bonus_Count, 0, INT_MAX},
+    {"Tutorial_Index", &SAVE_GAME_DATA::Tutorial_Index, 0, INT_MAX},
+};
+
+struct Real_Bound {
+  const char* name;
+  float SAVE_GAME_DATA::*field;
+  double min, max;
+};
+constexpr Real_Bound kRealBounds[] = {
+    {"User_Exp", &SAVE_GAME_DATA::User_Exp, 0.0, kHuge},
+    {"Sound_SE_Volume", &SAVE_GAME_DATA::Sound_SE_Volume, 0.0, kMostVolume},
+    {"Sound_BG_Volume", &SAVE_GAME_DATA::Sound_BG_Volume, 0.0, kMostVolume},
+    {"Player_Rotation_Speed", &SAVE_GAME_DATA::Player_Rotation_Speed, 0.0, kHuge},
+};
 
 class Reader {
  public:
@@ -617,15 +656,8 @@ std::optional<SAVE_GAME_DATA> From_Json(const engine::Json& doc, std::string* er
   Reader r(repairs);
   SAVE_GAME_DATA out;
   const std::string root;
-  constexpr int kMaxCarHp = data::GameConst::Defense_Car_MAX_HP;
   auto boolean = [&](const char* name, bool& field) {
     with_member(r, doc, root, name, [&](const Json& v, const std::string& p) { r.read(v, p, field); });
-  };
-  auto integer = [&](const char* name, int& field, int64_t min = INT_MIN, int64_t max = INT_MAX) {
-    with_member(r, doc, root, name, [&](const Json& v, const std::string& p) { r.read(v, p, field, min, max); });
-  };
-  auto real = [&](const char* name, float& field, double min, double max) {
-    with_member(r, doc, root, name, [&](const Json& v, const std::string& p) { r.read(v, p, field, min, max); });
   };
   auto date = [&](const char* name, std::optional<DateTime>& field) {
     with_member(r, doc, root, name, [&](const Json& v, const std::string& p) { r.read(v, p, field); });
@@ -641,40 +673,28 @@ std::optional<SAVE_GAME_DATA> From_Json(const engine::Json& doc, std::string* er
       r.read_array(v, p, field, [&](const Json& e, const std::string& ep, int& x) { r.read(e, ep, x); });
     });
   };
-  constexpr double kHuge = std::numeric_limits<double>::max();
 
   boolean("Intro", out.Intro);
-  integer("User_Coin", out.User_Coin, 0);
-  integer("User_DCoin", out.User_DCoin, 0);
-  integer("User_Gold", out.User_Gold, 0);
-  integer("User_Level", out.User_Level, 0, SAVE_GAME_DATA::kMostLevel);
-  real("User_Exp", out.User_Exp, 0.0, kHuge);
-  integer("User_Grenade", out.User_Grenade, 0);
-  integer("User_Recovery", out.User_Recovery, 0);
-  integer("User_HP", out.User_HP, 0, SAVE_GAME_DATA::kHpMax);
-  integer("Defense_HP", out.Defense_HP, 0, SAVE_GAME_DATA::kHpMax);
-  integer("Car_HP", out.Car_HP, 0, kMaxCarHp);
+  for (const Int_Bound& b : kIntBounds) {
+    with_member(r, doc, root, b.name,
+                [&](const Json& v, const std::string& p) { r.read(v, p, out.*b.field, b.min, b.max); });
+  }
+  for (const Real_Bound& b : kRealBounds) {
+    with_member(r, doc, root, b.name,
+                [&](const Json& v, const std::string& p) { r.read(v, p, out.*b.field, b.min, b.max); });
+  }
   date("HP_Recover_Time", out.HP_Recover_Time);
   date("Defense_HP_Recover_Time", out.Defense_HP_Recover_Time);
   date("Last_Game_Time", out.Last_Game_Time);
   enumeration("Last_Stage_Difficulty", out.Last_Stage_Difficulty);
   enumeration("Last_Defense_Difficulty", out.Last_Defense_Difficulty);
   int_array("User_Weapon_Slot", out.User_Weapon_Slot);
-  integer("User_Defense_Slot", out.User_Defense_Slot);
   int_array("Car_Weapon_Slot", out.Car_Weapon_Slot);
   with_member(r, doc, root, "Attendance_State", [&](const Json& v, const std::string& p) {
     r.read_array(v, p, out.Attendance_State,
                  [&](const Json& e, const std::string& ep, ATTENDANCE_STATE& a) { r.read_enum(e, ep, a); });
   });
-  integer("Attendance_Day", out.Attendance_Day, 0, kMostAttendanceDay);
-  integer("AD_Shop_Count", out.AD_Shop_Count, 0);
-  integer("AD_Health_Count", out.AD_Health_Count, 0);
-  integer("AD_Defense_Health_Count", out.AD_Defense_Health_Count, 0);
   boolean("AD_Package", out.AD_Package);
-  real("Sound_SE_Volume", out.Sound_SE_Volume, 0.0, kMostVolume);
-  real("Sound_BG_Volume", out.Sound_BG_Volume, 0.0, kMostVolume);
-  real("Player_Rotation_Speed", out.Player_Rotation_Speed, 0.0, kHuge);
-  integer("Screen_Resolution", out.Screen_Resolution, 0, kMostScreenResolution);
   boolean("Push_Event", out.Push_Event);
   enumeration("Language_Index", out.Language_Index);
   text("User_ID", out.User_ID);
@@ -687,8 +707,6 @@ std::optional<SAVE_GAME_DATA> From_Json(const engine::Json& doc, std::string* er
   boolean("Vibration", out.Vibration);
   boolean("New_Bonus_Stage", out.New_Bonus_Stage);
   boolean("New_Defense_Mode", out.New_Defense_Mode);
-  integer("Bonus_Count", out.Bonus_Count, 0);
-  integer("Tutorial_Index", out.Tutorial_Index, 0);
   boolean("Update_Check", out.Update_Check);
 
   auto int_map = [&](const char* name, auto& field, auto read_value) {
@@ -709,28 +727,17 @@ std::optional<SAVE_GAME_DATA> From_Json(const engine::Json& doc, std::string* er
 }
 
 bool Record_Out_Of_Shape(const SAVE_GAME_DATA& r) {
-  constexpr int kMaxCarHp = data::GameConst::Defense_Car_MAX_HP;
   auto outside = [](int64_t v, int64_t min, int64_t max = INT_MAX) { return v < min || v > max; };
-  auto bad_float = [](float v, double min, double max = std::numeric_limits<double>::max()) {
-    return !std::isfinite(v) || v < min || v > max;
-  };
+  for (const Int_Bound& b : kIntBounds) {
+    if (outside(r.*b.field, b.min, b.max)) return true;
+  }
+  for (const Real_Bound& b : kRealBounds) {
+    const float v = r.*b.field;
+    if (!std::isfinite(v) || v < b.min || v > b.max) return true;
+  }
   // A date the text form cannot carry (outside years 1..9999) reads back as the default.
   auto bad_date = [](const std::optional<DateTime>& t) { return t && Parse_DateTime(Format_DateTime(*t)) != *t; };
   auto bad_enum = [](auto v) { return name_of(v).empty(); };
-  if (outside(r.User_Coin, 0) || outside(r.User_DCoin, 0) || outside(r.User_Gold, 0) ||
-      outside(r.User_Level, 0, SAVE_GAME_DATA::kMostLevel) || outside(r.User_Grenade, 0) ||
-      outside(r.User_Recovery, 0) || outside(r.User_HP, 0, SAVE_GAME_DATA::kHpMax) ||
-      outside(r.Defense_HP, 0, SAVE_GAME_DATA::kHpMax) || outside(r.Car_HP, 0, kMaxCarHp) ||
-      outside(r.Attendance_Day, 0, kMostAttendanceDay) || outside(r.AD_Shop_Count, 0) ||
-      outside(r.AD_Health_Count, 0) || outside(r.AD_Defense_Health_Count, 0) ||
-      outside(r.Screen_Resolution, 0, kMostScreenResolution) || outside(r.Bonus_Count, 0) ||
-      outside(r.Tutorial_Index, 0)) {
-    return true;
-  }
-  if (bad_float(r.User_Exp, 0.0) || bad_float(r.Sound_SE_Volume, 0.0, kMostVolume) ||
-      bad_float(r.Sound_BG_Volume, 0.0, kMostVolume) || bad_float(r.Player_Rotation_Speed, 0.0)) {
-    return true;
-  }
   if (bad_date(r.HP_Recover_Time) || bad_date(r.Defense_HP_Recover_Time) || bad_date(r.Last_Game_Time)) return true;
   if (bad_enum(r.Last_Stage_Difficulty) || bad_enum(r.Last_Defense_Difficulty) || bad_enum(r.Language_Index) ||
       bad_enum(r.Blood_Type) || bad_enum(r.FPS)) {
