@@ -307,8 +307,10 @@ def flame_button():
         "children": [
             {"name": "Icon", "components": [rect([0.5, 0.5], [0, -4], [64, 64]),
                                             image([1, 1, 1, 1], sprite="8_UI_Img_Prefab/Game_UI/icon_bullet_flame")]},
+            # The cool-down shade takes the button's own picture, so it keeps the button's round corners.
             {"name": "Flame_Gauge_Img", "components": [{"type": "Rect", "stretch": True},
-                                                       image([0, 0, 0, 0.55], fill="vertical")]},
+                                                       image([0, 0, 0, 0.55], sprite="8_UI_Img_Prefab/UI/Button_Orange",
+                                                             fill="vertical")]},
         ]}
 
 
