@@ -100,11 +100,16 @@ constexpr int kMostScreenResolution = 5;   // [Limit: 0..5]
 constexpr double kMostVolume = 1.0;        // [Limit: 0..1]
 constexpr double kHuge = std::numeric_limits<double>::max();
 
-struct Int_Bound {
+// A number field of the record, by its stored name, and the range it is held to.
+template <typename Field, typename Limit>
+struct Bound {
   const char* name;
-  int SAVE_GAME_DATA::*field;
-  int64_t min, max;
+  Field SAVE_GAME_DATA::*field;
+  Limit min, max;
 };
+using Int_Bound = Bound<int, int64_t>;
+using Real_Bound = Bound<float, double>;
+
 constexpr Int_Bound kIntBounds[] = {
     {"User_Coin", &SAVE_GAME_DATA::User_Coin, 0, INT_MAX},
     {"User_DCoin", &SAVE_GAME_DATA::User_DCoin, 0, INT_MAX},
@@ -125,11 +130,6 @@ constexpr Int_Bound kIntBounds[] = {
     {"Tutorial_Index", &SAVE_GAME_DATA::Tutorial_Index, 0, INT_MAX},
 };
 
-struct Real_Bound {
-  const char* name;
-  float SAVE_GAME_DATA::*field;
-  double min, max;
-};
 constexpr Real_Bound kRealBounds[] = {
     {"User_Exp", &SAVE_GAME_DATA::User_Exp, 0.0, kHuge},
     {"Sound_SE_Volume", &SAVE_GAME_DATA::Sound_SE_Volume, 0.0, kMostVolume},
