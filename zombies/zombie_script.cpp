@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "combat/player_types.h"
 #include "core/link_script.h"
@@ -972,6 +975,26 @@ ZOMBIE_STAGE_Link* ZOMBIE_Script::Link() {
 ZOMBIE_Calls* Find_Zombie(engine::GameObject* object) {
   for (engine::GameObject* o = object; o; o = o->parent()) {
     if (auto* z = o->get_component<ZOMBIE_Script>()) return z;
+  }
+  return nullptr;
+}
+
+ZOMBIE_Calls* As_Zombie(engine::Component& component) {
+  // Whether a class is a zombie never changes, so only zombie classes pay
+  // for the cast; the few dozen component classes of a stage fit a short list.
+  thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+  const std::type_info* type = &typeid(component);
+  auto it = std::find_if(known.begin(), known.end(), [type](const auto& k) { return k.first == type; });
+  if (it == known.end()) {
+    known.emplace_back(type, dynamic_cast<ZOMBIE_Calls*>(&component) != nullptr);
+    it = known.end() - 1;
+  }
+  return it->second ? dynamic_cast<ZOMBIE_Calls*>(&component) : nullptr;
+}
+
+ZOMBIE_Calls* Zombie_On(const engine::GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (ZOMBIE_Calls* z = As_Zombie(*c)) return z;
   }
   return nullptr;
 }
