@@ -14,8 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <typeinfo>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 #include "combat/player_types.h"
 #include "core/link_script.h"
@@ -980,15 +979,14 @@ ZOMBIE_Calls* Find_Zombie(engine::GameObject* object) {
 }
 
 ZOMBIE_Calls* As_Zombie(engine::Component& component) {
-  // Whether a class is a zombie never changes, so only zombie classes pay
-  // for the cast; the few dozen component classes of a stage fit a short list.
-  thread_local std::vector<std::pair<const std::type_info*, bool>> known;
   const std::type_info* type = &typeid(component);
-  auto it = std::find_if(known.begin(), known.end(), [type](const auto& k) { return k.first == type; });
-  if (it == known.end()) {
-    known.emplace_back(type, dynamic_cast<ZOMBIE_Calls*>(&component) != nullptr);
-    it = known.end() - 1;
-  }
+  // The stage's own zombies: their exact class makes the cast a fixed step.
+  if (type == &typeid(ZOMBIE_Script)) return static_cast<ZOMBIE_Script*>(&component);
+  // Any other class: whether it is a zombie never changes, so only zombie
+  // classes pay for the cross-cast.
+  thread_local std::unordered_map<const std::type_info*, bool> known;
+  auto it = known.find(type);
+  if (it == known.end()) it = known.emplace(type, dynamic_cast<ZOMBIE_Calls*>(&component) != nullptr).first;
   return it->second ? dynamic_cast<ZOMBIE_Calls*>(&component) : nullptr;
 }
 

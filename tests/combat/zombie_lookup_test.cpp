@@ -8,6 +8,7 @@
 
 #include "engine/world.h"
 #include "tests/combat/stage_fixture.h"
+#include "zombies/zombie_script.h"
 #include "zombies/zombie_types.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct Padding {
 };
 class ShiftedZombie : public Padding, public FakeZombie {};
 
-enum class Kind { plain, other, fake, shifted };
+enum class Kind { plain, other, fake, shifted, script };
 
 engine::Component& Add(engine::GameObject& o, Kind k) {
   switch (k) {
@@ -35,6 +36,7 @@ engine::Component& Add(engine::GameObject& o, Kind k) {
     case Kind::other: return o.add_component<OtherPlain>();
     case Kind::fake: return o.add_component<FakeZombie>();
     case Kind::shifted: return o.add_component<ShiftedZombie>();
+    case Kind::script: return o.add_component<zombies::ZOMBIE_Script>();
   }
   return o.add_component<Plain>();
 }
@@ -54,6 +56,9 @@ TEST(ZombieLookup, TheFirstZombieComponentComesBackAsTheCastGivesIt) {
       {{Kind::shifted, Kind::fake}, 0},
       {{Kind::fake, Kind::shifted}, 0},
       {{Kind::plain, Kind::shifted, Kind::other, Kind::fake}, 1},
+      {{Kind::script}, 0},
+      {{Kind::other, Kind::script, Kind::fake}, 1},
+      {{Kind::plain, Kind::fake, Kind::script}, 1},
   };
   // Twice over, so the second round is answered from what the first learned.
   for (int round = 0; round < 2; ++round) {
