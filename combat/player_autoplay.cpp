@@ -35,10 +35,8 @@ float Wrap_360(float v) {
 
 zombies::ZOMBIE_Calls* Living_Zombie(engine::GameObject* root) {
   if (!root || !root->active_self() || root->destroyed()) return nullptr;
-  for (const auto& c : root->components()) {
-    if (auto* z = dynamic_cast<zombies::ZOMBIE_Calls*>(c.get())) return z->Zombie_HP_NOW_Return() > 0 ? z : nullptr;
-  }
-  return nullptr;
+  zombies::ZOMBIE_Calls* z = zombies::Zombie_On(*root);
+  return z && z->Zombie_HP_NOW_Return() > 0 ? z : nullptr;
 }
 
 // How near a zombie counts when choosing what to shoot.
@@ -99,9 +97,9 @@ glm::vec3 Aim_Point(engine::GameObject& root) {
   return root.world_position() + glm::vec3(0.0f, 1.3f, 0.0f);
 }
 
-// The middle of a zombie's biggest hit shape (its body): where a person aims
-// at a boss too far away for the head.
-void Find_Body(engine::GameObject& o, glm::vec3& centre, float& best_size) {
+// A zombie's biggest hit shape (its body), whose middle is where a person
+// aims at a boss too far away for the head.
+void Find_Body(engine::GameObject& o, engine::GameObject*& best, float& best_size) {
   for (engine::GameObject* child : o.children()) {
     if (!child->active_self()) continue;
     if (auto* col = child->get_component<engine::Collider>(); col && !col->is_trigger) {
@@ -114,18 +112,21 @@ void Find_Body(engine::GameObject& o, glm::vec3& centre, float& best_size) {
       }
       if (size > best_size) {
         best_size = size;
-        centre = Part_Centre(*child);
+        best = child;
       }
     }
-    Find_Body(*child, centre, best_size);
+    Find_Body(*child, best, best_size);
   }
 }
 
 // False when the zombie has no body shape.
 bool Body_Centre(engine::GameObject& root, glm::vec3& centre) {
   float size = 0.0f;
-  Find_Body(root, centre, size);
-  return size > 0.0f;
+  engine::GameObject* body = nullptr;
+  Find_Body(root, body, size);
+  if (!body) return false;
+  centre = Part_Centre(*body);
+  return true;
 }
 
 }  // namespace

@@ -64,10 +64,7 @@ zombies::ZOMBIE_Calls* Zombie_On_Root(engine::GameObject* object) {
   if (!object) return nullptr;
   engine::GameObject* root = object;
   while (root->parent()) root = root->parent();
-  for (const auto& c : root->components()) {
-    if (auto* z = dynamic_cast<zombies::ZOMBIE_Calls*>(c.get())) return z;
-  }
-  return nullptr;
+  return zombies::Zombie_On(*root);
 }
 
 template <typename T>

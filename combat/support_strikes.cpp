@@ -19,6 +19,7 @@
 #include "engine/routines.h"
 #include "engine/world.h"
 #include "save/user_save_data_script.h"
+#include "zombies/zombie_types.h"
 
 namespace combat {
 
@@ -53,9 +54,7 @@ void Resolve_Names(engine::GameObject& root, const std::vector<std::string>& nam
 // The zombie whose object or parent chain holds the collider.
 zombies::ZOMBIE_Calls* Zombie_Of(engine::Collider& c) {
   for (engine::GameObject* o = &c.object(); o; o = o->parent()) {
-    for (const auto& comp : o->components()) {
-      if (auto* z = dynamic_cast<zombies::ZOMBIE_Calls*>(comp.get())) return z;
-    }
+    if (zombies::ZOMBIE_Calls* z = zombies::Zombie_On(*o)) return z;
   }
   return nullptr;
 }

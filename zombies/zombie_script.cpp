@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "combat/player_types.h"
 #include "core/link_script.h"
@@ -972,6 +974,25 @@ ZOMBIE_STAGE_Link* ZOMBIE_Script::Link() {
 ZOMBIE_Calls* Find_Zombie(engine::GameObject* object) {
   for (engine::GameObject* o = object; o; o = o->parent()) {
     if (auto* z = o->get_component<ZOMBIE_Script>()) return z;
+  }
+  return nullptr;
+}
+
+ZOMBIE_Calls* As_Zombie(engine::Component& component) {
+  const std::type_info* type = &typeid(component);
+  // The stage's own zombies: their exact class makes the cast a fixed step.
+  if (type == &typeid(ZOMBIE_Script)) return static_cast<ZOMBIE_Script*>(&component);
+  // Any other class: whether it is a zombie never changes, so only zombie
+  // classes pay for the cross-cast.
+  thread_local std::unordered_map<const std::type_info*, bool> known;
+  auto it = known.find(type);
+  if (it == known.end()) it = known.emplace(type, dynamic_cast<ZOMBIE_Calls*>(&component) != nullptr).first;
+  return it->second ? dynamic_cast<ZOMBIE_Calls*>(&component) : nullptr;
+}
+
+ZOMBIE_Calls* Zombie_On(const engine::GameObject& object) {
+  for (const auto& c : object.components()) {
+    if (ZOMBIE_Calls* z = As_Zombie(*c)) return z;
   }
   return nullptr;
 }

@@ -247,6 +247,13 @@ class ZOMBIE_Calls {
 // The zombie owning `object` (a struck collider's object or any object under
 // the zombie's root), or nullptr.
 ZOMBIE_Calls* Find_Zombie(engine::GameObject* object);
+// `component` as a zombie (any class with ZOMBIE_Calls), or nullptr. The
+// answer for each class is learned once: the stage's scans look at every
+// root's components each frame, and a cross-cast that fails walks the whole
+// class tree.
+ZOMBIE_Calls* As_Zombie(engine::Component& component);
+// The first of `object`'s own components that is a zombie, or nullptr.
+ZOMBIE_Calls* Zombie_On(const engine::GameObject& object);
 
 // Adds ZOMBIE_Script, the point sets and the projectiles to the component
 // registry. Safe to call more than once.
