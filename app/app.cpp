@@ -219,7 +219,12 @@ int Runner::run() {
     }
   }
 
+  // Opening a window is mostly the display and GL driver starting up on this
+  // thread; another core meanwhile reads what the start needs.
+  std::thread preparing;
+  if (!options_.headless) preparing = std::thread([this] { game_hooks().prepare(options_); });
   frontend_ = options_.headless ? make_headless_frontend(options_) : make_window_frontend(options_);
+  if (preparing.joinable()) preparing.join();
   if (!frontend_) {
     std::fprintf(stderr,
                  "holdout: no display to open a window on; run headless instead: "

@@ -29,6 +29,7 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "engine/render_components.h"
+#include "engine/resources.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
@@ -120,6 +121,14 @@ std::optional<std::string> stage_scene(core::Link_Script& hub, const StageChoice
 GameHooks& game_hooks() {
   static GameHooks hooks;
   return hooks;
+}
+
+void GameHooks::prepare(const Options& o) {
+  data::DataTables::instance();
+  core::Localize::instance();
+  // A stage's scene is chosen from the record, which start() reads.
+  const std::string scene = !o.scene.empty() ? o.scene : o.stage ? std::string() : std::string(kFirstScene);
+  if (!scene.empty() && engine::Resources::instance().exists("scenes/" + scene, ".json")) engine::SceneManager::prepare(scene);
 }
 
 bool GameHooks::start(GameContext& context) {

@@ -24,6 +24,11 @@ struct GameContext {
 
 class GameHooks {
  public:
+  // Loads what the start will read (the tables, the texts, the first
+  // scene's templates and animations) into their caches. It runs on another
+  // thread while the window opens and touches nothing else; start() comes
+  // after it.
+  void prepare(const Options& options);
   // Loads the first scene and starts the game's services. False: cannot run.
   bool start(GameContext& context);
   void after_step(GameContext& context);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/figure.h"
 #include "engine/log.h"
@@ -233,6 +234,7 @@ std::unordered_map<std::string, ControllerHandle>& controller_cache() {
   static std::unordered_map<std::string, ControllerHandle> cache;
   return cache;
 }
+std::mutex g_controller_cache_mutex;  // a start may load controllers ahead on another thread
 
 ControllerHandle load_controller_depth(std::string_view path, int depth) {
   std::string key(path);
@@ -261,9 +263,19 @@ ControllerHandle load_controller_depth(std::string_view path, int depth) {
 }
 }  // namespace
 
-ControllerHandle load_animator_controller(std::string_view path) { return load_controller_depth(path, 0); }
+ControllerHandle load_animator_controller(std::string_view path) {
+  std::lock_guard lock(g_controller_cache_mutex);
+  return load_controller_depth(path, 0);
+}
 
-void clear_animation_cache() { controller_cache().clear(); }
+void prepare_animator(const Json& fields) {
+  if (auto it = fields.find("controller"); it != fields.end() && it->is_string()) load_animator_controller(it->get<std::string>());
+}
+
+void clear_animation_cache() {
+  std::lock_guard lock(g_controller_cache_mutex);
+  controller_cache().clear();
+}
 
 std::vector<std::string> missing_animation_states(const AnimatorController* controller,
                                                   const std::vector<std::string>& required) {

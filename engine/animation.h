@@ -119,6 +119,9 @@ ControllerHandle parse_animator_controller(const Json& json, std::string_view pa
 // Loads and caches a controller by resource path ("Animation/Zombie").
 // Empty handle and one log line when it is missing or not JSON.
 ControllerHandle load_animator_controller(std::string_view path);
+// Loads what an Animator with these fields loads (its controller) ahead of
+// building it; any thread may call it.
+void prepare_animator(const Json& fields);
 void clear_animation_cache();
 
 // The names in `required` that `controller` has no state for, in order.

@@ -17,6 +17,9 @@ namespace {
 constexpr int kMusicMixerChannels = Audio::kMusicChannels * 2;
 constexpr int kSampleRate = 44100;
 
+// SDL's audio driver started but no device opened on it (see SdlAudio::open).
+bool failed_driver_up = false;
+
 int fade_ms(float seconds) { return seconds > 0.0f ? static_cast<int>(std::lround(seconds * 1000.0f)) : 0; }
 
 class SdlAudio final : public Audio {
@@ -34,6 +37,11 @@ class SdlAudio final : public Audio {
   }
 
   bool open() {
+    // A fresh attempt chooses its driver anew (SDL_AUDIODRIVER may have changed).
+    if (failed_driver_up) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      failed_driver_up = false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log::warn("no sound device ({}); the game runs silent", SDL_GetError());
       return false;
@@ -42,7 +50,11 @@ class SdlAudio final : public Audio {
     if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
       log::warn("sound device cannot be opened ({}); the game runs silent", Mix_GetError());
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      // The driver stays up: quitting it waits for its device watcher's next
+      // wake-up (ALSA's sleeps 0.1 s), time the start of a game on a machine
+      // without sound would spend waiting. The next attempt or the end of the
+      // process takes it down.
+      failed_driver_up = true;
       return false;
     }
     Mix_AllocateChannels(kMusicMixerChannels + kEffectVoices);

@@ -86,6 +86,7 @@ bool Resources::exists(std::string_view path, std::string_view extension) const 
 
 TemplateHandle Resources::load_template(std::string_view path) {
   std::string key(path);
+  std::lock_guard lock(mutex_);
   if (auto it = templates_.find(key); it != templates_.end()) return it->second;
   TemplateHandle handle;
   if (!safe_resource_path(path)) {
@@ -106,6 +107,7 @@ TemplateHandle Resources::load_template(std::string_view path) {
 
 std::optional<std::string> Resources::load_text(std::string_view path) {
   std::string key(path);
+  std::lock_guard lock(mutex_);
   if (auto it = texts_.find(key); it != texts_.end()) return it->second;
   std::optional<std::string> text;
   if (safe_resource_path(path)) {
@@ -176,7 +178,23 @@ GameObject* Resources::instantiate(World& world, const TemplateHandle& tmpl, Gam
   return build(world, tmpl->tree, parent);
 }
 
+void Resources::prepare(const Json& node, const std::function<void(const std::string&, const Json&)>& visit) {
+  if (!node.is_object()) return;
+  if (auto it = node.find("template"); it != node.end() && it->is_string()) {
+    if (TemplateHandle t = load_template(it->get<std::string>())) prepare(t->tree, visit);
+  }
+  if (auto it = node.find("components"); it != node.end() && it->is_array()) {
+    for (const auto& c : *it) {
+      if (auto type = c.find("type"); c.is_object() && type != c.end() && type->is_string()) visit(type->get<std::string>(), c);
+    }
+  }
+  if (auto it = node.find("children"); it != node.end() && it->is_array()) {
+    for (const auto& child : *it) prepare(child, visit);
+  }
+}
+
 void Resources::clear_cache() {
+  std::lock_guard lock(mutex_);
   templates_.clear();
   texts_.clear();
   reported_missing_.clear();

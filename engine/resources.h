@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,9 +81,15 @@ class Resources {
   // share the format, see objects_from_json in resources.cpp).
   GameObject* build(World& world, const Json& node, GameObject* parent);
 
+  // Loads the templates an object tree names, as build would, and hands each
+  // component's fields to `visit` (its type name, its fields) to load what
+  // that component would: a build's file work done ahead, without objects.
+  // The caches are locked, so another thread may do it while the game starts.
+  void prepare(const Json& node, const std::function<void(const std::string& type, const Json& fields)>& visit);
   void clear_cache();
 
  private:
+  std::mutex mutex_;  // the caches below
   std::unordered_map<std::string, TemplateHandle> templates_;
   std::unordered_map<std::string, std::optional<std::string>> texts_;
   std::unordered_set<std::string> reported_missing_;

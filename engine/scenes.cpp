@@ -1,5 +1,6 @@
 #include "engine/scenes.h"
 
+#include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -16,6 +17,24 @@ void collect_templates(const Json& node, std::vector<std::string>& out) {
   if (auto it = node.find("children"); it != node.end() && it->is_array()) {
     for (const auto& c : *it) collect_templates(c, out);
   }
+}
+
+bool read_scene(const std::string& name, Json& out) {
+  if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+    log::error("scene name '{}' is not a plain name", name);
+    return false;
+  }
+  auto text = assets::read_text("scenes/" + name, ".json");
+  if (!text) {
+    log::error("scene '{}' not found", name);
+    return false;
+  }
+  out = Json::parse(*text, nullptr, false);
+  if (out.is_discarded() || !out.is_object()) {
+    log::error("scene '{}' is not a JSON object", name);
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -35,20 +54,16 @@ bool SceneManager::exists(const std::string& name) const {
   return Resources::instance().exists("scenes/" + name, ".json");
 }
 
-bool SceneManager::read(const std::string& name, Json& out) const {
-  if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-    log::error("scene name '{}' is not a plain name", name);
-    return false;
-  }
-  auto text = assets::read_text("scenes/" + name, ".json");
-  if (!text) {
-    log::error("scene '{}' not found", name);
-    return false;
-  }
-  out = Json::parse(*text, nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
-    log::error("scene '{}' is not a JSON object", name);
-    return false;
+bool SceneManager::read(const std::string& name, Json& out) const { return read_scene(name, out); }
+
+bool SceneManager::prepare(const std::string& name) {
+  Json data;
+  if (!read_scene(name, data)) return false;
+  auto visit = [](const std::string& type, const Json& fields) {
+    if (type == "Animator") prepare_animator(fields);
+  };
+  if (auto it = data.find("objects"); it != data.end() && it->is_array()) {
+    for (const auto& node : *it) Resources::instance().prepare(node, visit);
   }
   return true;
 }

@@ -35,6 +35,10 @@ class SceneManager {
   static SceneManager* current();
 
   bool exists(const std::string& name) const;
+  // Reads the scene and loads what building it would load (its templates,
+  // its animators' controllers) into their caches, without making objects.
+  // Safe on another thread while the game starts; false when it cannot be read.
+  static bool prepare(const std::string& name);
   // Immediate change. False (and the current scene kept) when the scene
   // cannot be read.
   bool load(const std::string& name);

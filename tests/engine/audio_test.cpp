@@ -282,4 +282,23 @@ TEST(DeviceAudio, DecodesPlaysAndPausesOnTheDummyDriver) {
   engine::assets::set_root(saved_root);
 }
 
+// SDL's disk driver starts but cannot open a device writing into a folder
+// that does not exist: a machine whose driver works but whose sound card
+// does not. The driver is left up after that failure; the next attempt must
+// still choose its own driver and open.
+TEST(DeviceAudio, AFailedOpenLeavesTheNextAttemptItsOwnDriver) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/no/such/folder/holdout_audio.raw", 1);
+  auto failed = engine::make_device_audio();
+  ASSERT_NE(failed, nullptr);
+  EXPECT_NE(dynamic_cast<engine::NullAudio*>(failed.get()), nullptr) << "the disk device cannot open";
+  // The disk file still cannot be written: only the dummy driver opens now.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = engine::make_device_audio();
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(dynamic_cast<engine::NullAudio*>(device.get()), nullptr) << "the dummy driver opens after the failure";
+}
+
 }  // namespace
