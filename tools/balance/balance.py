@@ -43,7 +43,9 @@ BALANCE = {
         (4, "GAS", "Bloater", 18, 2, 0.9, 100, 0, 2.0, 2.5, 0),
         (5, "SHOOT", "Spitter", 12, 1, 1.0, 0, 0, 14.0, 4.0, 1001),
         (6, "SCREAMER", "Screamer", 16, 1, 1.2, 0, 0, 12.0, 6.0, 0),
-        (7, "BAT", "Bat", 4, 1, 4.0, 1, 1, 1.2, 1.6, 0),
+        # A bat strikes from 2.6 m, not 1.2: close enough to reach the face in its dive, far
+        # enough that the player sees a bat and not a wall of wing.
+        (7, "BAT", "Bat", 4, 1, 4.0, 1, 1, 2.6, 1.6, 0),
         (8, "DOG", "Hound", 9, 1, 4.6, 1, 1, 1.4, 1.4, 0),
         (9, "RUSH", "Charger", 26, 2, 5.5, 0, 0, 2.0, 3.0, 0),
         (10, "HEAVY", "Brute", 45, 2, 0.8, 100, 0, 2.0, 3.0, 0),
