@@ -108,11 +108,15 @@ BALANCE = {
     # Saiga Storm at level 10).
     "boss_base_hits": 300,
     "boss_growth": 1.03,
-    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.55, 2, 1.0, 5.0)},
-    # (the flying Broodmother is hard to hit from the ground: a little over half the Butcher's hits)
+    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.55, 1, 1.0, 5.0)},
+    # (the flying Broodmother is hard to hit from the ground: a little over half the Butcher's hits;
+    # her spit costs one hit point, not two: she fires far more often than the Butcher strikes, and
+    # at two a shot even the HARD top gear lost HARD 4-7 on two seeds of three)
     "boss_chapter_kind": ["BOSS_1", "BOSS_2", "BOSS_1", "BOSS_2", "BOSS_1"],
-    # Escorts every this many s per HP band on EASY 1-7 (a boss fight is a fight, not a flood), shortened:
-    "boss_escort_times": [8.0, 6.5, 5.2, 4.2, 3.3],
+    # Escorts every this many s per HP band on EASY 1-7 (a boss fight is a fight, not a flood), shortened
+    # below. From NORMAL on an escort takes many hits, so a denser stream buried the player before the
+    # boss fell (NORMAL 1-7 with the AK-74 at level 8 was lost on 7 seeds of 9 at 8.0 .. 3.3 s):
+    "boss_escort_times": [12.0, 9.75, 7.8, 6.3, 5.0],
     "boss_escort_shrink_per_chapter": 0.05,     # 5% a chapter
     "boss_escort_shrink_per_difficulty": 0.08,  # and 8% a difficulty
 
