@@ -60,10 +60,16 @@ BALANCE = {
     # before: 1 the runner, 2 the bloater and the hound, 3 the spitter, 4 the
     # bat and the brute, 5 the gunner. The screamer (EASY 1-2) and the charger
     # (EASY 1-6) are met in chapter 1 through their own rows below.
+    # Tiers 2 and 3 send a quarter of their zombies over the walls and ledges
+    # beside the post (JUMP, CLIMB): they turn up close, where the player has
+    # not been aiming, so the ordinary stages of EASY chapters 2 and 3 cost
+    # hearts and not only their bosses.
     "rosters": {
         1: [(1, "NORMAL"), (1, "NORMAL"), (2, "NORMAL"), (1, "PATH"), (3, "PATH")],
-        2: [(1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (1, "JUMP"), (4, "NORMAL"), (8, "NORMAL")],
-        3: [(1, "NORMAL"), (2, "CLIMB"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (8, "NORMAL")],
+        2: [(1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (1, "JUMP"), (4, "NORMAL"), (8, "NORMAL"), (3, "JUMP"),
+            (1, "CLIMB")],
+        3: [(1, "NORMAL"), (2, "CLIMB"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (8, "NORMAL"), (1, "CLIMB"),
+            (3, "JUMP")],
         4: [(1, "NORMAL"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (10, "NORMAL"), (2, "JUMP"),
             (8, "NORMAL")],
         5: [(3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (8, "JUMP"), (10, "NORMAL"),
@@ -76,12 +82,17 @@ BALANCE = {
     # Stage shape. Waves per stage grow with chapter, difficulty and stage.
     "waves_base": 2,              # stage 1-1 EASY has two waves
     "wave_count_base": 6,         # zombies in the first wave of 1-1 EASY
-    "wave_count_per_chapter": 4,  # later chapters last longer and keep pressing as the gear grows
+    # Zombies added to every wave by chapter: later chapters last longer and keep pressing as the gear
+    # grows; chapter 5 adds 2 and not 4 over chapter 4, because its gear does not grow (the EASY
+    # campaign saves for the AK-74 from 4-7 on) and its brutes and gunners take long to kill.
+    "wave_count_by_chapter": [0, 4, 8, 12, 14],
     "wave_count_per_stage": 1,
     "wave_count_per_difficulty": 3,
     "wave_count_growth": 2,       # each later wave of a stage brings this many more
-    "interval_base": 2.2,         # s between spawns on 1-1 EASY
-    "interval_per_chapter": 0.34,  # denser spawns from chapter 2 on, so EASY clears there cost hearts
+    # s between spawns on stage 1 of each EASY chapter: chapter 1 stays gentle, chapter 2 is a step
+    # denser, and chapter 5 (1.05 s, not the 0.84 of an even step) is held back like its counts,
+    # so that EASY 5-6 is no longer lost three times over on one seed in three.
+    "interval_by_chapter": [2.2, 1.6, 1.35, 1.18, 1.05],
     "interval_per_difficulty": 0.25,
     "interval_min": 0.6,
     "first_zombies_base": 3,      # wanderers standing in the street at the start
