@@ -102,7 +102,10 @@ BALANCE = {
     # Screamers and chargers: (first chapter+difficulty tier they appear in).
     "screamer_from_tier": 2,
     "tutorial_screamer_after_kills": 3,  # EASY 1-2 calls its screamer after this many kills
-    "rusher_from_tier": 3,
+    # One charger a stage from tier 2 (EASY chapter 2) on, two on tier 4, three on tier 5: it
+    # crosses the street at 5.5 m/s and hits for 2, the threat that makes ordinary chapter 2
+    # stages cost hearts (with chargers only from tier 3, EASY 2-1 .. 2-6 lost none on 3 seeds).
+    "rusher_from_tier": 2,
     "screamer_call_base": 3,      # zombies a scream calls on the first tier it appears
 
     # --- bosses -------------------------------------------------------------------

@@ -263,7 +263,7 @@ def scenario_tables(t):
             # harder difficulty never meets them later than an easier one).
             rslots = 0
             if tier >= B["rusher_from_tier"]:
-                rslots = 1 if tier == 3 else (2 if tier == 4 else 3)
+                rslots = 1 if tier <= 3 else (2 if tier == 4 else 3)
             elif c == 1 and i == 6:
                 rslots = 1
             rrow = [key]
