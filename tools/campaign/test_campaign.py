@@ -36,8 +36,9 @@ def record(coins, level=1, next_state="LOCK", slots=(1000, 3000), gdpr=True, int
 
 class Policy(unittest.TestCase):
     def test_cases(self):
-        # Reload reserve: 15 magazines of the dearer slot weapon (450 with the
-        # starting pair, 600 with the second rifle in slot 1).
+        # Reload reserve before a stage the shop knows nothing of: the least, 15
+        # magazines of the dearer slot weapon (450 with the starting pair, 600
+        # with the second rifle in slot 1).
         cases = [
             ("upgrades while affordable, up to the cap", record(3500), [("upgrade", 1000, 2), ("upgrade", 1000, 3)]),
             ("an upgrade that would eat the reload coins waits", record(1400), []),
