@@ -43,7 +43,9 @@ BALANCE = {
         (4, "GAS", "Bloater", 18, 2, 0.9, 100, 0, 2.0, 2.5, 0),
         (5, "SHOOT", "Spitter", 12, 1, 1.0, 0, 0, 14.0, 4.0, 1001),
         (6, "SCREAMER", "Screamer", 16, 1, 1.2, 0, 0, 12.0, 6.0, 0),
-        (7, "BAT", "Bat", 4, 1, 4.0, 1, 1, 1.2, 1.6, 0),
+        # A bat strikes from 2.6 m, not 1.2: close enough to reach the face in its dive, far
+        # enough that the player sees a bat and not a wall of wing.
+        (7, "BAT", "Bat", 4, 1, 4.0, 1, 1, 2.6, 1.6, 0),
         (8, "DOG", "Hound", 9, 1, 4.6, 1, 1, 1.4, 1.4, 0),
         (9, "RUSH", "Charger", 26, 2, 5.5, 0, 0, 2.0, 3.0, 0),
         (10, "HEAVY", "Brute", 45, 2, 0.8, 100, 0, 2.0, 3.0, 0),
@@ -58,10 +60,16 @@ BALANCE = {
     # before: 1 the runner, 2 the bloater and the hound, 3 the spitter, 4 the
     # bat and the brute, 5 the gunner. The screamer (EASY 1-2) and the charger
     # (EASY 1-6) are met in chapter 1 through their own rows below.
+    # Tiers 2 and 3 send a quarter of their zombies over the walls and ledges
+    # beside the post (JUMP, CLIMB): they turn up close, where the player has
+    # not been aiming, so the ordinary stages of EASY chapters 2 and 3 cost
+    # hearts and not only their bosses.
     "rosters": {
         1: [(1, "NORMAL"), (1, "NORMAL"), (2, "NORMAL"), (1, "PATH"), (3, "PATH")],
-        2: [(1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (1, "JUMP"), (4, "NORMAL"), (8, "NORMAL")],
-        3: [(1, "NORMAL"), (2, "CLIMB"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (8, "NORMAL")],
+        2: [(1, "NORMAL"), (2, "NORMAL"), (3, "PATH"), (1, "JUMP"), (4, "NORMAL"), (8, "NORMAL"), (3, "JUMP"),
+            (1, "CLIMB")],
+        3: [(1, "NORMAL"), (2, "CLIMB"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (8, "NORMAL"), (1, "CLIMB"),
+            (3, "JUMP")],
         4: [(1, "NORMAL"), (3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (10, "NORMAL"), (2, "JUMP"),
             (8, "NORMAL")],
         5: [(3, "PATH"), (4, "NORMAL"), (5, "NORMAL"), (7, "NORMAL"), (8, "JUMP"), (10, "NORMAL"),
@@ -74,12 +82,17 @@ BALANCE = {
     # Stage shape. Waves per stage grow with chapter, difficulty and stage.
     "waves_base": 2,              # stage 1-1 EASY has two waves
     "wave_count_base": 6,         # zombies in the first wave of 1-1 EASY
-    "wave_count_per_chapter": 4,  # later chapters last longer and keep pressing as the gear grows
+    # Zombies added to every wave by chapter: later chapters last longer and keep pressing as the gear
+    # grows; chapter 5 adds 2 and not 4 over chapter 4, because its gear does not grow (the EASY
+    # campaign saves for the AK-74 from 4-7 on) and its brutes and gunners take long to kill.
+    "wave_count_by_chapter": [0, 4, 8, 12, 14],
     "wave_count_per_stage": 1,
     "wave_count_per_difficulty": 3,
     "wave_count_growth": 2,       # each later wave of a stage brings this many more
-    "interval_base": 2.2,         # s between spawns on 1-1 EASY
-    "interval_per_chapter": 0.34,  # denser spawns from chapter 2 on, so EASY clears there cost hearts
+    # s between spawns on stage 1 of each EASY chapter: chapter 1 stays gentle, chapter 2 is a step
+    # denser, and chapter 5 (1.05 s, not the 0.84 of an even step) is held back like its counts,
+    # so that EASY 5-6 is no longer lost three times over on one seed in three.
+    "interval_by_chapter": [2.2, 1.6, 1.35, 1.18, 1.05],
     "interval_per_difficulty": 0.25,
     "interval_min": 0.6,
     "first_zombies_base": 3,      # wanderers standing in the street at the start
@@ -89,7 +102,10 @@ BALANCE = {
     # Screamers and chargers: (first chapter+difficulty tier they appear in).
     "screamer_from_tier": 2,
     "tutorial_screamer_after_kills": 3,  # EASY 1-2 calls its screamer after this many kills
-    "rusher_from_tier": 3,
+    # One charger a stage from tier 2 (EASY chapter 2) on, two on tier 4, three on tier 5: it
+    # crosses the street at 5.5 m/s and hits for 2, the threat that makes ordinary chapter 2
+    # stages cost hearts (with chargers only from tier 3, EASY 2-1 .. 2-6 lost none on 3 seeds).
+    "rusher_from_tier": 2,
     "screamer_call_base": 3,      # zombies a scream calls on the first tier it appears
 
     # --- bosses -------------------------------------------------------------------
@@ -106,11 +122,15 @@ BALANCE = {
     # Saiga Storm at level 10).
     "boss_base_hits": 300,
     "boss_growth": 1.03,
-    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.55, 2, 1.0, 5.0)},
-    # (the flying Broodmother is hard to hit from the ground: a little over half the Butcher's hits)
+    "boss_kinds": {"BOSS_1": ("Butcher", 1.0, 2, 1.2, 4.0), "BOSS_2": ("Broodmother", 0.55, 1, 1.0, 5.0)},
+    # (the flying Broodmother is hard to hit from the ground: a little over half the Butcher's hits;
+    # her spit costs one hit point, not two: she fires far more often than the Butcher strikes, and
+    # at two a shot even the HARD top gear lost HARD 4-7 on two seeds of three)
     "boss_chapter_kind": ["BOSS_1", "BOSS_2", "BOSS_1", "BOSS_2", "BOSS_1"],
-    # Escorts every this many s per HP band on EASY 1-7 (a boss fight is a fight, not a flood), shortened:
-    "boss_escort_times": [8.0, 6.5, 5.2, 4.2, 3.3],
+    # Escorts every this many s per HP band on EASY 1-7 (a boss fight is a fight, not a flood), shortened
+    # below. From NORMAL on an escort takes many hits, so a denser stream buried the player before the
+    # boss fell (NORMAL 1-7 with the AK-74 at level 8 was lost on 7 seeds of 9 at 8.0 .. 3.3 s):
+    "boss_escort_times": [12.0, 9.75, 7.8, 6.3, 5.0],
     "boss_escort_shrink_per_chapter": 0.05,     # 5% a chapter
     "boss_escort_shrink_per_difficulty": 0.08,  # and 8% a difficulty
 

@@ -220,10 +220,10 @@ def scenario_tables(t):
             total = 0
             for w in range(5):
                 if w < waves:
-                    count = (B["wave_count_base"] + B["wave_count_per_chapter"] * (c - 1) +
+                    count = (B["wave_count_base"] + B["wave_count_by_chapter"][c - 1] +
                              B["wave_count_per_stage"] * (i - 1) + B["wave_count_per_difficulty"] * d +
                              B["wave_count_growth"] * w)
-                    interval = max(B["interval_min"], B["interval_base"] - B["interval_per_chapter"] * (c - 1) -
+                    interval = max(B["interval_min"], B["interval_by_chapter"][c - 1] -
                                    B["interval_per_difficulty"] * d - 0.03 * (i - 1) - 0.05 * w)
                     late_debut = debut_stage(tier) > 1 and i >= debut_stage(tier)
                     grp = group_id(d, c, 2 if w >= 3 else (3 if late_debut else 1))
@@ -263,7 +263,7 @@ def scenario_tables(t):
             # harder difficulty never meets them later than an easier one).
             rslots = 0
             if tier >= B["rusher_from_tier"]:
-                rslots = 1 if tier == 3 else (2 if tier == 4 else 3)
+                rslots = 1 if tier <= 3 else (2 if tier == 4 else 3)
             elif c == 1 and i == 6:
                 rslots = 1
             rrow = [key]

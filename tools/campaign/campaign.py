@@ -16,8 +16,13 @@ shop: select, buy, upgrade, equip); the runner reads the record back with
 tapped.
 
 The shopping policy (plan_visit), applied before every attempt:
-  1. Coins kept for reloads: RELOAD_MAGAZINES magazines of the dearer of the
-     two equipped weapons are never spent in the shop.
+  1. Coins kept for reloads: the magazines the next stage needs are never
+     spent in the shop. The need is the stage's zombie hit points (its
+     wanderers, waves, screamers' calls and chargers, at the stage's growth;
+     a boss's hits) over the damage of one magazine of the weapon in slot 1,
+     of which the built-in player puts ROUND_SHARE into zombies, with a
+     RESERVE_MARGIN on top, and never below RELOAD_MAGAZINES; they are priced
+     at the dearer of the two equipped weapons' magazines.
   2. The next weapon is the cheapest non-shotgun weapon priced above the one
      in slot 1. Once the shop offers it (unlocked by the stages cleared), the
      coins go to it: it is bought as soon as its price is met, together with
@@ -44,6 +49,7 @@ counted as lost for want of coins. Standard library only.
 import argparse
 import csv
 import json
+import math
 import os
 import re
 import shutil
@@ -54,9 +60,17 @@ import time
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "balance"))
 from balance import BALANCE  # noqa: E402
+from generate_tables import DIFFS, SCEN_STAGES, scen_hp_factor  # noqa: E402
 DATA = os.path.join(ROOT, "assets", "Data_CSV")
 
-RELOAD_MAGAZINES = 15
+RELOAD_MAGAZINES = 15  # the least a visit keeps for reloads, in magazines
+# The share of a magazine's damage the built-in player puts into zombies
+# (misses, kills that overshoot, early reloads and head shots together), and
+# the margin kept above the estimate. Measured over the EASY campaign on
+# seeds 1-3: chapters 2-3 shoot the most for their hit points (0.28 of a
+# magazine's damage lands), chapter 5 the least (0.5).
+ROUND_SHARE = 0.3
+RESERVE_MARGIN = 1.1
 # The shop lists every Scenario weapon but the last rows of the table (the
 # door gun and the prototype are never sold).
 UNSOLD_SCENARIO_ROWS = 2
@@ -77,14 +91,20 @@ def _rows(name):
 class Catalog:
     """What the weapon shop sells, read from the game's own tables."""
 
-    def __init__(self, weapons, upgrades, power=None):
+    def __init__(self, weapons, upgrades, power=None, rounds=None, stage_hp=None, boss_hits=None):
         # weapons: [(index, type, coin price, magazine price)] in shop order
         # upgrades: {(index, level): coin price of the step to level + 1}
         # power: {(index, level): damage a second, as power x fire speed}
+        # rounds: {(index, level): (damage a hit, rounds a magazine)}
+        # stage_hp: {(stage, difficulty): hit points of its zombies}; boss_hits:
+        # {(stage, difficulty): the boss's hits}, as stage_hit_points reads them
         self.weapons = weapons
         self.upgrades = upgrades
         self.by_index = {w[0]: w for w in weapons}
         self.powers = power or {}
+        self.rounds = rounds or {}
+        self.stage_hp = stage_hp or {}
+        self.boss_hits = boss_hits or {}
 
     @classmethod
     def load(cls):
@@ -94,7 +114,8 @@ class Catalog:
         levels = _rows("Weapon_Upgrade.csv")
         upgrades = {(int(r["Index"]), int(r["Level"])): int(r["Upgrade_Price"]) for r in levels}
         power = {(int(r["Index"]), int(r["Level"])): float(r["Power"]) * float(r["Fire_Speed"]) for r in levels}
-        return cls(weapons, upgrades, power)
+        rounds = {(int(r["Index"]), int(r["Level"])): (float(r["Power"]), int(r["Magazine_MAX"])) for r in levels}
+        return cls(weapons, upgrades, power, rounds, *stage_hit_points())
 
     def position(self, weapon):
         return [w[0] for w in self.weapons].index(weapon)
@@ -118,19 +139,70 @@ class Catalog:
     def magazine(self, weapon):
         return self.by_index[weapon][3] if weapon in self.by_index else 0
 
+    def magazines_needed(self, stage, weapon, level):
+        """Magazines of the weapon at its level that clear the stage
+        ((stage, difficulty)); RELOAD_MAGAZINES when the stage is unknown."""
+        damage, size = self.rounds.get((weapon, level), (0.0, 0))
+        hp = self.stage_hp.get(stage, 0)
+        if stage in self.boss_hits:
+            damage, hp = 1.0, self.boss_hits[stage]
+        if not hp or not damage or not size:
+            return RELOAD_MAGAZINES
+        return max(RELOAD_MAGAZINES, math.ceil(RESERVE_MARGIN * hp / (damage * size * ROUND_SHARE)))
+
     def next_weapon(self, current):
         price = self.by_index[current][2] if current in self.by_index else 0
         line = [w for w in self.weapons if w[1] != "SHOTGUN" and w[2] > price]
         return min(line, key=lambda w: w[2])[0] if line else None
 
 
-def reload_reserve(catalog, slots):
-    return RELOAD_MAGAZINES * max(catalog.magazine(w) for w in slots)
+def stage_hit_points():
+    """({(stage, difficulty): hit points the stage's zombies have},
+    {(stage, difficulty): the boss's hits}), read from the game's tables: the
+    wanderers and every wave at its count (each of a group's rows equally
+    likely), the screamers with their calls and the chargers, at the stage's
+    hit-point growth. A boss counts hits, not damage."""
+    hp = {int(r["Index"]): float(r["HP"]) for r in _rows("Zombie_Attribute.csv")}
+    groups = {}
+    for r in _rows("Scenario_Zombie_Data.csv"):
+        groups.setdefault(int(r["Zombie_Make_Index"]), []).append(hp.get(int(r["Zombi_Index"]), 0.0))
+    mean = lambda g: sum(groups.get(g, [0.0])) / max(1, len(groups.get(g, [])))
+    base = {}
+    for r in _rows("Scenario_Wave_Data.csv"):
+        key = int(r["Stage_Index"])
+        base[key] = mean(int(r["First_Make_Index"])) * int(r["First_Zombie_Count"]) + sum(
+            mean(int(r["Wave_%d_Make_Index" % w])) * int(r["Wave_%d_Count_Max" % w]) for w in range(1, 6))
+    for r in _rows("Scenario_Scramer_Data.csv"):
+        key = int(r["Stage_Index"])
+        for j in range(1, 4):
+            if int(r["Scramer_Index_%d" % j]):
+                base[key] = base.get(key, 0.0) + hp.get(int(r["Scramer_Index_%d" % j]), 0.0) + \
+                    mean(int(r["Make_Index_%d" % j])) * int(r["Make_Count_%d" % j])
+    for r in _rows("Scenario_Rush_Data.csv"):
+        key = int(r["Stage_Index"])
+        base[key] = base.get(key, 0.0) + sum(hp.get(int(r["Rush_Index_%d" % j]), 0.0) for j in range(1, 4))
+    out = {}
+    for key, points in base.items():
+        d, stage = (key - 1) // SCEN_STAGES, (key - 1) % SCEN_STAGES + 1
+        out[(stage, DIFFS[d])] = points * scen_hp_factor(stage, d)
+    bosses = {}
+    for r in _rows("Scenario_Boss_Data.csv"):
+        key = int(r["Stage_Index"])
+        bosses[((key - 1) % SCEN_STAGES + 1, DIFFS[(key - 1) // SCEN_STAGES])] = hp.get(int(r["Zombie_Index"]), 0.0)
+    return out, bosses
 
 
-def plan_visit(record, catalog):
-    """The purchases of one shop visit: a list of ("buy", weapon) and
-    ("upgrade", weapon, level reached), in the order they are tapped."""
+def reload_reserve(catalog, slots, levels=None, stage=None):
+    """Coins a visit keeps for the next stage's reloads: the magazines it
+    needs of the weapon in slot 1, at the dearer slot weapon's price."""
+    level = (levels or {}).get(slots[0], 1)
+    return catalog.magazines_needed(stage, slots[0], level) * max(catalog.magazine(w) for w in slots)
+
+
+def plan_visit(record, catalog, stage=None):
+    """The purchases of one shop visit before a stage ((stage, difficulty),
+    or None): a list of ("buy", weapon) and ("upgrade", weapon, level
+    reached), in the order they are tapped."""
     coins = record["User_Coin"]
     slots = list(record["User_Weapon_Slot"])
     saved = record["Weapon_Save_Data"]
@@ -141,13 +213,14 @@ def plan_visit(record, catalog):
     if nxt is not None and state(nxt) == "UNLOCK":
         steps = catalog.level_with(nxt, slots[0], level(slots[0]))
         price = catalog.by_index[nxt][2] + sum(catalog.upgrades[(nxt, a[2] - 1)] for a in steps)
-        if coins - price >= reload_reserve(catalog, [nxt, slots[1]]):
+        reached = steps[-1][2] if steps else 1
+        if coins - price >= reload_reserve(catalog, [nxt, slots[1]], {nxt: reached}, stage):
             actions += [("buy", nxt)] + steps
         return actions
     weapon, lv = slots[0], level(slots[0])
     while lv < catalog.level_cap(weapon):
         price = catalog.upgrades.get((weapon, lv))
-        if price is None or coins - price < reload_reserve(catalog, slots):
+        if price is None or coins - price < reload_reserve(catalog, slots, {weapon: lv + 1}, stage):
             break
         coins -= price
         lv += 1
@@ -263,12 +336,12 @@ def coin_shortages(log):
     return paid, len(re.findall(r"shortage popup: no ad views left", log))
 
 
-def shop_visit(game, catalog, record, row, tries=3):
+def shop_visit(game, catalog, record, row, stage=None, tries=3):
     """One visit by the policy; the record afterwards. A visit that a popup
     got in the way of is made again (the popup is gone by then), planned
     afresh from what the record holds."""
     for attempt in range(tries):
-        actions = plan_visit(record, catalog)
+        actions = plan_visit(record, catalog, stage)
         if not actions:
             return record
         try:
@@ -356,7 +429,7 @@ def campaign(binary, data_dir, seed, stages, attempts, catalog, progress=None):
             # the record.
             game.shop([], catalog, None if game.first_start else game.record())
             before = game.record()
-            before = shop_visit(game, catalog, before, row)
+            before = shop_visit(game, catalog, before, row, (stage, difficulty))
             if before["User_HP"] < FULL_HEARTS:
                 game.clock_ahead_hours += HEART_REFILL_HOURS
                 before = game.record()

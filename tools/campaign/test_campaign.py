@@ -36,8 +36,9 @@ def record(coins, level=1, next_state="LOCK", slots=(1000, 3000), gdpr=True, int
 
 class Policy(unittest.TestCase):
     def test_cases(self):
-        # Reload reserve: 15 magazines of the dearer slot weapon (450 with the
-        # starting pair, 600 with the second rifle in slot 1).
+        # Reload reserve before a stage the shop knows nothing of: the least, 15
+        # magazines of the dearer slot weapon (450 with the starting pair, 600
+        # with the second rifle in slot 1).
         cases = [
             ("upgrades while affordable, up to the cap", record(3500), [("upgrade", 1000, 2), ("upgrade", 1000, 3)]),
             ("an upgrade that would eat the reload coins waits", record(1400), []),
@@ -69,6 +70,33 @@ class Policy(unittest.TestCase):
             with self.subTest(level=level, coins=coins):
                 self.assertEqual(campaign.plan_visit(record(coins, level=level, next_state="UNLOCK"), shop), want)
         self.assertEqual(campaign.visit_cost([("buy", 1001), ("upgrade", 1001, 2)], record(0), shop), 9000 + 500)
+
+    def test_the_reload_reserve_follows_the_next_stage(self):
+        # The starting rifle does 10 a hit at level 1 and 12 at level 2, the next rifle 20, all
+        # with 30 rounds: stage hit points in units of what one magazine of the starting rifle
+        # at level 1 is counted to do, margin included.
+        unit = 10 * 30 * campaign.ROUND_SHARE / campaign.RESERVE_MARGIN
+        shop = campaign.Catalog(SHOP.weapons, SHOP.upgrades, None,
+                                {(1000, 1): (10.0, 30), (1000, 2): (12.0, 30), (1001, 1): (20.0, 30)},
+                                {(3, "EASY"): 29.5 * unit, (4, "EASY"): 23.5 * unit},
+                                {(7, "EASY"): 29.5 * unit / 10})
+        cases = [
+            ("an unknown stage keeps the least", None, 1000, 1, campaign.RELOAD_MAGAZINES),
+            ("its hit points over a magazine's damage", (3, "EASY"), 1000, 1, 30),
+            ("fewer hit points, fewer magazines", (4, "EASY"), 1000, 1, 24),
+            ("a stronger level needs fewer", (3, "EASY"), 1000, 2, 25),
+            ("a stronger weapon fewer still, never below the least", (3, "EASY"), 1001, 1, 15),
+            ("a boss counts hits whatever the damage", (7, "EASY"), 1001, 1, 30),
+        ]
+        for name, stage, weapon, level, want in cases:
+            with self.subTest(name):
+                self.assertEqual(shop.magazines_needed(stage, weapon, level), want)
+        # The reserve prices them at the dearer slot weapon's magazine and holds back upgrades:
+        # 1,000 buys level 2 before a stage that needs 15 magazines, not before one that needs 25.
+        self.assertEqual(campaign.reload_reserve(shop, [1000, 3001], {1000: 1}, (3, "EASY")), 30 * 80)
+        self.assertEqual(campaign.plan_visit(record(1000 + 15 * 30), shop, (1, "EASY")), [("upgrade", 1000, 2)])
+        self.assertEqual(campaign.plan_visit(record(1000 + 15 * 30), shop, (3, "EASY")), [])
+        self.assertEqual(campaign.plan_visit(record(1000 + 25 * 30), shop, (3, "EASY")), [("upgrade", 1000, 2)])
 
     def test_the_next_weapon_is_the_next_gun_not_a_shotgun(self):
         self.assertEqual(SHOP.next_weapon(1000), 1001)
