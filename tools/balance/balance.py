@@ -187,7 +187,7 @@ BALANCE = {
     "defense_time_base": 90,      # s on stage 1
     "defense_time_per_stage": 1,
     "defense_slack_start": 0.55,  # share of the time limit the car needs at full speed, stage 1 EASY
-    "defense_slack_end": 0.82,    # ... and on HELL 25
+    "defense_slack_end": 0.76,    # ... and on HELL 25 (rams and boomers slow the car: a later stage needs room)
     "defense_interval_min": 0.6,  # s between regular zombies, whatever the kit (see defense_curve)
     "defense_interval_max": 8.0,
     # Defense hand weapons 11..16 (three levels each) and car weapons 21..23.
@@ -255,14 +255,18 @@ BALANCE = {
         # seconds of the kit's shooting, EASY to HELL.
         "first_burst_s": [4.5, 5.0, 5.5, 6.0],
         "add_burst_s": [3.0, 3.5, 4.0, 4.5],
-        # A ram counts as this many zombies of its hit points: it strikes again and again.
-        "weight": {106: 2.0},
+        # A zombie counts as this many of its hit points: a ram strikes again and again,
+        # every shot at a hulk, big and slow, lands.
+        "weight": {106: 2.0, 107: 0.85},
         # load on the first and the last stage of each difficulty, EASY to HELL
         "load_first": [0.8, 1.3, 1.6, 1.8],
-        "load_last": [1.6, 1.7, 2.0, 2.2],
+        "load_last": [1.5, 1.7, 1.8, 2.0],
+        # ... climbing fastest early on: the share of the climb done by stage s is
+        # ((s - 1) / 24) ^ load_shape, so a difficulty's second chapter already presses.
+        "load_shape": 0.4,
         # Rams charge the car and the player again and again until shot: one from
         # stage key `ram_from_key` on, one more every `ram_every_keys` keys.
-        "ram_from_key": 11,
+        "ram_from_key": 8,
         "ram_every_keys": 12,
         "ram_most": 8,
     },

@@ -533,9 +533,11 @@ def defense_kit_damage(kit):
 
 
 def defense_roster_hp(roster):
-    """Mean table hit points of the zombies a make-group roster makes."""
+    """Mean table hit points of the zombies a make-group roster makes, each kind
+    counted by its weight (defense_curve)."""
+    weight = B["defense_curve"]["weight"]
     hp = {z[0]: z[3] * B["hit_point_scale"] for z in B["defense_zombies"]}
-    return sum(hp[z] for z in roster) / float(len(roster))
+    return sum(hp[z] * weight.get(z, 1.0) for z in roster) / float(len(roster))
 
 
 def defense_add_roster(tier):
@@ -583,7 +585,8 @@ def defense_extras(d, s, kit):
 def defense_load(d, s):
     """The share of the model kit's damage a stage's stream asks for."""
     c = B["defense_curve"]
-    return c["load_first"][d] + (c["load_last"][d] - c["load_first"][d]) * (s - 1) / (DEF_STAGES - 1.0)
+    climb = ((s - 1) / (DEF_STAGES - 1.0)) ** c["load_shape"]
+    return c["load_first"][d] + (c["load_last"][d] - c["load_first"][d]) * climb
 
 
 def defense_interval(kit, d, s, goal):
