@@ -187,7 +187,7 @@ BALANCE = {
     "defense_time_base": 90,      # s on stage 1
     "defense_time_per_stage": 1,
     "defense_slack_start": 0.55,  # share of the time limit the car needs at full speed, stage 1 EASY
-    "defense_slack_end": 0.76,    # ... and on HELL 25 (rams and boomers slow the car: a later stage needs room)
+    "defense_slack_end": 0.73,    # ... and on HELL 25 (rams and boomers slow the car: a later stage needs room)
     "defense_interval_min": 0.6,  # s between regular zombies, whatever the kit (see defense_curve)
     "defense_interval_max": 8.0,
     # Defense hand weapons 11..16 (three levels each) and car weapons 21..23.
@@ -245,7 +245,7 @@ BALANCE = {
     # measured hit shares: of the hand weapon's sustained damage, of the zombies one
     # missile catches, of the zombies a flame burst reaches.
     "defense_curve": {
-        "hand_hit_share": {"RIFLE": 0.3, "HMG": 0.3, "MACHINE_GUN": 0.15},
+        "hand_hit_share": {"RIFLE": 0.3, "HMG": 0.2, "MACHINE_GUN": 0.15},
         "turret_hits": 0.6,
         "burn_share": 0.5,
         "burn_cap": 0.7,  # the flames never take more than this share of a zombie's hit points
@@ -260,7 +260,7 @@ BALANCE = {
         "weight": {106: 2.0, 107: 0.85},
         # load on the first and the last stage of each difficulty, EASY to HELL
         "load_first": [0.8, 1.3, 1.6, 1.8],
-        "load_last": [1.5, 1.7, 1.8, 2.0],
+        "load_last": [1.45, 1.7, 1.8, 2.0],
         # ... climbing fastest early on: the share of the climb done by stage s is
         # ((s - 1) / 24) ^ load_shape, so a difficulty's second chapter already presses.
         "load_shape": 0.4,

@@ -460,11 +460,11 @@ def defense_model_kits():
             while hand_level < B["defense_weapon_levels"] and hand_purse >= rows[(hand, hand_level)][2]:
                 hand_purse -= rows[(hand, hand_level)][2]
                 hand_level += 1
-            newest = max(unlocked, key=lambda w: weapons[w][3])
-            if hand_level == B["defense_weapon_levels"] and weapons[newest][3] > weapons[hand][3] and \
-                    hand_purse >= weapons[newest][4]:
-                hand_purse -= weapons[newest][4]
-                hand, hand_level = newest, 1
+            better = [w for w in unlocked if weapons[w][3] > weapons[hand][3]]
+            step_up = min(better, key=lambda w: weapons[w][3]) if better else hand
+            if hand_level == B["defense_weapon_levels"] and step_up != hand and hand_purse >= weapons[step_up][4]:
+                hand_purse -= weapons[step_up][4]
+                hand, hand_level = step_up, 1
                 while hand_level < B["defense_weapon_levels"] and hand_purse >= rows[(hand, hand_level)][2]:
                     hand_purse -= rows[(hand, hand_level)][2]
                     hand_level += 1
