@@ -226,8 +226,8 @@ BALANCE = {
     # grants the flame throwers and the EASY 15 clear the turret, both at level 1.
     # They keep two purses: `car_share` of every coin goes to the car (the least
     # upgraded granted car weapon is raised whenever the purse holds its step), the rest
-    # to the hand weapon (the newest unlocked gun is bought as soon as the purse holds its
-    # price, and saved for while it does not; otherwise the held gun is raised).
+    # to the hand weapon (the held gun is raised to its top level, then the purse saves
+    # for the next gun up, the cheapest unlocked gun better than the held one).
     "defense_model": {
         "start_coin2": 7000,
         "replays_per_stage": 1,
@@ -238,12 +238,14 @@ BALANCE = {
         "turret_from_stage": 15,
     },
 
-    # The stream a Defense stage sends is set from that kit: one zombie every
-    # (its hit points at the stage, less what the flames burn off it) / (load x the
-    # kit's damage per second), so the kit always meets the same share of its reach,
-    # `load`, however the hit points grow with the stage key. The built-in player's
-    # measured hit shares: of the hand weapon's sustained damage, of the zombies one
-    # missile catches, of the zombies a flame burst reaches.
+    # The stream a Defense stage sends is set from that kit (generate_tables.py,
+    # defense_interval): each zombie asks `target_s` of turning to it plus its hit points
+    # at the stage key, less what the flames burn off it, over the kit's damage per
+    # second; the regular interval is what the stream and the specials and add batches
+    # it brings ask over the drive at full speed, divided by `load`. So the kit meets the
+    # same share of its reach however the hit points grow with the stage key. The
+    # built-in player's measured hit shares: of the hand weapon's sustained damage (by
+    # weapon type), of the zombies one missile catches, of the zombies a flame burst reaches.
     "defense_curve": {
         "hand_hit_share": {"RIFLE": 0.3, "HMG": 0.2, "MACHINE_GUN": 0.15},
         "turret_hits": 0.6,
