@@ -62,6 +62,7 @@ struct StageRun {
   int hp_left = 0;              // the save's hit points afterwards
   int boss_hp = -1;             // the boss's hit points at the end (-1: no boss)
   engine::OrderedJson summary;  // what the stage mode adds to the headless summary at the end
+  int player_hp = -1, player_hp_max = -1;  // the player's hit points at the end of the stage, and at most
 };
 
 int living_zombies(engine::World& world) {
@@ -151,6 +152,10 @@ StageRun play(const std::string& difficulty, int stage, bool window, uint64_t se
   }
   if (auto* g = dynamic_cast<combat::GAMEPLAY_Script*>(combat::Find_GamePlay(*world)); g && g->Mode)
     g->Mode->Summary_Add(*g, run.summary);
+  if (combat::PLAYER_Calls* player = combat::Find_Player(*world)) {
+    run.player_hp = player->Player_HP_Now_Return();
+    run.player_hp_max = player->Player_HP_Max_Return();
+  }
   if (run.result == "playing") {
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     run.sim_seconds = world->time().unscaled_time();
@@ -371,20 +376,27 @@ struct Car_Kit {
   std::array<int, 3> slot;  // Car_Weapon_Slot: turret, left and right flame thrower (0: none)
   int level;                // of every car weapon in `slot` (0: the fresh save's car)
   int hand = 0, hand_level = 0;  // the Defense hand weapon bought, at its level (0: the fresh save's)
+  int turret_level = -1;    // the turret's own level when it differs (-1: `level`)
 };
 
 // A first start into the stage writes the kit into the save of `h.data_dir`:
-// its car weapons bought at its level and mounted, and the car's hearts.
+// its car weapons bought at their levels and mounted, and the car's hearts
+// (an empty slot's weapon counts as not yet granted, as the car panel counts it).
 void Fit_Car_Kit(const Car_Kit& kit, const char* difficulty, int stage, uint64_t seed, Hooks& h) {
   h.prepare = [&kit](engine::World&) {
     auto& user = save::USER_SAVE_DATA_Script::i();
     auto& r = user.Save_Game_Data;
     std::vector<defense::Car_Weapon_Level> levels;
-    for (int w : kit.slot) {
-      if (w <= 0) continue;
+    for (size_t i = 0; i < kit.slot.size(); ++i) {
+      const int w = kit.slot[i];
+      if (w <= 0) {
+        levels.push_back({save::WEAPON_BUY_STATE::LOCK, 0});
+        continue;
+      }
+      const int level = i == 0 && kit.turret_level >= 0 ? kit.turret_level : kit.level;
       r.Weapon_Save_Data[w].Buy_State = save::WEAPON_BUY_STATE::BUYOK;
-      r.Weapon_Save_Data[w].Level = kit.level;
-      levels.push_back({save::WEAPON_BUY_STATE::BUYOK, kit.level});
+      r.Weapon_Save_Data[w].Level = level;
+      levels.push_back({save::WEAPON_BUY_STATE::BUYOK, level});
     }
     r.Car_Weapon_Slot = kit.slot;
     r.Car_HP = defense::Car_Hearts(levels);
@@ -400,29 +412,31 @@ void Fit_Car_Kit(const Car_Kit& kit, const char* difficulty, int stage, uint64_t
   h.prepare = nullptr;
 }
 
-int defense_balance_table(uint64_t seed, int first_stage, const std::vector<Car_Kit>& kits) {
-  std::printf("| difficulty | stage | car | result | game s | time left | distance left / goal | car points left / max | kills | turret shots |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+int defense_balance_table(uint64_t seed, const std::vector<int>& stages, const std::vector<Car_Kit>& kits,
+                          const std::vector<const char*>& difficulties = {"EASY", "NORMAL", "HARD", "HELL"}) {
+  std::printf("| difficulty | stage | car | result | game s | time left | distance left / goal | car points left / max | kills | turret shots | hearts left |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   const std::string dir =
       (std::filesystem::temp_directory_path() / ("holdout_defense_balance_" + std::to_string(getpid()))).string();
-  for (const char* difficulty : {"EASY", "NORMAL", "HARD", "HELL"}) {
-    for (int stage = first_stage; stage < first_stage + 5; ++stage) {
+  for (const char* difficulty : difficulties) {
+    for (int stage : stages) {
       for (const Car_Kit& kit : kits) {
         Hooks h;
         h.mode = "defense";
         h.data_dir = dir;
         std::filesystem::remove_all(dir);
-        if (kit.level > 0 || kit.hand > 0) Fit_Car_Kit(kit, difficulty, stage, seed, h);
+        if (kit.level > 0 || kit.hand > 0 || kit.turret_level > 0) Fit_Car_Kit(kit, difficulty, stage, seed, h);
         StageRun r = play(difficulty, stage, false, seed, 300.0, true, h);
         if (!r.ok) {
-          std::printf("| %s | %d | %s | did not start | | | | | | |\n", difficulty, stage, kit.name.c_str());
+          std::printf("| %s | %d | %s | did not start | | | | | | | |\n", difficulty, stage, kit.name.c_str());
           continue;
         }
         const auto& m = r.summary;
-        std::printf("| %s | %d | %s | %s | %.1f | %.1f | %d / %d | %d / %d | %d | %d |\n", difficulty, stage, kit.name.c_str(),
-                    r.result.c_str(), r.sim_seconds, m.value("time_left", 0.0), m.value("distance_left", 0),
-                    m.value("distance_max", 0), m.value("car_points", 0), m.value("car_points_max", 0),
-                    m.value("kills", 0), m.value("turret_shots", 0));
+        std::printf("| %s | %d | %s | %s | %.1f | %.1f | %d / %d | %d / %d | %d | %d | %d / %d |\n", difficulty, stage,
+                    kit.name.c_str(), r.result.c_str(), r.sim_seconds, m.value("time_left", 0.0),
+                    m.value("distance_left", 0), m.value("distance_max", 0), m.value("car_points", 0),
+                    m.value("car_points_max", 0), m.value("kills", 0), m.value("turret_shots", 0), r.player_hp,
+                    r.player_hp_max);
         std::fflush(stdout);
       }
     }
@@ -556,7 +570,9 @@ int screenshots(const std::string& out) {
 
 // `stage_bench --balance [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` prints the chapter-one table,
 // `stage_bench --bosses DIFFICULTY [SEED [WEAPON_1 WEAPON_2 [LEVEL]]]` the five boss stages of one
-// difficulty, `stage_bench --defense-balance [SEED [FIRST_STAGE]]` the Defense chapter table and
+// difficulty, `stage_bench --defense-balance [SEED [FIRST_STAGE]]` the Defense chapter table,
+// `stage_bench --defense-kit SEED DIFFICULTY STAGE TURRET_LEVEL FLAME_LEVEL [HAND HAND_LEVEL]` one Defense
+// stage with one kit and
 // `stage_bench --shots DIR` and `--defense-shots DIR` take the screenshots, instead of running the
 // benchmarks.
 int main(int argc, char** argv) {
@@ -587,7 +603,25 @@ int main(int argc, char** argv) {
                                     {"L20 + Trooper L3", all, 20, 12, 3},
                                     {"L20 + Marksman L3", all, 20, 13, 3},
                                     {"L20 + Warden L3", all, 20, 14, 3}};
-    return defense_balance_table(seed, first_stage, kits);
+    return defense_balance_table(seed, {first_stage, first_stage + 1, first_stage + 2, first_stage + 3, first_stage + 4},
+                                 kits);
+  }
+  if (argc >= 7 && std::strcmp(argv[1], "--defense-kit") == 0) {
+    // --defense-kit SEED DIFFICULTY STAGE TURRET_LEVEL FLAME_LEVEL [HAND HAND_LEVEL]: one stage with the
+    // kit a player holds there (tools/balance/defense_curve.py asks for the kit its model affords):
+    // the turret and both flame throwers at their levels (0: not yet granted), and the hand weapon.
+    const uint64_t seed = std::strtoull(argv[2], nullptr, 10);
+    const int stage = std::clamp(std::atoi(argv[4]), 1, 25);
+    const int turret = std::clamp(std::atoi(argv[5]), 0, 20);
+    const int flames = std::clamp(std::atoi(argv[6]), 0, 20);
+    const int hand = argc >= 9 ? std::atoi(argv[7]) : 0;
+    const int hand_level = argc >= 9 ? std::clamp(std::atoi(argv[8]), 1, 3) : 0;
+    Car_Kit kit{"turret L" + std::to_string(turret) + " flames L" + std::to_string(flames) +
+                    (hand > 0 ? " hand " + std::to_string(hand) + " L" + std::to_string(hand_level) : ""),
+                {turret > 0 ? 23 : 0, flames > 0 ? 21 : 0, flames > 0 ? 22 : 0}, flames,
+                hand > 11 || hand_level > 1 ? hand : 0,  // the fresh save's carbine at level 1 needs no fitting
+                hand_level, turret};
+    return defense_balance_table(seed, {stage}, {kit}, {argv[3]});
   }
   if (argc >= 3 && std::strcmp(argv[1], "--shots") == 0) return screenshots(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "--defense-shots") == 0) return defense_screenshots(argv[2]);

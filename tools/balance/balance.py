@@ -207,9 +207,9 @@ BALANCE = {
     "defense_time_base": 90,      # s on stage 1
     "defense_time_per_stage": 1,
     "defense_slack_start": 0.55,  # share of the time limit the car needs at full speed, stage 1 EASY
-    "defense_slack_end": 0.82,    # ... and on HELL 25
-    "defense_interval_base": 2.0,
-    "defense_interval_min": 0.6,
+    "defense_slack_end": 0.73,    # ... and on HELL 25 (rams and boomers slow the car: a later stage needs room)
+    "defense_interval_min": 0.6,  # s between regular zombies, whatever the kit (see defense_curve)
+    "defense_interval_max": 8.0,
     # Defense hand weapons 11..16 (three levels each) and car weapons 21..23.
     # (number, type, name, tier, coin2 price, gold price, reload price, grade)
     "defense_weapons": [
@@ -235,6 +235,63 @@ BALANCE = {
     "car_level_growth": 1.09,
     "car_upgrade_base": 1500,
     "car_upgrade_growth": 1.12,
+
+    # --- The Defense player the stage stream is tuned against --------------------------
+    # What a free player holds on arriving at each Defense stage (generate_tables.py,
+    # defense_model_kits; tools/balance/defense_curve.py plays every stage with it):
+    # they play the stages in order, EASY 1 to HELL 25, clear each once and replay it
+    # `replays_per_stage` times (first clear 120 x key + 700 second coins, a replay
+    # 60 x key + 350), pay `magazines_per_run` magazines of their hand weapon on every
+    # run and collect the daily missions' second coins once a chapter. The EASY 5 clear
+    # grants the flame throwers and the EASY 15 clear the turret, both at level 1.
+    # They keep two purses: `car_share` of every coin goes to the car (the least
+    # upgraded granted car weapon is raised whenever the purse holds its step), the rest
+    # to the hand weapon (the held gun is raised to its top level, then the purse saves
+    # for the next gun up, the cheapest unlocked gun better than the held one).
+    "defense_model": {
+        "start_coin2": 7000,
+        "replays_per_stage": 1,
+        "magazines_per_run": 10,
+        "daily_coin2_per_chapter": 3000,
+        "car_share": 0.5,
+        "flames_from_stage": 5,
+        "turret_from_stage": 15,
+    },
+
+    # The stream a Defense stage sends is set from that kit (generate_tables.py,
+    # defense_interval): each zombie asks `target_s` of turning to it plus its hit points
+    # at the stage key, less what the flames burn off it, over the kit's damage per
+    # second; the regular interval is what the stream and the specials and add batches
+    # it brings ask over the drive at full speed, divided by `load`. So the kit meets the
+    # same share of its reach however the hit points grow with the stage key. The
+    # built-in player's measured hit shares: of the hand weapon's sustained damage (by
+    # weapon type), of the zombies one missile catches, of the zombies a flame burst reaches.
+    "defense_curve": {
+        "hand_hit_share": {"RIFLE": 0.3, "HMG": 0.2, "MACHINE_GUN": 0.15},
+        "turret_hits": 0.6,
+        "burn_share": 0.5,
+        "burn_cap": 0.7,  # the flames never take more than this share of a zombie's hit points
+        "target_s": 0.4,       # s the player needs to turn to each zombie before the shooting
+        "drive_start_s": 3.0,  # s the car needs to reach full speed
+        # The first zombies at the start and each add batch are bursts of this many
+        # seconds of the kit's shooting, EASY to HELL.
+        "first_burst_s": [4.5, 5.0, 5.5, 6.0],
+        "add_burst_s": [3.0, 3.5, 4.0, 4.5],
+        # A zombie counts as this many of its hit points: a ram strikes again and again,
+        # every shot at a hulk, big and slow, lands.
+        "weight": {106: 2.0, 107: 0.85},
+        # load on the first and the last stage of each difficulty, EASY to HELL
+        "load_first": [0.8, 1.3, 1.6, 1.8],
+        "load_last": [1.45, 1.7, 1.8, 2.0],
+        # ... climbing fastest early on: the share of the climb done by stage s is
+        # ((s - 1) / 24) ^ load_shape, so a difficulty's second chapter already presses.
+        "load_shape": 0.4,
+        # Rams charge the car and the player again and again until shot: one from
+        # stage key `ram_from_key` on, one more every `ram_every_keys` keys.
+        "ram_from_key": 8,
+        "ram_every_keys": 12,
+        "ram_most": 8,
+    },
 
     # --- Meta-game -------------------------------------------------------------------
     # Missions: id -> (type, text key, target, reward type, amount, navigation)

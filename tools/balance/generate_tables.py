@@ -427,13 +427,208 @@ DEF_ROSTERS = {
 }
 
 
+def defense_weapon_rows():
+    """The Defense hand weapons' upgrade rows by (weapon, level), as the tables hold them."""
+    types, levels = B["weapon_types"], B["defense_weapon_levels"]
+    return {(w[0], l): weapon_level_row(w, l, levels, B["defense_level_growth"], types, w[4],
+                                        B["defense_upgrade_share"], B["defense_upgrade_basis_floor"], 1.6)
+            for w in B["defense_weapons"] for l in range(1, levels + 1)}
+
+
+def car_step_price(level):
+    """Second coins that raise a car weapon from `level` to the next."""
+    return round_to(B["car_upgrade_base"] * B["car_upgrade_growth"] ** (level - 1), 10)
+
+
+def defense_model_kits():
+    """What the model player of balance.py's defense_model holds on arriving at each
+    Defense stage: {(difficulty 0..3, stage 1..25): kit}, a kit being a dict of the
+    turret's and the flame throwers' levels (0: not granted yet), the hand weapon and
+    its level, and the second coins both purses hold."""
+    m = B["defense_model"]
+    weapons = {w[0]: w for w in B["defense_weapons"]}
+    rows = defense_weapon_rows()
+    unlock_at = {w: (DIFFS.index(diff), 5 * c) for (diff, c), w in B["defense_chapter_unlocks"].items()}
+    car_purse = m["start_coin2"] * m["car_share"]
+    hand_purse = m["start_coin2"] - car_purse
+    hand, hand_level, turret, flames = 11, 1, 0, 0
+    unlocked = {11}
+    kits = {}
+    for d in range(4):
+        for s in range(1, DEF_STAGES + 1):
+            # Spend what the purses hold before the stage.
+            while hand_level < B["defense_weapon_levels"] and hand_purse >= rows[(hand, hand_level)][2]:
+                hand_purse -= rows[(hand, hand_level)][2]
+                hand_level += 1
+            better = [w for w in unlocked if weapons[w][3] > weapons[hand][3]]
+            step_up = min(better, key=lambda w: weapons[w][3]) if better else hand
+            if hand_level == B["defense_weapon_levels"] and step_up != hand and hand_purse >= weapons[step_up][4]:
+                hand_purse -= weapons[step_up][4]
+                hand, hand_level = step_up, 1
+                while hand_level < B["defense_weapon_levels"] and hand_purse >= rows[(hand, hand_level)][2]:
+                    hand_purse -= rows[(hand, hand_level)][2]
+                    hand_level += 1
+            while True:
+                granted = [lvl for lvl in (turret, flames) if lvl > 0]
+                if not granted:
+                    break
+                low = min(granted)
+                if low >= B["car_weapon_levels"]:
+                    break
+                # Raising the flame throwers raises both.
+                price = car_step_price(low) * (2 if low == flames else 1)
+                if car_purse < price:
+                    break
+                car_purse -= price
+                if low == flames:
+                    flames += 1
+                else:
+                    turret += 1
+            kits[(d, s)] = {"turret": turret, "flames": flames, "hand": hand, "hand_level": hand_level,
+                            "coin2": int(car_purse + hand_purse)}
+            # Play it: the first clear, the replays, the magazines of every run.
+            key = s + DEF_STAGES * d
+            income = 120 * key + 700 + m["replays_per_stage"] * (60 * key + 350)
+            income -= m["magazines_per_run"] * (1 + m["replays_per_stage"]) * weapons[hand][6]
+            if s % DEF_CHAPTER == 0:
+                income += m["daily_coin2_per_chapter"]
+            car_purse += income * m["car_share"]
+            hand_purse += income * (1 - m["car_share"])
+            if min(turret, flames) >= B["car_weapon_levels"]:
+                hand_purse += car_purse  # a finished car leaves every coin to the hand weapon
+                car_purse = 0
+            if d == 0 and s == m["flames_from_stage"]:
+                flames = max(flames, 1)
+            if d == 0 and s == m["turret_from_stage"]:
+                turret = max(turret, 1)
+            for w, (wd, ws) in unlock_at.items():
+                if (d, s) == (wd, ws):
+                    unlocked.add(w)
+    return kits
+
+
+def car_weapon_row(number, level):
+    """The CarWeapon_Upgrade row of a car weapon at a level: (power, cool time, reach)."""
+    w = next(w for w in B["car_weapons"] if w[0] == number)
+    _n, _t, _name, power, cool, _dmin, _dmax, _arc, reach, _price = w
+    return (round(power * B["hit_point_scale"] * B["car_level_growth"] ** (level - 1)),
+            round(cool * (1 - 0.02 * (level - 1)), 2), round(reach * (1 + 0.015 * (level - 1)), 2))
+
+
+def defense_kit_damage(kit):
+    """A kit's damage: (sustained damage per second of the hand weapon and the turret,
+    and what the two flame throwers burn off each zombie once a stage)."""
+    types, c = B["weapon_types"], B["defense_curve"]
+    weapons = {w[0]: w for w in B["defense_weapons"]}
+    row = defense_weapon_rows()[(kit["hand"], kit["hand_level"])]
+    wtype = weapons[kit["hand"]][1]
+    dps = weapon_dps(row, wtype, types) * c["hand_hit_share"][wtype]
+    if kit["turret"] > 0:
+        power, cool, _reach = car_weapon_row(23, kit["turret"])
+        dps += power / cool * c["turret_hits"]
+    burn = 0
+    if kit["flames"] > 0:
+        burn = 2 * car_weapon_row(21, kit["flames"])[0] * c["burn_share"]
+    return dps, burn
+
+
+def defense_roster_hp(roster):
+    """Mean table hit points of the zombies a make-group roster makes, each kind
+    counted by its weight (defense_curve)."""
+    weight = B["defense_curve"]["weight"]
+    hp = {z[0]: z[3] * B["hit_point_scale"] for z in B["defense_zombies"]}
+    return sum(hp[z] * weight.get(z, 1.0) for z in roster) / float(len(roster))
+
+
+def defense_add_roster(tier):
+    """The add batches' make group of a tier: the last two of its roster and a chaser."""
+    return DEF_ROSTERS[tier][-2:] + [101]
+
+
+def defense_kill_s(kit, key, table_hp):
+    """Seconds the model kit needs for one zombie of `table_hp` at a stage key: the turn
+    to it and the shooting of what the flames leave of it."""
+    c = B["defense_curve"]
+    dps, burn = defense_kit_damage(kit)
+    hp = table_hp * def_hp_factor(key)
+    return c["target_s"] + max(hp * (1 - c["burn_cap"]), hp - burn) / dps
+
+
+def defense_burst(kit, d, s, roster, seconds):
+    """How many zombies of a roster make a burst of `seconds` of the kit's shooting."""
+    key = s + DEF_STAGES * d
+    return max(1, int(round(seconds / defense_kill_s(kit, key, defense_roster_hp(roster)))))
+
+
+def defense_extras(d, s, kit):
+    """The zombies a Defense stage makes besides its regular stream, each schedule as
+    (zombie index or None for an add batch, count, first ordinal, gap, zombies each):
+    they come after the given ordinals of the regular stream. An add batch is as big
+    as the kit clears in `add_burst_s`."""
+    key = s + DEF_STAGES * d
+    c = (s - 1) // DEF_CHAPTER + 1
+    curve = B["defense_curve"]
+    gap = max(3, 9 - c - d)
+    jump_n = min(20, 2 + s // 2 + 2 * d) if key >= 2 else 0
+    fall_n = min(20, max(0, (s - 3) // 2 + 1) + 2 * d) if (s >= 4 or d >= 1) else 0
+    rush_n = 0 if key < curve["ram_from_key"] else \
+        min(curve["ram_most"], 1 + (key - curve["ram_from_key"]) // curve["ram_every_keys"])
+    boom_n = min(10, max(0, (s - 6) // 4 + 1) + d) if (s >= 6 or d >= 1) else 0
+    adds = 2 if key == 1 else min(5, 2 + (s - 1) // 4 + d)
+    out = {"RunJump": (103, jump_n, 5, gap, 1), "Fall": (104, fall_n, 7, gap + 2, 1),
+           "RushNew": (106, rush_n, 11, 12 - min(6, c + d), 1), "Explosion": (105, boom_n, 9, 10 - min(5, c + d), 1)}
+    size = defense_burst(kit, d, s, defense_add_roster(tier_of(c, d)), curve["add_burst_s"][d])
+    out["adds"] = [(None, 1, step, 0, size) for step in [8, 16, 26, 38, 52][:adds]]
+    return out
+
+
+def defense_load(d, s):
+    """The share of the model kit's damage a stage's stream asks for."""
+    c = B["defense_curve"]
+    climb = ((s - 1) / (DEF_STAGES - 1.0)) ** c["load_shape"]
+    return c["load_first"][d] + (c["load_last"][d] - c["load_first"][d]) * climb
+
+
+def defense_interval(kit, d, s, goal):
+    """Seconds between the regular zombies of Defense stage s of difficulty d: the
+    stream, with the specials and add batches it brings along, asks the model kit
+    for `load` of its damage while the car drives the goal at full speed."""
+    key = s + DEF_STAGES * d
+    c = B["defense_curve"]
+    tier = tier_of((s - 1) // DEF_CHAPTER + 1, d)
+    hp = {z[0]: z[3] * B["hit_point_scale"] for z in B["defense_zombies"]}
+    dps, _burn = defense_kit_damage(kit)
+
+    def left(table_hp):  # seconds of shooting one zombie asks, its turn included, as damage
+        return (defense_kill_s(kit, key, table_hp) - c["target_s"]) * dps
+
+    extras = defense_extras(d, s, kit)
+    drive = goal / float(B["car_speed"]) + c["drive_start_s"]
+    interval = B["defense_interval_max"]
+    for _ in range(4):  # the extras depend on how many regulars come: settle the two
+        n = max(1, int(drive / interval))
+        work = n * (c["target_s"] * dps + left(defense_roster_hp(DEF_ROSTERS[tier])))
+        for _z, _count, step, _gap, size in extras["adds"]:
+            if step <= n:
+                work += size * (c["target_s"] * dps + left(defense_roster_hp(defense_add_roster(tier))))
+        for kind in ("RunJump", "Fall", "RushNew", "Explosion"):
+            z, count, first, gap, _each = extras[kind]
+            made = sum(1 for j in range(count) if first + gap * j <= n)
+            work += made * c["weight"].get(z, 1.0) * (c["target_s"] * dps + left(hp[z]))
+        # work / dps seconds of shooting, asked over the n regular intervals at the load
+        interval = min(B["defense_interval_max"], max(B["defense_interval_min"],
+                                                       work / (dps * defense_load(d, s) * n)))
+    return interval
+
+
 def defense_tables(t):
     stage_rows, wave_rows = [], []
+    kits = defense_model_kits()
     specials = {"RunJump": [], "Defense_Fall_Data": [], "Defense_RushNew_Data": [], "Defense_Explosion_Data": []}
     groups = [(1, 101, "RunNew"), (1, 102, "RunNew"), (1, 101, "RunNew")]
     for tier, roster in DEF_ROSTERS.items():
         groups += [(10 + tier, z, "RunNew") for z in roster]
-        groups += [(20 + tier, z, "RunNew") for z in roster[-2:] + [101]]
+        groups += [(20 + tier, z, "RunNew") for z in defense_add_roster(tier)]
     for d in range(4):
         for s in range(1, DEF_STAGES + 1):
             key = s + DEF_STAGES * d
@@ -444,32 +639,31 @@ def defense_tables(t):
             limit = B["defense_time_base"] + B["defense_time_per_stage"] * (s - 1)
             slack = B["defense_slack_start"] + (B["defense_slack_end"] - B["defense_slack_start"]) * (key - 1) / 99.0
             goal = round_to(B["car_speed"] * limit * slack, 100)
-            interval = max(B["defense_interval_min"], B["defense_interval_base"] - 0.04 * (s - 1) - 0.2 * d)
-            row = [key, goal, limit, 1, 3 + d + (s - 1) // 5, 10 + tier, 999, round(interval, 2)]
-            adds = 2 if key == 1 else min(5, 2 + (s - 1) // 4 + d)
-            for k, step in enumerate([8, 16, 26, 38, 52]):
-                if k < adds:
-                    row += [20 + tier, step, 2 + d + (s - 1) // 8]
+            interval = defense_interval(kits[(d, s)], d, s, goal)
+            # The first zombies are a burst the kit clears in first_burst_s.
+            first = defense_burst(kits[(d, s)], d, s, [101, 102, 101], B["defense_curve"]["first_burst_s"][d])
+            row = [key, goal, limit, 1, first, 10 + tier, 999, round(interval, 2)]
+            extras = defense_extras(d, s, kits[(d, s)])
+            for k in range(5):
+                if k < len(extras["adds"]):
+                    _z, _c, step, _g, size = extras["adds"][k]
+                    row += [20 + tier, step, size]
                 else:
                     row += [0, 0, 0]
             wave_rows.append(row)
 
-            def pairs(n_pairs, count, first, gap):
+            def pairs(n_pairs, schedule):
+                _z, count, first, gap, _each = schedule
                 out = []
                 for j in range(n_pairs):
                     # Start points are 1-based: the chaser starts at entry point - 1 of its list.
                     out += [first + gap * j, 1 + j % 3] if j < count else [0, 0]
                 return out
 
-            jump_n = min(20, 2 + s // 2 + 2 * d) if key >= 2 else 0
-            fall_n = min(20, max(0, (s - 3) // 2 + 1) + 2 * d) if (s >= 4 or d >= 1) else 0
-            rush_n = min(10, max(0, (s - 8) // 4 + 1) + d) if (s >= 8 or d >= 1) else 0
-            boom_n = min(10, max(0, (s - 6) // 4 + 1) + d) if (s >= 6 or d >= 1) else 0
-            gap = max(3, 9 - c - d)
-            specials["RunJump"].append([key, 1] + pairs(20, jump_n, 5, gap))
-            specials["Defense_Fall_Data"].append([key, 2] + pairs(20, fall_n, 7, gap + 2))
-            specials["Defense_RushNew_Data"].append([key, 3] + pairs(10, rush_n, 11, 12 - min(6, c + d)))
-            specials["Defense_Explosion_Data"].append([key, 4] + pairs(10, boom_n, 9, 10 - min(5, c + d)))
+            specials["RunJump"].append([key, 1] + pairs(20, extras["RunJump"]))
+            specials["Defense_Fall_Data"].append([key, 2] + pairs(20, extras["Fall"]))
+            specials["Defense_RushNew_Data"].append([key, 3] + pairs(10, extras["RushNew"]))
+            specials["Defense_Explosion_Data"].append([key, 4] + pairs(10, extras["Explosion"]))
     write_table("Defense_Data", ["Stage_Index", "Scene_Name", "Night_Vision", "Gas_Probablity"], stage_rows, t)
     dcols = ["Stage_Index", "Goal_distance", "TimeOverSec", "First_Make_Index", "First_Zombie_Count",
              "Wave_1_Make_Index", "Wave_1_Count_Max", "Make_Range_Time_1"]
@@ -627,58 +821,27 @@ def balance_report(tables_rows, boss_attrs):
 
 
 def defense_report():
-    """The same free player in Defense mode: second coins, hand weapons, the chaser."""
-    types, levels = B["weapon_types"], B["defense_weapon_levels"]
+    """The Defense model player (balance.py's defense_model) at the start of each chapter:
+    what they hold, and the stream the chapter's first stage sends against it."""
+    kits = defense_model_kits()
     weapons = {w[0]: w for w in B["defense_weapons"]}
-    ups = {(w[0], l): weapon_level_row(w, l, levels, B["defense_level_growth"], types, w[4],
-                                       B["defense_upgrade_share"], B["defense_upgrade_basis_floor"], 1.6)
-           for w in B["defense_weapons"] for l in range(1, levels + 1)}
-    owned, unlocked, coin2 = {11: 1}, {11}, 7000
-    car = {21: 1, 22: 1, 23: 1}
-
-    def car_cost(n, level):
-        return round_to(B["car_upgrade_base"] * B["car_upgrade_growth"] ** (level - 1), 10)
-
-    chaser_hp = B["defense_zombies"][0][3] * B["hit_point_scale"]
-    lines = ["defense      coin2  weapon (lvl)          chaser HP  body shots  car lvls  goal/limit"]
+    lines = ["defense      coin2  hand weapon (lvl)   turret flames  chaser HP  kill s  interval  first  adds  rams"]
     for d in range(4):
         for c in range(1, 6):
-            fresh = [w for w in unlocked if w not in owned]
-            if fresh:
-                w = max(fresh)
-                if coin2 >= weapons[w][4]:
-                    coin2 -= weapons[w][4]
-                    owned[w] = 1
-            for w in sorted(owned, reverse=True):
-                while owned[w] < levels and ups[(w, owned[w])][2] <= coin2 and not (fresh and w not in owned):
-                    coin2 -= ups[(w, owned[w])][2]
-                    owned[w] += 1
-            # What is left goes into the car weapons, the cheapest step first.
-            while True:
-                steps = [(car_cost(n, car[n]), n) for n in car if car[n] < B["car_weapon_levels"]]
-                if not steps or min(steps)[0] > coin2:
-                    break
-                cost, n = min(steps)
-                coin2 -= cost
-                car[n] += 1
-            best = max(owned, key=lambda n: weapon_dps(ups[(n, owned[n])], weapons[n][1], types, 0.6))
-            row = ups[(best, owned[best])]
-            key = DEF_CHAPTER * (c - 1) + 4 + DEF_STAGES * d
-            hp = int(chaser_hp * def_hp_factor(key))
-            per_shot = row[4] * (PELLETS * 0.6 if weapons[best][1] == "SHOTGUN" else 1)
-            limit = B["defense_time_base"] + B["defense_time_per_stage"] * (5 * (c - 1) + 3)
+            s = DEF_CHAPTER * (c - 1) + 1
+            kit, key = kits[(d, s)], s + DEF_STAGES * d
+            limit = B["defense_time_base"] + B["defense_time_per_stage"] * (s - 1)
             slack = B["defense_slack_start"] + (B["defense_slack_end"] - B["defense_slack_start"]) * (key - 1) / 99.0
-            lines.append("%-6s %d  %8d  %-20s %9d  %10d  %8s  %4.0f%% of the time" % (
-                DIFFS[d], c, coin2, "%s (%d)" % (weapons[best][2], owned[best]), hp, math.ceil(hp / per_shot),
-                "/".join(str(car[n]) for n in sorted(car)), 100 * slack))
-            for s in range(5 * c - 4, 5 * c + 1):
-                k = s + DEF_STAGES * d
-                coin2 += 120 * k + 700 + 200 + 2 * (60 * k + 350)
-            coin2 += 4000  # daily missions, attendance and passes paid in second coins
-            unlock = B["defense_chapter_unlocks"].get((DIFFS[d], c))
-            if unlock:
-                unlocked.add(unlock)
-    lines.append("second coins left after the campaign: %d" % coin2)
+            goal = round_to(B["car_speed"] * limit * slack, 100)
+            extras = defense_extras(d, s, kit)
+            chaser = B["defense_zombies"][0][3] * B["hit_point_scale"]
+            lines.append("%-6s %d  %8d  %-20s %6d %6d  %9d  %6.2f  %8.2f  %5d  %4s  %4d" % (
+                DIFFS[d], c, kit["coin2"], "%s (%d)" % (weapons[kit["hand"]][2], kit["hand_level"]), kit["turret"],
+                kit["flames"], int(chaser * def_hp_factor(key)), defense_kill_s(kit, key, chaser),
+                defense_interval(kit, d, s, goal),
+                defense_burst(kit, d, s, [101, 102, 101], B["defense_curve"]["first_burst_s"][d]),
+                "%dx%d" % (len(extras["adds"]), extras["adds"][0][4]) if extras["adds"] else "-",
+                extras["RushNew"][1]))
     return "\n".join(lines)
 
 
