@@ -162,43 +162,55 @@ glm::mat4 GameObject::local_matrix() const {
 namespace {
 uint64_t next_world_version = 1;
 
-bool same_bits(const Transform& a, const Transform& b) {
-  return std::memcmp(&a.position, &b.position, sizeof a.position) == 0 &&
-         std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0 &&
-         std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0;
-}
+static_assert(sizeof(Transform) == 10 * sizeof(float), "a transform is compared as one block of floats");
+bool same_bits(const Transform& a, const Transform& b) { return std::memcmp(&a, &b, sizeof(Transform)) == 0; }
+
+// Chains up to this deep are walked in a loop from a list on the stack;
+// deeper ones bring their upper part up to date first, recursively.
+constexpr int kWalkDepth = 24;
 }  // namespace
 
-void GameObject::refresh_world_cache() const {
+void GameObject::refresh_own_world_cache() const {
   WorldCache& c = world_cache_;
-  uint64_t parent_version = 0;
-  if (parent_) {
-    parent_->refresh_world_cache();
-    parent_version = parent_->world_cache_.version;
-  }
-  if (c.version != 0 && c.parent_version == parent_version && same_bits(c.local, transform_)) return;
+  const uint64_t parent_version = parent_ ? parent_->world_cache_.frame.version : 0;
+  if (c.frame.version != 0 && c.parent_version == parent_version && same_bits(c.local, transform_)) return;
   c.local = transform_;
   c.parent_version = parent_version;
-  c.version = next_world_version++;
+  c.frame.version = next_world_version++;
   glm::mat4 local = local_matrix();
-  c.matrix = parent_ ? parent_->world_cache_.matrix * local : local;
-  c.rotation = parent_ ? parent_->world_cache_.rotation * transform_.rotation : transform_.rotation;
+  c.frame.matrix = parent_ ? parent_->world_cache_.frame.matrix * local : local;
+  c.frame.rotation = parent_ ? parent_->world_cache_.frame.rotation * transform_.rotation : transform_.rotation;
+}
+
+void GameObject::refresh_world_cache() const {
+  // Root first, so each object finds its parent's cache current.
+  const GameObject* chain[kWalkDepth];
+  int n = 0;
+  const GameObject* at = this;
+  for (; at && n < kWalkDepth; at = at->parent_) chain[n++] = at;
+  if (at) at->refresh_world_cache();
+  while (n > 0) chain[--n]->refresh_own_world_cache();
+}
+
+const GameObject::WorldFrame& GameObject::world_frame() const {
+  refresh_world_cache();
+  return world_cache_.frame;
 }
 
 glm::mat4 GameObject::world_matrix() const {
   refresh_world_cache();
-  return world_cache_.matrix;
+  return world_cache_.frame.matrix;
 }
 
 glm::vec3 GameObject::world_position() const {
   if (!parent_) return transform_.position;
   parent_->refresh_world_cache();
-  return glm::vec3(parent_->world_cache_.matrix * glm::vec4(transform_.position, 1.0f));
+  return glm::vec3(parent_->world_cache_.frame.matrix * glm::vec4(transform_.position, 1.0f));
 }
 
 glm::quat GameObject::world_rotation() const {
   refresh_world_cache();
-  return world_cache_.rotation;
+  return world_cache_.frame.rotation;
 }
 
 void GameObject::set_world_position(const glm::vec3& position) {

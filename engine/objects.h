@@ -168,6 +168,17 @@ class GameObject {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   glm::mat4 local_matrix() const;
+  // The world matrix and rotation, brought up to date by one walk up the
+  // parents, with the number of the computation that made them: it changes
+  // exactly when they are computed again, because a local transform on the
+  // way up changed (bit for bit) or the object moved to another parent. So
+  // "has it moved since?" is one compare of that number.
+  struct WorldFrame {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t version = 0;  // 0: never computed; unique per computation
+  };
+  const WorldFrame& world_frame() const;
   glm::mat4 world_matrix() const;
   glm::vec3 world_position() const;
   glm::quat world_rotation() const;
@@ -213,10 +224,10 @@ class GameObject {
   struct WorldCache {
     Transform local;              // the transform the cache was made from
     uint64_t parent_version = 0;  // the parent's version it was made from
-    uint64_t version = 0;         // 0: never computed; unique per computation
-    glm::mat4 matrix{1.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    WorldFrame frame;
   };
+  // Brings this one object's cache up to date, its parent's being current.
+  void refresh_own_world_cache() const;
   mutable WorldCache world_cache_;
 };
 
