@@ -36,6 +36,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,10 @@ struct BoneTrack {
   // the first and after the last key. Only meaningful when not empty.
   glm::quat sample_rotation(float time) const;
   glm::vec3 sample_position(float time) const;
+  // The same, trying first the pair of keys `hint` names and leaving there
+  // the pair this sample used (a figure's playback keeps one per track).
+  glm::quat sample_rotation(float time, uint32_t& hint) const;
+  glm::vec3 sample_position(float time, uint32_t& hint) const;
 
   // What a slerp between two neighbouring keys works out from the keys alone
   // (the nearer sign of the second, the angle and its sine), found once when
@@ -198,6 +203,14 @@ class Animator : public Component {
     Ref<GameObject> object;
     glm::quat rest_rotation{1, 0, 0, 0};
     glm::vec3 rest_position{0.0f};
+    glm::quat rest_normalized{1, 0, 0, 0};  // what a bone no track turns is given
+  };
+  // Which bone each track of one clip poses (-1: none under this figure), and
+  // the pair of keys each track's last sample fell between.
+  struct ClipBinding {
+    const AnimationClip* clip = nullptr;
+    std::vector<int> bone;
+    std::vector<uint32_t> rotation_key, position_key;
   };
   struct PoseSample {
     glm::quat rotation{1, 0, 0, 0};
@@ -208,9 +221,8 @@ class Animator : public Component {
   float effective_speed(int state) const;
   void step(Playback& playback, float seconds, bool fire_events);
   void fire_events(const AnimationClip& clip, float from, float to, bool include_from);
-  void sample(const Playback& playback, std::vector<PoseSample>& pose) const;
+  void sample(const Playback& playback, std::vector<PoseSample>& pose);
   void apply_pose();
-  const std::vector<int>& binding(const AnimationClip* clip) const;
 
   ControllerHandle controller_;
   std::string controller_path_;
@@ -228,7 +240,8 @@ class Animator : public Component {
   uint64_t play_serial_ = 0;     // changes on every play, so a listener may switch states
 
   std::vector<Bone> bones_;
-  std::unordered_map<const AnimationClip*, std::vector<int>> bindings_;  // track -> bone index (-1: none)
+  std::vector<ClipBinding> bindings_;  // one per clip of the controller
+  std::vector<int> state_binding_;     // per state: its clip's binding (-1: none)
   std::vector<PoseSample> pose_a_, pose_b_;
   float motion_scale_ = 1.0f;
   bool bound_ = false;

@@ -384,6 +384,45 @@ TEST(BoneTrack, PreparedSpansSampleTheSameBitsAsSlerp) {
   }
 }
 
+// A figure's playback remembers per track the pair of keys its last sample
+// fell between; whatever that hint says (stale, out of range, after a jump
+// back or a loop), the sample is the one a fresh search gives, bit for bit.
+TEST(BoneTrack, AKeyHintNeverChangesTheSample) {
+  engine::BoneTrack track;
+  // Uneven keys, two at the same time (a jump), rotations and positions.
+  track.rotation_times = {0.0f, 0.1f, 0.35f, 0.35f, 0.7f, 1.2f};
+  track.position_times = {0.0f, 0.5f, 0.5f, 1.2f};
+  for (size_t i = 0; i < track.rotation_times.size(); ++i) {
+    track.rotations.push_back(glm::quat(glm::radians(glm::vec3(10.0f * i, -25.0f * i, 40.0f * (i % 3)))));
+  }
+  track.positions = {{0, 0, 0}, {0, 0.2f, 0.1f}, {0, -0.1f, 0}, {0.05f, 0, 0}};
+  track.prepare_rotation_spans();
+  struct Case {
+    const char* name;
+    std::vector<float> times;
+  };
+  const Case cases[] = {
+      {"forward in small steps", {0.0f, 0.05f, 0.1f, 0.11f, 0.3f, 0.35f, 0.36f, 0.69f, 0.7f, 1.0f, 1.2f}},
+      {"backward", {1.19f, 0.9f, 0.5f, 0.4f, 0.35f, 0.2f, 0.01f}},
+      {"a loop wraps round", {0.9f, 1.15f, 0.02f, 0.12f, 1.1f, 0.03f}},
+      {"before the first and after the last key", {-1.0f, 0.6f, 5.0f, 0.6f, -0.5f, 0.34999f}},
+  };
+  const uint32_t stale_hints[] = {0, 2, 4, 5, 99};  // 99: out of range, as after a clip change
+  for (const Case& c : cases) {
+    for (uint32_t stale : stale_hints) {
+      uint32_t rotation_hint = stale, position_hint = stale;
+      for (float t : c.times) {
+        const glm::quat want_r = track.sample_rotation(t);
+        const glm::vec3 want_p = track.sample_position(t);
+        const glm::quat got_r = track.sample_rotation(t, rotation_hint);
+        const glm::vec3 got_p = track.sample_position(t, position_hint);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(got_r[k], want_r[k]) << c.name << " hint " << stale << " at " << t;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(got_p[k], want_p[k]) << c.name << " hint " << stale << " at " << t;
+      }
+    }
+  }
+}
+
 // A track built by hand, with no spans prepared, still slerps.
 TEST(BoneTrack, UnpreparedTrackSlerps) {
   engine::BoneTrack track;
