@@ -173,12 +173,15 @@ constexpr int kWalkDepth = 24;
 void GameObject::refresh_own_world_cache() const {
   WorldCache& c = world_cache_;
   const uint64_t parent_version = parent_ ? parent_->world_cache_.frame.version : 0;
-  if (c.frame.version != 0 && c.parent_version == parent_version && same_bits(c.local, transform_)) return;
-  c.local = transform_;
+  const bool same_local = c.frame.version != 0 && same_bits(c.local, transform_);
+  if (same_local && c.parent_version == parent_version) return;
+  if (!same_local) {
+    c.local = transform_;
+    c.local_matrix = local_matrix();
+  }
   c.parent_version = parent_version;
   c.frame.version = next_world_version++;
-  glm::mat4 local = local_matrix();
-  c.frame.matrix = parent_ ? parent_->world_cache_.frame.matrix * local : local;
+  c.frame.matrix = parent_ ? parent_->world_cache_.frame.matrix * c.local_matrix : c.local_matrix;
   c.frame.rotation = parent_ ? parent_->world_cache_.frame.rotation * transform_.rotation : transform_.rotation;
 }
 

@@ -225,6 +225,9 @@ class GameObject {
     Transform local;              // the transform the cache was made from
     uint64_t parent_version = 0;  // the parent's version it was made from
     WorldFrame frame;
+    // local_matrix() of `local`: an object that did not move under a parent
+    // that did (a figure's shapes, a head collider) keeps it.
+    glm::mat4 local_matrix{1.0f};
   };
   // Brings this one object's cache up to date, its parent's being current.
   void refresh_own_world_cache() const;
