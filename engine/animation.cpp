@@ -6,6 +6,7 @@
 
 #include "engine/figure.h"
 #include "engine/log.h"
+#include "engine/render_components.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 
@@ -378,6 +379,46 @@ void Animator::rebind_bones() {
   }
   pose_a_.assign(bones_.size(), PoseSample{});
   pose_b_.assign(bones_.size(), PoseSample{});
+  bone_unseen_.assign(bones_.size(), 0);
+  any_unseen_ = false;
+  unseen_serial_ = 0;
+  on_figure_ = object().get_component_in_children<Figure>(true) != nullptr;
+}
+
+bool Animator::only_figure_below(const GameObject& bone) {
+  for (const GameObject* child : bone.children()) {
+    if (child->destroyed()) continue;
+    if (is_figure_bone_name(child->name())) {  // a bone of the figure, posed or not
+      if (!child->components().empty() || !only_figure_below(*child)) return false;
+      continue;
+    }
+    // A shape: a leaf holding mesh renderers and nothing else (an empty
+    // leaf is a marker someone reads, a muzzle or a throw start).
+    if (!child->children().empty() || child->components().empty()) return false;
+    for (const auto& c : child->components()) {
+      if (!dynamic_cast<const MeshRenderer*>(c.get())) return false;
+    }
+  }
+  return true;
+}
+
+void Animator::refresh_unseen_bones() {
+  if (!on_figure_ || world().figures_seen()) {
+    if (any_unseen_) std::fill(bone_unseen_.begin(), bone_unseen_.end(), 0);
+    any_unseen_ = false;
+    unseen_serial_ = 0;
+    return;
+  }
+  if (unseen_serial_ != 0 && unseen_serial_ == object().subtree_serial()) return;
+  unseen_serial_ = object().subtree_serial();
+  any_unseen_ = false;
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    const GameObject* bone = bones_[i].object.get();
+    const bool unseen =
+        bone && is_figure_bone_name(bone->name()) && bone->components().empty() && only_figure_below(*bone);
+    bone_unseen_[i] = unseen ? 1 : 0;
+    any_unseen_ = any_unseen_ || unseen;
+  }
 }
 
 int Animator::state_index(std::string_view state) const {
@@ -569,7 +610,10 @@ void Animator::advance(float seconds) {
     }
   }
   step(current_, seconds, true);
-  if (current_.state >= 0) apply_pose();
+  if (current_.state >= 0) {
+    refresh_unseen_bones();
+    apply_pose();
+  }
 }
 
 void Animator::sample(const Playback& p, std::vector<PoseSample>& pose) {
@@ -584,7 +628,7 @@ void Animator::sample(const Playback& p, std::vector<PoseSample>& pose) {
   const size_t count = std::min(clip.tracks.size(), binding.bone.size());
   for (size_t k = 0; k < count; ++k) {
     int b = binding.bone[k];
-    if (b < 0) continue;
+    if (b < 0 || (any_unseen_ && bone_unseen_[b])) continue;
     const BoneTrack& track = clip.tracks[k];
     if (!track.rotations.empty()) {
       pose[b].rotation = bones_[b].rest_rotation * track.sample_rotation(t, binding.rotation_key[k]);
@@ -603,6 +647,7 @@ void Animator::apply_pose() {
     w = std::clamp(fade_elapsed_ / fade_duration_, 0.0f, 1.0f);
   }
   for (size_t i = 0; i < bones_.size(); ++i) {
+    if (any_unseen_ && bone_unseen_[i]) continue;
     GameObject* bone = bones_[i].object.get();
     if (!bone) continue;
     const Bone& rest = bones_[i];

@@ -30,6 +30,18 @@
 // (a figure twice as tall falls twice as far). Bones without a track in the
 // playing clip keep their rest pose. The rest pose is what the bones hold
 // when the animator binds them (at start).
+//
+// Where nobody sees the figures (World::figures_seen false: a headless run
+// that compares no checksum), an animator on a built figure (a Figure
+// component below it, engine/figure.h) leaves unposed the bones that only the
+// screen reads: figure bones with nothing below them but other figure bones
+// and shapes (leaves holding only mesh renderers), and no component of their
+// own.
+// A bone with anything else below it, such as a head collider put on the head
+// bone or an effect on an arm, is posed as always, and so are its parents,
+// so every world matrix the simulation reads is the one a seen figure has.
+// What hangs on the bones is looked at again whenever it changes (see
+// GameObject::subtree_serial).
 #pragma once
 
 #include <glm/glm.hpp>
@@ -223,6 +235,11 @@ class Animator : public Component {
   void fire_events(const AnimationClip& clip, float from, float to, bool include_from);
   void sample(const Playback& playback, std::vector<PoseSample>& pose);
   void apply_pose();
+  // Brings bone_unseen_ up to date with the world's figures_seen and with
+  // what hangs on the bones now.
+  void refresh_unseen_bones();
+  // Nothing below the bone but figure bones without components and shapes.
+  static bool only_figure_below(const GameObject& bone);
 
   ControllerHandle controller_;
   std::string controller_path_;
@@ -243,6 +260,11 @@ class Animator : public Component {
   std::vector<ClipBinding> bindings_;  // one per clip of the controller
   std::vector<int> state_binding_;     // per state: its clip's binding (-1: none)
   std::vector<PoseSample> pose_a_, pose_b_;
+  // Per bone: only the screen reads it, and nobody sees this figure.
+  std::vector<uint8_t> bone_unseen_;
+  bool any_unseen_ = false;
+  bool on_figure_ = false;         // a built figure is below the object
+  uint64_t unseen_serial_ = 0;     // the object's subtree_serial bone_unseen_ was made for (0: none)
   float motion_scale_ = 1.0f;
   bool bound_ = false;
 };

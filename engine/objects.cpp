@@ -34,6 +34,15 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+namespace {
+uint64_t next_subtree_serial = 1;
+}  // namespace
+
+void GameObject::note_subtree_change() {
+  const uint64_t serial = next_subtree_serial++;
+  for (GameObject* o = this; o; o = o->parent_) o->subtree_serial_ = serial;
+}
+
 void GameObject::refresh_active_in_tree() {
   bool now = active_ && (!parent_ || parent_->active_in_tree_);
   if (now == active_in_tree_) return;  // the children already agree
@@ -84,6 +93,7 @@ Component& GameObject::add_component_ptr(std::shared_ptr<Component> component) {
   ref.type_ = &typeid(ref);
   ref.life_ = std::make_shared<char>(0);
   components_.push_back(std::move(component));
+  note_subtree_change();
   world_->register_component(ref);
   return ref;
 }
@@ -97,6 +107,7 @@ void GameObject::set_parent(GameObject* parent) {
   GameObject* old = parent_;
   parent_ = parent;
   world_->reparent(*this, old, parent);
+  note_subtree_change();
   refresh_active_in_tree();
   bool now = active_in_hierarchy();
   if (was != now) deliver_enable(now);

@@ -155,6 +155,10 @@ class GameObject {
   // Moves this object under `parent` (nullptr: a root). Keeps local values.
   void set_parent(GameObject* parent);
   const std::vector<GameObject*>& children() const { return children_; }
+  // Changes whenever an object is made below this one, moved below it or
+  // given a component there (or here): an animator's figure looks again at
+  // what hangs on its bones. Objects leaving the subtree need not change it.
+  uint64_t subtree_serial() const { return subtree_serial_; }
   // A direct child by name, or a path of names "Panel/Button".
   GameObject* find_child(std::string_view path) const;
   // Any descendant by name, depth first.
@@ -202,6 +206,8 @@ class GameObject {
   void refresh_active_in_tree();
   // Brings the cached world matrix and rotation up to date.
   void refresh_world_cache() const;
+  // A new subtree_serial for this object and every parent.
+  void note_subtree_change();
 
   World* world_;
   uint64_t id_;
@@ -214,6 +220,7 @@ class GameObject {
   bool destroyed_ = false;
   bool survives_ = false;
   GameObject* parent_ = nullptr;
+  uint64_t subtree_serial_ = 0;
   std::vector<GameObject*> children_;
   std::vector<std::shared_ptr<Component>> components_;
   std::shared_ptr<void> life_;
