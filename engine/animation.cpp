@@ -381,6 +381,7 @@ void Animator::rebind_bones() {
   pose_b_.assign(bones_.size(), PoseSample{});
   bone_unseen_.assign(bones_.size(), 0);
   any_unseen_ = false;
+  list_posed();
   unseen_serial_ = 0;
   on_figure_ = object().get_component_in_children<Figure>(true) != nullptr;
 }
@@ -404,20 +405,40 @@ bool Animator::only_figure_below(const GameObject& bone) {
 
 void Animator::refresh_unseen_bones() {
   if (!on_figure_ || world().figures_seen()) {
-    if (any_unseen_) std::fill(bone_unseen_.begin(), bone_unseen_.end(), 0);
-    any_unseen_ = false;
+    if (any_unseen_) {
+      std::fill(bone_unseen_.begin(), bone_unseen_.end(), 0);
+      any_unseen_ = false;
+      list_posed();
+    }
     unseen_serial_ = 0;
     return;
   }
   if (unseen_serial_ != 0 && unseen_serial_ == object().subtree_serial()) return;
   unseen_serial_ = object().subtree_serial();
+  bool changed = false;
   any_unseen_ = false;
   for (size_t i = 0; i < bones_.size(); ++i) {
     const GameObject* bone = bones_[i].object.get();
     const bool unseen =
         bone && is_figure_bone_name(bone->name()) && bone->components().empty() && only_figure_below(*bone);
+    changed = changed || bone_unseen_[i] != (unseen ? 1 : 0);
     bone_unseen_[i] = unseen ? 1 : 0;
     any_unseen_ = any_unseen_ || unseen;
+  }
+  if (changed) list_posed();
+}
+
+void Animator::list_posed() {
+  posed_bones_.clear();
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    if (!bone_unseen_[i]) posed_bones_.push_back(static_cast<uint32_t>(i));
+  }
+  for (ClipBinding& binding : bindings_) {
+    binding.posed.clear();
+    for (size_t k = 0; k < binding.bone.size() && k < binding.clip->tracks.size(); ++k) {
+      const int b = binding.bone[k];
+      if (b >= 0 && !bone_unseen_[b]) binding.posed.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(b)});
+    }
   }
 }
 
@@ -617,7 +638,7 @@ void Animator::advance(float seconds) {
 }
 
 void Animator::sample(const Playback& p, std::vector<PoseSample>& pose) {
-  for (size_t i = 0; i < bones_.size(); ++i) pose[i] = {bones_[i].rest_rotation, bones_[i].rest_position};
+  for (uint32_t i : posed_bones_) pose[i] = {bones_[i].rest_rotation, bones_[i].rest_position};
   if (p.state < 0) return;
   const AnimationClip& clip = *states_[p.state].clip;
   float t = static_cast<float>(clip.loop ? std::fmod(p.time, static_cast<double>(clip.length))
@@ -625,10 +646,7 @@ void Animator::sample(const Playback& p, std::vector<PoseSample>& pose) {
   const int b_index = static_cast<size_t>(p.state) < state_binding_.size() ? state_binding_[p.state] : -1;
   if (b_index < 0) return;
   ClipBinding& binding = bindings_[b_index];
-  const size_t count = std::min(clip.tracks.size(), binding.bone.size());
-  for (size_t k = 0; k < count; ++k) {
-    int b = binding.bone[k];
-    if (b < 0 || (any_unseen_ && bone_unseen_[b])) continue;
+  for (const auto [k, b] : binding.posed) {
     const BoneTrack& track = clip.tracks[k];
     if (!track.rotations.empty()) {
       pose[b].rotation = bones_[b].rest_rotation * track.sample_rotation(t, binding.rotation_key[k]);
@@ -646,8 +664,7 @@ void Animator::apply_pose() {
     sample(previous_, pose_b_);
     w = std::clamp(fade_elapsed_ / fade_duration_, 0.0f, 1.0f);
   }
-  for (size_t i = 0; i < bones_.size(); ++i) {
-    if (any_unseen_ && bone_unseen_[i]) continue;
+  for (uint32_t i : posed_bones_) {
     GameObject* bone = bones_[i].object.get();
     if (!bone) continue;
     const Bone& rest = bones_[i];

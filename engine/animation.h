@@ -223,6 +223,10 @@ class Animator : public Component {
     const AnimationClip* clip = nullptr;
     std::vector<int> bone;
     std::vector<uint32_t> rotation_key, position_key;
+    struct Posed {
+      uint32_t track, bone;
+    };
+    std::vector<Posed> posed;  // the tracks of bones that are posed, in track order
   };
   struct PoseSample {
     glm::quat rotation{1, 0, 0, 0};
@@ -238,6 +242,8 @@ class Animator : public Component {
   // Brings bone_unseen_ up to date with the world's figures_seen and with
   // what hangs on the bones now.
   void refresh_unseen_bones();
+  // Lists the bones and tracks posed, after bone_unseen_ changed.
+  void list_posed();
   // Nothing below the bone but figure bones without components and shapes.
   static bool only_figure_below(const GameObject& bone);
 
@@ -262,6 +268,7 @@ class Animator : public Component {
   std::vector<PoseSample> pose_a_, pose_b_;
   // Per bone: only the screen reads it, and nobody sees this figure.
   std::vector<uint8_t> bone_unseen_;
+  std::vector<uint32_t> posed_bones_;  // the indices of the others
   bool any_unseen_ = false;
   bool on_figure_ = false;         // a built figure is below the object
   uint64_t unseen_serial_ = 0;     // the object's subtree_serial bone_unseen_ was made for (0: none)
