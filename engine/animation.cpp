@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "engine/figure.h"
 #include "engine/log.h"
+#include "engine/render_components.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 
@@ -17,12 +19,18 @@ namespace engine {
 namespace {
 
 // Index of the key at or before `time` in a rising list, and the blend factor
-// towards the next key.
-std::pair<size_t, float> locate(const std::vector<float>& times, float time) {
+// towards the next key. The span the previous sample found (`hint`) is tried
+// first: playback mostly moves on within one span, and the answer is the same
+// either way.
+std::pair<size_t, float> locate(const std::vector<float>& times, float time, uint32_t& hint) {
   if (times.size() < 2 || time <= times.front()) return {0, 0.0f};
   if (time >= times.back()) return {times.size() - 1, 0.0f};
-  auto it = std::upper_bound(times.begin(), times.end(), time);
-  size_t i = static_cast<size_t>(it - times.begin()) - 1;
+  size_t i = hint;
+  if (!(i + 1 < times.size() && times[i] <= time && time < times[i + 1])) {
+    auto it = std::upper_bound(times.begin(), times.end(), time);
+    i = static_cast<size_t>(it - times.begin()) - 1;
+    hint = static_cast<uint32_t>(i);
+  }
   float span = times[i + 1] - times[i];
   float f = span > 0.0f ? (time - times[i]) / span : 0.0f;
   return {i, f};
@@ -31,8 +39,18 @@ std::pair<size_t, float> locate(const std::vector<float>& times, float time) {
 }  // namespace
 
 glm::quat BoneTrack::sample_rotation(float time) const {
+  uint32_t hint = 0;
+  return sample_rotation(time, hint);
+}
+
+glm::vec3 BoneTrack::sample_position(float time) const {
+  uint32_t hint = 0;
+  return sample_position(time, hint);
+}
+
+glm::quat BoneTrack::sample_rotation(float time, uint32_t& hint) const {
   if (rotations.empty()) return glm::quat(1, 0, 0, 0);
-  auto [i, f] = locate(rotation_times, time);
+  auto [i, f] = locate(rotation_times, time, hint);
   if (f <= 0.0f || i + 1 >= rotations.size()) return rotations[std::min(i, rotations.size() - 1)];
   if (rotation_spans.size() + 1 != rotations.size()) return glm::slerp(rotations[i], rotations[i + 1], f);
   // glm::slerp's own steps, with what depends on the keys alone looked up.
@@ -64,9 +82,9 @@ void BoneTrack::prepare_rotation_spans() {
   }
 }
 
-glm::vec3 BoneTrack::sample_position(float time) const {
+glm::vec3 BoneTrack::sample_position(float time, uint32_t& hint) const {
   if (positions.empty()) return glm::vec3(0.0f);
-  auto [i, f] = locate(position_times, time);
+  auto [i, f] = locate(position_times, time, hint);
   if (f <= 0.0f || i + 1 >= positions.size()) return positions[std::min(i, positions.size() - 1)];
   return glm::mix(positions[i], positions[i + 1], f);
 }
@@ -320,6 +338,7 @@ void Animator::set_controller(ControllerHandle controller) {
   previous_ = {};
   fade_duration_ = fade_elapsed_ = 0.0f;
   bindings_.clear();
+  state_binding_.clear();
   if (bound_) rebind_bones();
 }
 
@@ -337,32 +356,102 @@ void Animator::rebind_bones() {
   bound_ = true;
   bones_.clear();
   bindings_.clear();
+  state_binding_.clear();
   std::unordered_map<std::string, int> index_of;
   for (const auto& clip : controller_ ? controller_->clips : std::vector<ClipHandle>{}) {
-    std::vector<int> map;
-    map.reserve(clip->tracks.size());
+    ClipBinding binding;
+    binding.clip = clip.get();
+    binding.bone.reserve(clip->tracks.size());
     for (const auto& track : clip->tracks) {
       auto it = index_of.find(track.bone);
       if (it == index_of.end()) {
         int index = -1;
         if (GameObject* bone = object().find_descendant(track.bone)) {
           index = static_cast<int>(bones_.size());
-          bones_.push_back({Ref<GameObject>(bone), bone->transform().rotation, bone->transform().position});
+          const Transform& rest = bone->transform();
+          bones_.push_back({Ref<GameObject>(bone), rest.rotation, rest.position, glm::normalize(rest.rotation)});
         }
         it = index_of.emplace(track.bone, index).first;
       }
-      map.push_back(it->second);
+      binding.bone.push_back(it->second);
     }
-    bindings_[clip.get()] = std::move(map);
+    binding.rotation_key.assign(clip->tracks.size(), 0);
+    binding.position_key.assign(clip->tracks.size(), 0);
+    bindings_.push_back(std::move(binding));
+  }
+  // Each state finds its clip's binding by index, not by a search per step.
+  state_binding_.assign(states_.size(), -1);
+  for (size_t s = 0; s < states_.size(); ++s) {
+    for (size_t b = 0; b < bindings_.size(); ++b) {
+      if (bindings_[b].clip == states_[s].clip.get()) {
+        state_binding_[s] = static_cast<int>(b);
+        break;
+      }
+    }
   }
   pose_a_.assign(bones_.size(), PoseSample{});
   pose_b_.assign(bones_.size(), PoseSample{});
+  bone_unseen_.assign(bones_.size(), 0);
+  any_unseen_ = false;
+  list_posed();
+  unseen_serial_ = 0;
+  on_figure_ = object().get_component_in_children<Figure>(true) != nullptr;
 }
 
-const std::vector<int>& Animator::binding(const AnimationClip* clip) const {
-  static const std::vector<int> kNone;
-  auto it = bindings_.find(clip);
-  return it == bindings_.end() ? kNone : it->second;
+bool Animator::only_figure_below(const GameObject& bone) {
+  for (const GameObject* child : bone.children()) {
+    if (child->destroyed()) continue;
+    if (is_figure_bone_name(child->name())) {  // a bone of the figure, posed or not
+      if (!child->components().empty() || !only_figure_below(*child)) return false;
+      continue;
+    }
+    // A shape: a leaf holding mesh renderers and nothing else (an empty
+    // leaf is a marker someone reads, a muzzle or a throw start).
+    if (!child->children().empty() || child->components().empty()) return false;
+    for (const auto& c : child->components()) {
+      if (!dynamic_cast<const MeshRenderer*>(c.get())) return false;
+    }
+  }
+  return true;
+}
+
+void Animator::refresh_unseen_bones() {
+  if (!on_figure_ || world().figures_seen()) {
+    if (any_unseen_) {
+      std::fill(bone_unseen_.begin(), bone_unseen_.end(), 0);
+      any_unseen_ = false;
+      list_posed();
+    }
+    unseen_serial_ = 0;
+    return;
+  }
+  if (unseen_serial_ != 0 && unseen_serial_ == object().subtree_serial()) return;
+  unseen_serial_ = object().subtree_serial();
+  bool changed = false;
+  any_unseen_ = false;
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    const GameObject* bone = bones_[i].object.get();
+    const bool unseen =
+        bone && is_figure_bone_name(bone->name()) && bone->components().empty() && only_figure_below(*bone);
+    changed = changed || bone_unseen_[i] != (unseen ? 1 : 0);
+    bone_unseen_[i] = unseen ? 1 : 0;
+    any_unseen_ = any_unseen_ || unseen;
+  }
+  if (changed) list_posed();
+}
+
+void Animator::list_posed() {
+  posed_bones_.clear();
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    if (!bone_unseen_[i]) posed_bones_.push_back(static_cast<uint32_t>(i));
+  }
+  for (ClipBinding& binding : bindings_) {
+    binding.posed.clear();
+    for (size_t k = 0; k < binding.bone.size() && k < binding.clip->tracks.size(); ++k) {
+      const int b = binding.bone[k];
+      if (b >= 0 && !bone_unseen_[b]) binding.posed.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(b)});
+    }
+  }
 }
 
 int Animator::state_index(std::string_view state) const {
@@ -554,22 +643,29 @@ void Animator::advance(float seconds) {
     }
   }
   step(current_, seconds, true);
-  if (current_.state >= 0) apply_pose();
+  if (current_.state >= 0) {
+    refresh_unseen_bones();
+    apply_pose();
+  }
 }
 
-void Animator::sample(const Playback& p, std::vector<PoseSample>& pose) const {
-  for (size_t i = 0; i < bones_.size(); ++i) pose[i] = {bones_[i].rest_rotation, bones_[i].rest_position};
+void Animator::sample(const Playback& p, std::vector<PoseSample>& pose) {
+  for (uint32_t i : posed_bones_) pose[i] = {bones_[i].rest_rotation, bones_[i].rest_position};
   if (p.state < 0) return;
   const AnimationClip& clip = *states_[p.state].clip;
   float t = static_cast<float>(clip.loop ? std::fmod(p.time, static_cast<double>(clip.length))
                                          : std::min<double>(p.time, clip.length));
-  const std::vector<int>& map = binding(&clip);
-  for (size_t k = 0; k < clip.tracks.size() && k < map.size(); ++k) {
-    int b = map[k];
-    if (b < 0) continue;
+  const int b_index = static_cast<size_t>(p.state) < state_binding_.size() ? state_binding_[p.state] : -1;
+  if (b_index < 0) return;
+  ClipBinding& binding = bindings_[b_index];
+  for (const auto [k, b] : binding.posed) {
     const BoneTrack& track = clip.tracks[k];
-    if (!track.rotations.empty()) pose[b].rotation = bones_[b].rest_rotation * track.sample_rotation(t);
-    if (!track.positions.empty()) pose[b].position = bones_[b].rest_position + track.sample_position(t) * motion_scale_;
+    if (!track.rotations.empty()) {
+      pose[b].rotation = bones_[b].rest_rotation * track.sample_rotation(t, binding.rotation_key[k]);
+    }
+    if (!track.positions.empty()) {
+      pose[b].position = bones_[b].rest_position + track.sample_position(t, binding.position_key[k]) * motion_scale_;
+    }
   }
 }
 
@@ -580,17 +676,24 @@ void Animator::apply_pose() {
     sample(previous_, pose_b_);
     w = std::clamp(fade_elapsed_ / fade_duration_, 0.0f, 1.0f);
   }
-  for (size_t i = 0; i < bones_.size(); ++i) {
+  for (uint32_t i : posed_bones_) {
     GameObject* bone = bones_[i].object.get();
     if (!bone) continue;
+    const Bone& rest = bones_[i];
     glm::quat r = pose_a_[i].rotation;
     glm::vec3 p = pose_a_[i].position;
+    Transform& t = bone->transform();
     if (w < 1.0f) {
       r = glm::slerp(pose_b_[i].rotation, r, w);
       p = glm::mix(pose_b_[i].position, p, w);
+    } else if (std::memcmp(&r, &rest.rest_rotation, sizeof r) == 0) {
+      // A bone the clip does not turn: its rest rotation, normalized once.
+      t.rotation = rest.rest_normalized;
+      t.position = p;
+      continue;
     }
-    bone->transform().rotation = glm::normalize(r);
-    bone->transform().position = p;
+    t.rotation = glm::normalize(r);
+    t.position = p;
   }
 }
 

@@ -30,12 +30,25 @@
 // (a figure twice as tall falls twice as far). Bones without a track in the
 // playing clip keep their rest pose. The rest pose is what the bones hold
 // when the animator binds them (at start).
+//
+// Where nobody sees the figures (World::figures_seen false: a headless run
+// that compares no checksum), an animator on a built figure (a Figure
+// component below it, engine/figure.h) leaves unposed the bones that only the
+// screen reads: figure bones with nothing below them but other figure bones
+// and shapes (leaves holding only mesh renderers), and no component of their
+// own.
+// A bone with anything else below it, such as a head collider put on the head
+// bone or an effect on an arm, is posed as always, and so are its parents,
+// so every world matrix the simulation reads is the one a seen figure has.
+// What hangs on the bones is looked at again whenever it changes (see
+// GameObject::subtree_serial).
 #pragma once
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +82,10 @@ struct BoneTrack {
   // the first and after the last key. Only meaningful when not empty.
   glm::quat sample_rotation(float time) const;
   glm::vec3 sample_position(float time) const;
+  // The same, trying first the pair of keys `hint` names and leaving there
+  // the pair this sample used (a figure's playback keeps one per track).
+  glm::quat sample_rotation(float time, uint32_t& hint) const;
+  glm::vec3 sample_position(float time, uint32_t& hint) const;
 
   // What a slerp between two neighbouring keys works out from the keys alone
   // (the nearer sign of the second, the angle and its sine), found once when
@@ -201,6 +218,18 @@ class Animator : public Component {
     Ref<GameObject> object;
     glm::quat rest_rotation{1, 0, 0, 0};
     glm::vec3 rest_position{0.0f};
+    glm::quat rest_normalized{1, 0, 0, 0};  // what a bone no track turns is given
+  };
+  // Which bone each track of one clip poses (-1: none under this figure), and
+  // the pair of keys each track's last sample fell between.
+  struct ClipBinding {
+    const AnimationClip* clip = nullptr;
+    std::vector<int> bone;
+    std::vector<uint32_t> rotation_key, position_key;
+    struct Posed {
+      uint32_t track, bone;
+    };
+    std::vector<Posed> posed;  // the tracks of bones that are posed, in track order
   };
   struct PoseSample {
     glm::quat rotation{1, 0, 0, 0};
@@ -211,9 +240,15 @@ class Animator : public Component {
   float effective_speed(int state) const;
   void step(Playback& playback, float seconds, bool fire_events);
   void fire_events(const AnimationClip& clip, float from, float to, bool include_from);
-  void sample(const Playback& playback, std::vector<PoseSample>& pose) const;
+  void sample(const Playback& playback, std::vector<PoseSample>& pose);
   void apply_pose();
-  const std::vector<int>& binding(const AnimationClip* clip) const;
+  // Brings bone_unseen_ up to date with the world's figures_seen and with
+  // what hangs on the bones now.
+  void refresh_unseen_bones();
+  // Lists the bones and tracks posed, after bone_unseen_ changed.
+  void list_posed();
+  // Nothing below the bone but figure bones without components and shapes.
+  static bool only_figure_below(const GameObject& bone);
 
   ControllerHandle controller_;
   std::string controller_path_;
@@ -231,8 +266,15 @@ class Animator : public Component {
   uint64_t play_serial_ = 0;     // changes on every play, so a listener may switch states
 
   std::vector<Bone> bones_;
-  std::unordered_map<const AnimationClip*, std::vector<int>> bindings_;  // track -> bone index (-1: none)
+  std::vector<ClipBinding> bindings_;  // one per clip of the controller
+  std::vector<int> state_binding_;     // per state: its clip's binding (-1: none)
   std::vector<PoseSample> pose_a_, pose_b_;
+  // Per bone: only the screen reads it, and nobody sees this figure.
+  std::vector<uint8_t> bone_unseen_;
+  std::vector<uint32_t> posed_bones_;  // the indices of the others
+  bool any_unseen_ = false;
+  bool on_figure_ = false;         // a built figure is below the object
+  uint64_t unseen_serial_ = 0;     // the object's subtree_serial bone_unseen_ was made for (0: none)
   float motion_scale_ = 1.0f;
   bool bound_ = false;
 };

@@ -71,6 +71,14 @@ MeshRenderer& figure_shape(GameObject& bone, MeshKind kind, glm::vec3 center, gl
   return mr;
 }
 
+bool is_figure_bone_name(std::string_view name) {
+  if (name == "Tail" || name == "Jaw" || name == "Rifle") return true;
+  for (const auto& [bone, parent] : bone_tree()) {
+    if (bone == name) return true;
+  }
+  return false;
+}
+
 const std::vector<std::string>& figure_bone_names() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;

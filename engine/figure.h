@@ -93,6 +93,9 @@ FigureParams figure_params_from_json(const Json& fields);
 const std::vector<std::string>& figure_bone_names();
 // The bone's parent bone name ("" for Hips).
 std::string_view figure_bone_parent(std::string_view bone);
+// Whether build_figure makes a bone of that name (the humanoid bones, the
+// four-legged figure's Tail and Jaw, the soldier's Rifle).
+bool is_figure_bone_name(std::string_view name);
 
 // Builds the bones and shapes under `root` (which keeps its own transform).
 // Returns the Hips bone.

@@ -34,6 +34,15 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+namespace {
+uint64_t next_subtree_serial = 1;
+}  // namespace
+
+void GameObject::note_subtree_change() {
+  const uint64_t serial = next_subtree_serial++;
+  for (GameObject* o = this; o; o = o->parent_) o->subtree_serial_ = serial;
+}
+
 void GameObject::refresh_active_in_tree() {
   bool now = active_ && (!parent_ || parent_->active_in_tree_);
   if (now == active_in_tree_) return;  // the children already agree
@@ -84,6 +93,7 @@ Component& GameObject::add_component_ptr(std::shared_ptr<Component> component) {
   ref.type_ = &typeid(ref);
   ref.life_ = std::make_shared<char>(0);
   components_.push_back(std::move(component));
+  note_subtree_change();
   world_->register_component(ref);
   return ref;
 }
@@ -97,6 +107,7 @@ void GameObject::set_parent(GameObject* parent) {
   GameObject* old = parent_;
   parent_ = parent;
   world_->reparent(*this, old, parent);
+  note_subtree_change();
   refresh_active_in_tree();
   bool now = active_in_hierarchy();
   if (was != now) deliver_enable(now);
@@ -162,43 +173,58 @@ glm::mat4 GameObject::local_matrix() const {
 namespace {
 uint64_t next_world_version = 1;
 
-bool same_bits(const Transform& a, const Transform& b) {
-  return std::memcmp(&a.position, &b.position, sizeof a.position) == 0 &&
-         std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0 &&
-         std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0;
-}
+static_assert(sizeof(Transform) == 10 * sizeof(float), "a transform is compared as one block of floats");
+bool same_bits(const Transform& a, const Transform& b) { return std::memcmp(&a, &b, sizeof(Transform)) == 0; }
+
+// Chains up to this deep are walked in a loop from a list on the stack;
+// deeper ones bring their upper part up to date first, recursively.
+constexpr int kWalkDepth = 24;
 }  // namespace
 
-void GameObject::refresh_world_cache() const {
+void GameObject::refresh_own_world_cache() const {
   WorldCache& c = world_cache_;
-  uint64_t parent_version = 0;
-  if (parent_) {
-    parent_->refresh_world_cache();
-    parent_version = parent_->world_cache_.version;
+  const uint64_t parent_version = parent_ ? parent_->world_cache_.frame.version : 0;
+  const bool same_local = c.frame.version != 0 && same_bits(c.local, transform_);
+  if (same_local && c.parent_version == parent_version) return;
+  if (!same_local) {
+    c.local = transform_;
+    c.local_matrix = local_matrix();
   }
-  if (c.version != 0 && c.parent_version == parent_version && same_bits(c.local, transform_)) return;
-  c.local = transform_;
   c.parent_version = parent_version;
-  c.version = next_world_version++;
-  glm::mat4 local = local_matrix();
-  c.matrix = parent_ ? parent_->world_cache_.matrix * local : local;
-  c.rotation = parent_ ? parent_->world_cache_.rotation * transform_.rotation : transform_.rotation;
+  c.frame.version = next_world_version++;
+  c.frame.matrix = parent_ ? parent_->world_cache_.frame.matrix * c.local_matrix : c.local_matrix;
+  c.frame.rotation = parent_ ? parent_->world_cache_.frame.rotation * transform_.rotation : transform_.rotation;
+}
+
+void GameObject::refresh_world_cache() const {
+  // Root first, so each object finds its parent's cache current.
+  const GameObject* chain[kWalkDepth];
+  int n = 0;
+  const GameObject* at = this;
+  for (; at && n < kWalkDepth; at = at->parent_) chain[n++] = at;
+  if (at) at->refresh_world_cache();
+  while (n > 0) chain[--n]->refresh_own_world_cache();
+}
+
+const GameObject::WorldFrame& GameObject::world_frame() const {
+  refresh_world_cache();
+  return world_cache_.frame;
 }
 
 glm::mat4 GameObject::world_matrix() const {
   refresh_world_cache();
-  return world_cache_.matrix;
+  return world_cache_.frame.matrix;
 }
 
 glm::vec3 GameObject::world_position() const {
   if (!parent_) return transform_.position;
   parent_->refresh_world_cache();
-  return glm::vec3(parent_->world_cache_.matrix * glm::vec4(transform_.position, 1.0f));
+  return glm::vec3(parent_->world_cache_.frame.matrix * glm::vec4(transform_.position, 1.0f));
 }
 
 glm::quat GameObject::world_rotation() const {
   refresh_world_cache();
-  return world_cache_.rotation;
+  return world_cache_.frame.rotation;
 }
 
 void GameObject::set_world_position(const glm::vec3& position) {

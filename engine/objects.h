@@ -155,6 +155,10 @@ class GameObject {
   // Moves this object under `parent` (nullptr: a root). Keeps local values.
   void set_parent(GameObject* parent);
   const std::vector<GameObject*>& children() const { return children_; }
+  // Changes whenever an object is made below this one, moved below it or
+  // given a component there (or here): an animator's figure looks again at
+  // what hangs on its bones. Objects leaving the subtree need not change it.
+  uint64_t subtree_serial() const { return subtree_serial_; }
   // A direct child by name, or a path of names "Panel/Button".
   GameObject* find_child(std::string_view path) const;
   // Any descendant by name, depth first.
@@ -168,6 +172,17 @@ class GameObject {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   glm::mat4 local_matrix() const;
+  // The world matrix and rotation, brought up to date by one walk up the
+  // parents, with the number of the computation that made them: it changes
+  // exactly when they are computed again, because a local transform on the
+  // way up changed (bit for bit) or the object moved to another parent. So
+  // "has it moved since?" is one compare of that number.
+  struct WorldFrame {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t version = 0;  // 0: never computed; unique per computation
+  };
+  const WorldFrame& world_frame() const;
   glm::mat4 world_matrix() const;
   glm::vec3 world_position() const;
   glm::quat world_rotation() const;
@@ -191,6 +206,8 @@ class GameObject {
   void refresh_active_in_tree();
   // Brings the cached world matrix and rotation up to date.
   void refresh_world_cache() const;
+  // A new subtree_serial for this object and every parent.
+  void note_subtree_change();
 
   World* world_;
   uint64_t id_;
@@ -203,6 +220,7 @@ class GameObject {
   bool destroyed_ = false;
   bool survives_ = false;
   GameObject* parent_ = nullptr;
+  uint64_t subtree_serial_ = 0;
   std::vector<GameObject*> children_;
   std::vector<std::shared_ptr<Component>> components_;
   std::shared_ptr<void> life_;
@@ -213,10 +231,13 @@ class GameObject {
   struct WorldCache {
     Transform local;              // the transform the cache was made from
     uint64_t parent_version = 0;  // the parent's version it was made from
-    uint64_t version = 0;         // 0: never computed; unique per computation
-    glm::mat4 matrix{1.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    WorldFrame frame;
+    // local_matrix() of `local`: an object that did not move under a parent
+    // that did (a figure's shapes, a head collider) keeps it.
+    glm::mat4 local_matrix{1.0f};
   };
+  // Brings this one object's cache up to date, its parent's being current.
+  void refresh_own_world_cache() const;
   mutable WorldCache world_cache_;
 };
 

@@ -51,12 +51,12 @@ struct WorldPose {
   glm::vec3 scale;
 };
 
-WorldPose world_pose(const GameObject& o) {
-  glm::mat4 m = o.world_matrix();
+WorldPose world_pose(const GameObject::WorldFrame& f) {
+  const glm::mat4& m = f.matrix;
   WorldPose p;
   p.position = glm::vec3(m[3]);
   p.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-  p.rotation = glm::normalize(o.world_rotation());
+  p.rotation = glm::normalize(f.rotation);
   return p;
 }
 
@@ -69,33 +69,32 @@ bool same_scale(const glm::vec3& a, const glm::vec3& b) {
   return d.x < 1e-5f && d.y < 1e-5f && d.z < 1e-5f;
 }
 
-// Remembers the local transforms of an object and its parents, so "has it
-// moved since?" costs a few compares instead of a matrix product per query.
-struct PoseCache {
-  static constexpr int kDepth = 4;
-  std::array<const GameObject*, kDepth> objects{};
-  std::array<Transform, kDepth> transforms{};
-  int depth = -1;  // -1: nothing stored, or a chain too deep to remember
+// Where an object stood when Bullet was last told: the number of its world
+// frame then (see GameObject::world_frame), and the pose itself when it was
+// read from that frame. An unchanged number means nothing on the way up to
+// the root moved, however deep the object sits (a head collider on its
+// figure's head bone); a new number with the same pose, bit for bit, leaves
+// Bullet as it is too.
+struct PlacedPose {
+  uint64_t version = 0;  // 0: never placed
+  bool pose_known = false;
+  WorldPose pose{};
 
-  bool same(const GameObject& o) const {
-    if (depth < 0) return false;
-    const GameObject* at = &o;
-    for (int i = 0; i < depth; ++i, at = at->parent()) {
-      if (at != objects[i] || std::memcmp(&at->transform(), &transforms[i], sizeof(Transform)) != 0) return false;
-    }
-    return at == nullptr;
+  bool same_version(const GameObject::WorldFrame& f) const { return version != 0 && f.version == version; }
+  bool same_pose(const WorldPose& p) const {
+    return pose_known && std::memcmp(&p.position, &pose.position, sizeof p.position) == 0 &&
+           std::memcmp(&p.rotation, &pose.rotation, sizeof p.rotation) == 0 &&
+           std::memcmp(&p.scale, &pose.scale, sizeof p.scale) == 0;
   }
-  void store(const GameObject& o) {
-    depth = 0;
-    for (const GameObject* at = &o; at; at = at->parent()) {
-      if (depth == kDepth) {
-        depth = -1;
-        return;
-      }
-      objects[depth] = at;
-      transforms[depth] = at->transform();
-      ++depth;
-    }
+  void store(const GameObject::WorldFrame& f, const WorldPose& p) {
+    version = f.version;
+    pose_known = true;
+    pose = p;
+  }
+  // After Bullet moved the object: only a later change of its frame counts.
+  void store_version(const GameObject::WorldFrame& f) {
+    version = f.version;
+    pose_known = false;
   }
 };
 
@@ -212,7 +211,7 @@ struct ColliderNative {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> standalone;  // null when part of a body
   BodyNative* body = nullptr;
-  PoseCache pose;
+  PlacedPose pose;
   glm::vec3 built_scale{1.0f};
   // Each placement in Bullet (made or moved) gets a new number, so "neither
   // has moved since" is two compares.
@@ -234,7 +233,7 @@ struct BodyNative {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> children;  // by compound child index
-  PoseCache pose;
+  PlacedPose pose;
   glm::vec3 built_scale{1.0f};
 };
 
@@ -380,7 +379,7 @@ struct PhysicsWorld::Impl {
     n->body.reset();
     n->compound.reset();
     n->children.clear();
-    n->pose = PoseCache{};
+    n->pose = PlacedPose{};
     n->built_scale = glm::vec3(1.0f);
     spare_bodies.emplace_back(n);
   }
@@ -391,7 +390,7 @@ struct PhysicsWorld::Impl {
     n->placed_in_pass = 0;
     n->placement = 0;
     n->built_scale = glm::vec3(1.0f);
-    n->pose = PoseCache{};
+    n->pose = PlacedPose{};
     n->body = nullptr;
     n->standalone.reset();
     n->shape.reset();
@@ -485,7 +484,8 @@ struct PhysicsWorld::Impl {
     }
     if (!any) return;
     const GameObject& o = body ? body->object() : *object;
-    WorldPose pose = world_pose(o);
+    const GameObject::WorldFrame& frame = o.world_frame();
+    const WorldPose pose = world_pose(frame);
 
     BodyNative* bn = nullptr;
     if (body) {
@@ -510,7 +510,7 @@ struct PhysicsWorld::Impl {
       } else {
         add_standalone(*n, pose);
       }
-      n->pose.store(*object);
+      n->pose.store(frame, pose);
     }
     if (bn) {
       float mass = body->kinematic_ ? 0.0f : body->mass_;
@@ -536,7 +536,7 @@ struct PhysicsWorld::Impl {
         rb.setLinearVelocity(bt(had_body ? velocity : body->pending_velocity_));
         rb.setAngularVelocity(bt(angular));
       }
-      bn->pose.store(o);
+      bn->pose.store(frame, pose);
       joints_dirty = true;
     }
   }
@@ -616,8 +616,14 @@ struct PhysicsWorld::Impl {
     bool rebuilt = false;
     for (RigidBody* b : bodies) {
       BodyNative* n = b->native_;
-      if (!n || n->pose.same(b->object())) continue;
-      WorldPose pose = world_pose(b->object());
+      if (!n) continue;
+      const GameObject::WorldFrame& frame = b->object().world_frame();
+      if (n->pose.same_version(frame)) continue;
+      const WorldPose pose = world_pose(frame);
+      if (n->pose.same_pose(pose)) {
+        n->pose.store(frame, pose);
+        continue;
+      }
       if (!same_scale(pose.scale, n->built_scale)) {
         dirty.push_back(&b->object());
         rebuilt = true;
@@ -630,12 +636,18 @@ struct PhysicsWorld::Impl {
         rb.activate(true);
       }
       dyn.updateSingleAabb(&rb);
-      n->pose.store(b->object());
+      n->pose.store(frame, pose);
     }
     for (Collider* c : colliders) {
       ColliderNative* n = c->native_;
-      if (!n || !n->standalone || n->pose.same(c->object())) continue;
-      WorldPose pose = world_pose(c->object());
+      if (!n || !n->standalone) continue;
+      const GameObject::WorldFrame& frame = c->object().world_frame();
+      if (n->pose.same_version(frame)) continue;
+      const WorldPose pose = world_pose(frame);
+      if (n->pose.same_pose(pose)) {
+        n->pose.store(frame, pose);
+        continue;
+      }
       if (!same_scale(pose.scale, n->built_scale)) {
         dirty.push_back(&c->object());
         rebuilt = true;
@@ -644,7 +656,7 @@ struct PhysicsWorld::Impl {
       n->standalone->setWorldTransform(
           bt_transform(pose.position + pose.rotation * (c->center * pose.scale), pose.rotation));
       dyn.updateSingleAabb(n->standalone.get());
-      n->pose.store(c->object());
+      n->pose.store(frame, pose);
       placed(*n);
     }
     if (rebuilt) flush();
@@ -660,7 +672,7 @@ struct PhysicsWorld::Impl {
       if (!finite(p)) continue;
       o.set_world_position(p);
       o.set_world_rotation(gl(t.getRotation()));
-      n->pose.store(o);
+      n->pose.store_version(o.world_frame());
     }
   }
 

@@ -29,6 +29,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
     ref.parent_ = parent;
     ref.active_in_tree_ = parent->active_in_tree_;
     parent->children_.push_back(&ref);
+    ref.note_subtree_change();
   } else {
     roots_.push_back(&ref);
   }

@@ -66,6 +66,13 @@ class World {
   // One whole frame of `steps` fixed steps, for tests and tools.
   void step_frame(int steps = 1);
 
+  // Whether anyone sees this world's figures. A headless run that compares
+  // no checksum says no, and animators then leave unposed the bones of built
+  // figures that only the screen reads (see Animator); everything the
+  // simulation reads is posed as always.
+  void set_figures_seen(bool seen) { figures_seen_ = seen; }
+  bool figures_seen() const { return figures_seen_; }
+
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   RoutineScheduler& routines() { return routines_; }
@@ -103,6 +110,7 @@ class World {
   uint64_t next_object_id_ = 1;
   uint64_t next_component_order_ = 1;
   bool components_dirty_ = false;
+  bool figures_seen_ = true;
 };
 
 template <typename T>

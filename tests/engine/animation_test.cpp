@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/figure.h"
+#include "engine/render_components.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/world.h"
@@ -351,6 +355,125 @@ TEST(ShippedAnimation, GunFireClipsSetEachClassesRateOfFire) {
 
 namespace {
 
+// A walking figure, seen or not: its hips, spine, neck, head, left arm and
+// right leg are animated.
+struct FigureRig {
+  engine::ManualClock clock;
+  engine::World world{&clock};
+  GameObject* root = nullptr;
+  Animator* animator = nullptr;
+
+  explicit FigureRig(bool seen) {
+    world.set_figures_seen(seen);
+    root = &world.create("Zombie");
+    GameObject& figure = world.create("Figure", root);
+    {
+      engine::World::AwakeHold hold(world);
+      figure.add_component<engine::Figure>().params = engine::FigureParams{};
+    }
+    animator = &root->add_component<Animator>();
+    animator->set_controller(engine::parse_animator_controller(Json::parse(R"({
+      "clips": {"walk": {"length": 1.0, "tracks": {
+        "Hips": {"rotation": [[0, 0, -8, 0], [0.5, 0, 8, 0], [1, 0, -8, 0]], "position": [[0, 0, 0, 0], [0.5, 0, 0.04, 0], [1, 0, 0, 0]]},
+        "Spine": {"rotation": [[0, 5, 0, 0], [1, 9, 0, 3]]},
+        "Neck": {"rotation": [[0, 0, 0, 0], [1, 10, 20, 0]]},
+        "Head": {"rotation": [[0, -10, 0, 0], [0.5, 10, 5, 0], [1, -10, 0, 0]]},
+        "UpperArm_L": {"rotation": [[0, -30, 0, 0], [0.5, 30, 0, 10], [1, -30, 0, 0]]},
+        "LowerArm_L": {"rotation": [[0, -20, 0, 0], [1, -50, 0, 0]]},
+        "Hand_L": {"rotation": [[0, 0, 0, 15], [1, 0, 0, -15]]},
+        "UpperLeg_R": {"rotation": [[0, 25, 0, 0], [0.5, -25, 0, 0], [1, 25, 0, 0]]}}}},
+      "states": {"WALK": {"clip": "walk"}}})"), "Test/Walk"));
+    world.step_frame();
+    animator->play("WALK");
+  }
+  GameObject& bone(const char* name) const { return *root->find_descendant(name); }
+};
+
+struct Marker : engine::Component {};
+
+bool same_bits(const engine::Transform& a, const engine::Transform& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Unseen, a figure poses exactly the bones whose world matrices something
+// other than the screen reads (anything hanging below them but bones and
+// shapes), bit for bit as a seen twin does, and leaves the rest alone.
+TEST(Animator, AnUnseenFigurePosesExactlyTheBonesSomethingHangsOn) {
+  engine::log::set_quiet(true);
+  // The animated bones from the hips to the lower arm (the chest and shoulder are never turned).
+  const std::vector<const char*> arm = {"Hips", "Spine", "UpperArm_L", "LowerArm_L"};
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& lower_arm)> attach;  // done to both twins
+    bool arm_posed;                                     // the chain from the hips to the lower arm
+  };
+  const Case cases[] = {
+      {"nothing hangs on the figure", [](GameObject&) {}, false},
+      {"an empty marker (a muzzle)", [](GameObject& b) { b.world().create("Muzzle", &b); }, true},
+      {"an object with a component", [](GameObject& b) { b.world().create("Part", &b).add_component<Marker>(); }, true},
+      {"a component on the bone itself", [](GameObject& b) { b.add_component<Marker>(); }, true},
+      {"another shape", [](GameObject& b) { b.world().create("Extra_Mesh", &b).add_component<engine::MeshRenderer>(); },
+       false},
+      {"a shape with something below it",
+       [](GameObject& b) {
+         GameObject& shape = b.world().create("Extra_Mesh", &b);
+         shape.add_component<engine::MeshRenderer>();
+         b.world().create("Spark", &shape);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    FigureRig seen(true), unseen(false);
+    c.attach(seen.bone("LowerArm_L"));
+    c.attach(unseen.bone("LowerArm_L"));
+    const engine::Transform rest_hand = unseen.bone("Hand_L").transform();
+    for (int step = 0; step < 20; ++step) {
+      seen.world.step_frame();
+      unseen.world.step_frame();
+      for (const char* name : arm) {
+        EXPECT_EQ(same_bits(seen.bone(name).transform(), unseen.bone(name).transform()), c.arm_posed)
+            << c.name << ": " << name << " at step " << step;
+      }
+      if (c.arm_posed) {
+        EXPECT_EQ(seen.bone("LowerArm_L").world_matrix(), unseen.bone("LowerArm_L").world_matrix()) << c.name;
+      }
+      EXPECT_TRUE(same_bits(unseen.bone("Hand_L").transform(), rest_hand)) << c.name << ": only shapes below the hand";
+      EXPECT_FALSE(same_bits(seen.bone("Hand_L").transform(), rest_hand)) << c.name << ": the seen hand moves";
+    }
+    // Something put on the right leg halfway: the leg is posed from the next step on.
+    seen.world.create("Kick_Effect", &seen.bone("UpperLeg_R"));
+    unseen.world.create("Kick_Effect", &unseen.bone("UpperLeg_R"));
+    seen.world.step_frame();
+    unseen.world.step_frame();
+    EXPECT_TRUE(same_bits(seen.bone("UpperLeg_R").transform(), unseen.bone("UpperLeg_R").transform())) << c.name;
+    EXPECT_EQ(seen.bone("UpperLeg_R").world_matrix(), unseen.bone("UpperLeg_R").world_matrix()) << c.name;
+    // Seen again, every bone is posed at once.
+    unseen.world.set_figures_seen(true);
+    seen.world.step_frame();
+    unseen.world.step_frame();
+    for (const std::string& name : engine::figure_bone_names()) {
+      EXPECT_TRUE(same_bits(seen.bone(name.c_str()).transform(), unseen.bone(name.c_str()).transform()))
+          << c.name << ": " << name << " once seen";
+    }
+  }
+}
+
+// An animator on something not built as a figure (a gun's bones, read by
+// name) poses every bone, seen or not.
+TEST(Animator, BonesOfAnythingButAFigureArePosedUnseen) {
+  const Json controller = rig_controller();
+  Rig seen(controller), unseen(controller);
+  unseen.world.set_figures_seen(false);
+  seen.animator->play("SWEEP");
+  unseen.animator->play("SWEEP");
+  for (int step = 0; step < 10; ++step) {
+    seen.world.step_frame();
+    unseen.world.step_frame();
+    EXPECT_TRUE(same_bits(seen.arm_l->transform(), unseen.arm_l->transform())) << step;
+  }
+  EXPECT_GT(yaw_of(unseen.arm_l->transform().rotation), 1.0f);
+}
+
 // Sampling looks up what a slerp works out from the keys alone; the poses
 // must be the very bits glm::slerp gives (the seeded checksums fold them),
 // for keys a long way apart, keys on opposite hemispheres (the short way
@@ -381,6 +504,45 @@ TEST(BoneTrack, PreparedSpansSampleTheSameBitsAsSlerp) {
       for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << c.name << " at " << t << " component " << k;
     }
     EXPECT_EQ(track.sample_rotation(2.0f), track.rotations.back()) << c.name << ": the last key holds";
+  }
+}
+
+// A figure's playback remembers per track the pair of keys its last sample
+// fell between; whatever that hint says (stale, out of range, after a jump
+// back or a loop), the sample is the one a fresh search gives, bit for bit.
+TEST(BoneTrack, AKeyHintNeverChangesTheSample) {
+  engine::BoneTrack track;
+  // Uneven keys, two at the same time (a jump), rotations and positions.
+  track.rotation_times = {0.0f, 0.1f, 0.35f, 0.35f, 0.7f, 1.2f};
+  track.position_times = {0.0f, 0.5f, 0.5f, 1.2f};
+  for (size_t i = 0; i < track.rotation_times.size(); ++i) {
+    track.rotations.push_back(glm::quat(glm::radians(glm::vec3(10.0f * i, -25.0f * i, 40.0f * (i % 3)))));
+  }
+  track.positions = {{0, 0, 0}, {0, 0.2f, 0.1f}, {0, -0.1f, 0}, {0.05f, 0, 0}};
+  track.prepare_rotation_spans();
+  struct Case {
+    const char* name;
+    std::vector<float> times;
+  };
+  const Case cases[] = {
+      {"forward in small steps", {0.0f, 0.05f, 0.1f, 0.11f, 0.3f, 0.35f, 0.36f, 0.69f, 0.7f, 1.0f, 1.2f}},
+      {"backward", {1.19f, 0.9f, 0.5f, 0.4f, 0.35f, 0.2f, 0.01f}},
+      {"a loop wraps round", {0.9f, 1.15f, 0.02f, 0.12f, 1.1f, 0.03f}},
+      {"before the first and after the last key", {-1.0f, 0.6f, 5.0f, 0.6f, -0.5f, 0.34999f}},
+  };
+  const uint32_t stale_hints[] = {0, 2, 4, 5, 99};  // 99: out of range, as after a clip change
+  for (const Case& c : cases) {
+    for (uint32_t stale : stale_hints) {
+      uint32_t rotation_hint = stale, position_hint = stale;
+      for (float t : c.times) {
+        const glm::quat want_r = track.sample_rotation(t);
+        const glm::vec3 want_p = track.sample_position(t);
+        const glm::quat got_r = track.sample_rotation(t, rotation_hint);
+        const glm::vec3 got_p = track.sample_position(t, position_hint);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(got_r[k], want_r[k]) << c.name << " hint " << stale << " at " << t;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(got_p[k], want_p[k]) << c.name << " hint " << stale << " at " << t;
+      }
+    }
   }
 }
 

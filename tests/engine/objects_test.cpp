@@ -254,6 +254,58 @@ TEST(Objects, WorldMatricesFollowDirectWritesAndReparenting) {
   agree("hand looks at the origin");
 }
 
+TEST(Objects, WorldFrameNumberChangesExactlyWhenSomethingOnTheWayUpMoved) {
+  ManualClock clock;
+  World world(&clock);
+  // A figure's head bone nine objects deep, as a zombie's head collider sits.
+  std::vector<GameObject*> chain;
+  for (int i = 0; i < 9; ++i) {
+    GameObject& o = world.create("Level_" + std::to_string(i), chain.empty() ? nullptr : chain.back());
+    o.transform().position = {0.1f * i, 0.2f, -0.05f * i};
+    o.transform().rotation = glm::angleAxis(0.2f + 0.1f * i, glm::normalize(glm::vec3(1, i, 2)));
+    chain.push_back(&o);
+  }
+  GameObject& tip = *chain.back();
+  GameObject& elsewhere = world.create("Elsewhere");
+  elsewhere.transform().position = {3, 0, 1};
+  uint64_t seen = tip.world_frame().version;
+  EXPECT_NE(seen, 0u);
+  auto check = [&](const std::string& what, bool moved) {
+    const GameObject::WorldFrame& f = tip.world_frame();
+    EXPECT_EQ(f.version != seen, moved) << what;
+    EXPECT_EQ(f.matrix, walked_matrix(tip)) << what;
+    EXPECT_EQ(f.rotation, walked_rotation(tip)) << what;
+    EXPECT_EQ(f.version, tip.world_frame().version) << what << ": asking again changes nothing";
+    seen = f.version;
+  };
+  check("asked twice", false);
+  for (int i = 0; i < 9; ++i) {
+    engine::Transform& t = chain[i]->transform();
+    t.position = t.position;  // the same bits written again
+    check("level " + std::to_string(i) + " rewritten as it was", false);
+    t.position.x += 0.5f;
+    check("level " + std::to_string(i) + " moved", true);
+    t.rotation = glm::normalize(t.rotation * glm::angleAxis(0.3f, glm::vec3(0, 1, 0)));
+    check("level " + std::to_string(i) + " turned", true);
+    t.scale.y = 1.5f;
+    check("level " + std::to_string(i) + " scaled", true);
+    t.scale.y = 1.0f;
+    check("level " + std::to_string(i) + " scaled back", true);
+  }
+  elsewhere.transform().position.x += 1.0f;
+  check("an object outside the chain moved", false);
+  chain[3]->set_parent(&elsewhere);
+  check("the middle moved under another parent", true);
+  chain[3]->set_parent(chain[2]);
+  check("and back", true);
+  // Deeper than the walk keeps on its list: the top part is brought up to date first.
+  GameObject* at = &tip;
+  for (int i = 0; i < 40; ++i) at = &world.create("Deep_" + std::to_string(i), at);
+  chain[0]->transform().position.z += 1.0f;
+  EXPECT_EQ(at->world_matrix(), walked_matrix(*at));
+  EXPECT_EQ(at->world_rotation(), walked_rotation(*at));
+}
+
 TEST(Objects, NameHashFollowsTheName) {
   ManualClock clock;
   World world(&clock);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -158,6 +159,44 @@ TEST_F(Physics, MovedObjectIsHitAtItsNewPlaceInTheSameFrame) {
   hit = physics_.raycast({-30, 1.5f, -5}, {0, 0, 1}, 100.0f);
   ASSERT_TRUE(hit.has_value());
   EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+}
+
+TEST_F(Physics, DeepColliderFollowsAMoveAtEveryLevelAboveItAndStillOnesStayPut) {
+  // A head collider on a figure's head bone: nine objects from the root.
+  std::vector<GameObject*> chain;
+  for (int i = 0; i < 8; ++i) {
+    GameObject& o = world_.create("Bone_" + std::to_string(i), chain.empty() ? nullptr : chain.back());
+    o.transform().position = i == 0 ? glm::vec3(0, 0, 10) : glm::vec3(0, 0.2f, 0);
+    chain.push_back(&o);
+  }
+  Collider& head = sphere("Head_Collider", {0, 0, 0}, 0.25f);
+  head.object().set_parent(chain.back());
+  head.object().transform().position = {0, 0.1f, 0};
+  frame();
+  const float y = 7 * 0.2f + 0.1f;  // the head's height
+  auto hits_at = [&](float x) {
+    auto hit = physics_.raycast({x, y, 0}, {0, 0, 1}, 100.0f);
+    return hit.has_value() && hit->collider == &head && std::abs(hit->distance - 9.75f) < 1e-3f;
+  };
+  ASSERT_TRUE(hits_at(0.0f));
+  for (int level = 0; level < 8; ++level) {
+    chain[level]->transform().position.x += 3.0f;
+    frame();
+    EXPECT_TRUE(hits_at(3.0f)) << "level " << level << " moved";
+    EXPECT_FALSE(hits_at(0.0f)) << "level " << level << " moved";
+    chain[level]->transform().position.x -= 3.0f;
+    frame();
+    EXPECT_TRUE(hits_at(0.0f)) << "level " << level << " moved back";
+    frame(3);  // standing still
+    EXPECT_TRUE(hits_at(0.0f)) << "level " << level << " standing still";
+  }
+  // Moved under another parent, the collider goes with it.
+  GameObject& other = world_.create("Other");
+  other.transform().position = {6, 0, 10};
+  chain[1]->set_parent(&other);
+  frame();
+  EXPECT_TRUE(hits_at(6.0f));
+  EXPECT_FALSE(hits_at(0.0f));
 }
 
 class Counter : public Component, public TriggerListener {
