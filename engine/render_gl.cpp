@@ -1,9 +1,12 @@
 // The OpenGL 3.3 core renderer.
 //
 //   1. shaders      the lit mesh program and the 2D program
-//   2. meshes       GPU copies of MeshData, cached by mesh id
-//   3. world        cameras, lights, opaque meshes near to far, then blended
-//                   ones far to near; what a camera cannot see is skipped
+//   2. meshes       GPU copies of MeshData, cached by mesh id, drawn instanced:
+//                   every mesh's pose, colour and light model go into one
+//                   buffer a frame and each run of one shape is one draw
+//   3. world        cameras, lights, opaque meshes near to far (grouped by
+//                   shape), then blended ones far to near; what a camera
+//                   cannot see is skipped
 //   4. 2D           a batch of textured quads, flushed when the texture changes
 //   5. text         lines rendered once (engine/fonts.h) and cached by text and size
 //   6. images       PNG textures and screenshots
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/fonts.h"
@@ -47,42 +51,49 @@ constexpr int64_t kSweepEveryFrames = 120;
 // per pixel: the vector from the eye is interpolated (it is linear across a
 // triangle) and only its length is taken per pixel, so a ground plane's far
 // corners still fog while its middle does not.
+//
+// Each mesh drawn is one instance: its pose, normal matrix, colour and light
+// model come as per-instance attributes, so a street of boxes is one draw
+// call (on a software rasteriser a draw call's set-up costs as much as
+// shading a small box).
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_color;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;          // 3..6
+layout(location = 7) in mat3 a_normal_matrix;  // 7..9
+layout(location = 10) in vec4 a_tint;
+layout(location = 11) in float a_emissive;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
 uniform vec3 u_camera_position;
-uniform vec4 u_color;
-uniform bool u_emissive;
 uniform vec3 u_ambient;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];  // towards the light
 uniform vec3 u_light_color[4];
 out vec3 v_color;
 out vec3 v_eye;
+flat out float v_alpha;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
+  vec4 world = a_model * vec4(a_position, 1.0);
   gl_Position = u_view_proj * world;
-  vec3 base = u_color.rgb * a_color;
+  vec3 base = a_tint.rgb * a_color;
   vec3 c = base;
-  if (!u_emissive) {
-    vec3 n = normalize(u_normal_matrix * a_normal);
+  if (a_emissive < 0.5) {
+    vec3 n = normalize(a_normal_matrix * a_normal);
     vec3 light = u_ambient;
     for (int i = 0; i < u_light_count; ++i) light += u_light_color[i] * max(dot(n, u_light_direction[i]), 0.0);
     c = base * light;
   }
   v_color = c;
   v_eye = world.xyz - u_camera_position;
+  v_alpha = a_tint.a;
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 v_color;
 in vec3 v_eye;
-uniform vec4 u_color;
+flat in float v_alpha;
 uniform bool u_fog;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;  // start, 1 / (end - start)
@@ -90,7 +101,7 @@ out vec4 frag;
 void main() {
   vec3 c = v_color;
   if (u_fog) c = mix(c, u_fog_color, clamp((length(v_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0));
-  frag = vec4(c, u_color.a);
+  frag = vec4(c, v_alpha);
 }
 )";
 
@@ -198,17 +209,12 @@ GLuint link(const char* vs_source, const char* fs_source) {
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint model, view_proj, normal_matrix, camera_position, color, emissive, ambient, light_count, light_direction,
-      light_color, fog, fog_color, fog_range;
+  GLint view_proj, camera_position, ambient, light_count, light_direction, light_color, fog, fog_color, fog_range;
   bool init() {
     id = link(kMeshVertex, kMeshFragment);
     if (!id) return false;
-    model = glGetUniformLocation(id, "u_model");
     view_proj = glGetUniformLocation(id, "u_view_proj");
-    normal_matrix = glGetUniformLocation(id, "u_normal_matrix");
     camera_position = glGetUniformLocation(id, "u_camera_position");
-    color = glGetUniformLocation(id, "u_color");
-    emissive = glGetUniformLocation(id, "u_emissive");
     ambient = glGetUniformLocation(id, "u_ambient");
     light_count = glGetUniformLocation(id, "u_light_count");
     light_direction = glGetUniformLocation(id, "u_light_direction");
@@ -225,6 +231,16 @@ struct Vertex2d {
   glm::vec2 uv;
   glm::vec4 color;
 };
+
+// One mesh drawn: the per-instance attributes of the mesh program.
+struct MeshInstance {
+  glm::mat4 model;
+  glm::mat3 normal_matrix;
+  glm::vec4 color;
+  float emissive;  // 1: unlit
+};
+constexpr GLuint kInstanceAttribute = 3;  // the first per-instance location
+constexpr GLuint kInstanceAttributes = 9;  // locations 3..11
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
@@ -249,6 +265,7 @@ class GlRenderer final : public Renderer {
     for (auto& [id, size] : textures_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vbo2d_);
+    glDeleteBuffers(1, &instance_vbo_);
     glDeleteVertexArrays(1, &vao2d_);
     if (mesh_program_.id) glDeleteProgram(mesh_program_.id);
     if (program2d_) glDeleteProgram(program2d_);
@@ -265,6 +282,7 @@ class GlRenderer final : public Renderer {
     glUseProgram(program2d_);
     glUniform1i(glGetUniformLocation(program2d_, "u_texture"), 0);
 
+    glGenBuffers(1, &instance_vbo_);
     glGenVertexArrays(1, &vao2d_);
     glGenBuffers(1, &vbo2d_);
     glBindVertexArray(vao2d_);
@@ -381,11 +399,11 @@ class GlRenderer final : public Renderer {
       stats_.culled += draws_.culled;
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
-      for (const DrawItem& d : draws_.opaque) draw_mesh_unchecked(*d.mesh);
+      draw_meshes(draws_.opaque, true);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (const DrawItem& d : draws_.blended) draw_mesh_unchecked(*d.mesh);
+      draw_meshes(draws_.blended, false);
       glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
@@ -400,6 +418,8 @@ class GlRenderer final : public Renderer {
     model_.clear();
     gather_model(root, model_);
     if (model_.empty()) return;
+    model_items_.clear();
+    for (const MeshRenderer* m : model_) model_items_.push_back({m, 0.0f, 0});
     // GL counts rows from the bottom.
     const GLint x = GLint(std::lround(top_left.x)), w = GLint(std::lround(size.x)), h = GLint(std::lround(size.y));
     const GLint y = height_ - GLint(std::lround(top_left.y)) - h;
@@ -428,7 +448,7 @@ class GlRenderer final : public Renderer {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (const MeshRenderer* m : model_) draw_mesh_unchecked(*m);
+    draw_meshes(model_items_, true);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
@@ -537,30 +557,78 @@ class GlRenderer final : public Renderer {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    // The per-instance attributes; draw_meshes points them into the frame's instances.
+    for (GLuint a = kInstanceAttribute; a < kInstanceAttribute + kInstanceAttributes; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     return &meshes_.emplace(mesh->id, std::move(g)).first->second;
   }
 
-  void draw_mesh_unchecked(const MeshRenderer& m) {
-    const MeshHandle& mesh = m.mesh();
-    if (!mesh || mesh->vertices.empty()) return;
-    glm::mat4 model = m.object().world_matrix();
-    glm::mat3 linear(model);
-    float det = glm::determinant(linear);
-    if (std::abs(det) < 1e-12f || !std::isfinite(det)) return;  // scaled to nothing
-    const GpuMesh* g = gpu_mesh(mesh);
-    const MeshProgram& p = mesh_program_;
-    glm::mat3 normal_matrix = glm::inverseTranspose(linear);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform4fv(p.color, 1, glm::value_ptr(m.color));
-    glUniform1i(p.emissive, m.emissive ? 1 : 0);
-    // Our axes are left-handed, so fronts wind clockwise on screen; a mirror flips that.
-    glFrontFace(det > 0.0f ? GL_CW : GL_CCW);
-    glBindVertexArray(g->vao);
-    glDrawArrays(GL_TRIANGLES, 0, g->count);
-    ++stats_.meshes;
-    stats_.triangles += g->count / 3;
+  // Draws `items` with the mesh program already in use: each run of one
+  // shape and one winding is one instanced draw. `by_shape` groups the items
+  // by shape first, keeping their order within each shape (opaque meshes:
+  // the depth test makes the picture the same in any order); otherwise
+  // their order is kept as it is (blended meshes, far to near).
+  void draw_meshes(const std::vector<DrawItem>& items, bool by_shape) {
+    pending_.clear();
+    uint32_t rank = 0;
+    for (const DrawItem& d : items) {
+      const MeshRenderer& m = *d.mesh;
+      const MeshHandle& mesh = m.mesh();
+      if (!mesh || mesh->vertices.empty()) continue;
+      const glm::mat4 model = m.object().world_matrix();
+      const glm::mat3 linear(model);
+      const float det = glm::determinant(linear);
+      if (std::abs(det) < 1e-12f || !std::isfinite(det)) continue;  // scaled to nothing
+      pending_.push_back({gpu_mesh(mesh), mesh->id, rank++, det < 0.0f,
+                          {model, glm::inverseTranspose(linear), m.color, m.emissive ? 1.0f : 0.0f}});
+    }
+    if (pending_.empty()) return;
+    if (by_shape) {
+      std::sort(pending_.begin(), pending_.end(), [](const PendingMesh& a, const PendingMesh& b) {
+        return std::tie(a.mirrored, a.id, a.rank) < std::tie(b.mirrored, b.id, b.rank);
+      });
+    }
+    instances_.clear();
+    for (const PendingMesh& m : pending_) instances_.push_back(m.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(MeshInstance)), instances_.data(), GL_STREAM_DRAW);
+    for (size_t first = 0; first < pending_.size();) {
+      const PendingMesh& run = pending_[first];
+      size_t end = first + 1;
+      while (end < pending_.size() && pending_[end].gpu == run.gpu && pending_[end].mirrored == run.mirrored) ++end;
+      const GLsizei n = GLsizei(end - first);
+      // Our axes are left-handed, so fronts wind clockwise on screen; a mirror flips that.
+      glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+      glBindVertexArray(run.gpu->vao);
+      point_instances(first);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, run.gpu->count, n);
+      ++stats_.mesh_batches;
+      stats_.meshes += n;
+      stats_.triangles += run.gpu->count / 3 * n;
+      first = end;
+    }
+    glBindVertexArray(0);
+  }
+
+  // Points the bound mesh's per-instance attributes at the frame's instances
+  // from `first` on.
+  void point_instances(size_t first) {
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    const size_t base = first * sizeof(MeshInstance);
+    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c) {
+      glVertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+      glVertexAttribPointer(kInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, normal_matrix) + c * sizeof(glm::vec3)));
+    }
+    glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(kInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emissive)));
   }
 
   void quad(GLuint texture, glm::vec2 p, glm::vec2 s, glm::vec4 c, glm::vec4 uv) {
@@ -746,6 +814,19 @@ class GlRenderer final : public Renderer {
   SceneView view_;
   DrawLists draws_;
   std::vector<const MeshRenderer*> model_;
+  std::vector<DrawItem> model_items_;
+  // A mesh about to be drawn: its GPU copy, its place in the caller's order
+  // and its instance.
+  struct PendingMesh {
+    const GpuMesh* gpu;
+    uint64_t id;
+    uint32_t rank;
+    bool mirrored;
+    MeshInstance instance;
+  };
+  std::vector<PendingMesh> pending_;
+  std::vector<MeshInstance> instances_;
+  GLuint instance_vbo_ = 0;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, TextLine> text_;
   std::unique_ptr<Fonts> fonts_;
