@@ -56,7 +56,14 @@ constexpr int64_t kSweepEveryFrames = 120;
 // model come as per-instance attributes, so a street of boxes is one draw
 // call (on a software rasteriser a draw call's set-up costs as much as
 // shading a small box).
-const char* kMeshVertex = R"(#version 330 core
+//
+// A mesh whose every triangle has one normal and one colour (all the
+// game's shapes) has one lit colour per triangle: SHADE is `flat` and the
+// colour is not interpolated per pixel, leaving only the fog's vector to
+// interpolate. A mesh with colours or normals that vary across a triangle
+// is drawn by the same program built with SHADE empty, made the first time
+// such a mesh is drawn.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_color;
@@ -70,7 +77,7 @@ uniform vec3 u_ambient;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];  // towards the light
 uniform vec3 u_light_color[4];
-out vec3 v_color;
+SHADE out vec3 v_color;
 out vec3 v_eye;
 flat out float v_alpha;
 void main() {
@@ -90,8 +97,8 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 v_color;
+const char* kMeshFragment = R"(
+SHADE in vec3 v_color;
 in vec3 v_eye;
 flat in float v_alpha;
 uniform bool u_fog;
@@ -166,9 +173,11 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
+// `prelude` goes before `source` (the version line and any definitions).
+GLuint compile(GLenum type, const char* prelude, const char* source) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {prelude, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -182,8 +191,8 @@ GLuint compile(GLenum type, const char* source) {
   return s;
 }
 
-GLuint link(const char* vs_source, const char* fs_source) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vs_source), fs = compile(GL_FRAGMENT_SHADER, fs_source);
+GLuint link(const char* vs_source, const char* fs_source, const char* prelude = "") {
+  GLuint vs = compile(GL_VERTEX_SHADER, prelude, vs_source), fs = compile(GL_FRAGMENT_SHADER, prelude, fs_source);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -207,11 +216,27 @@ GLuint link(const char* vs_source, const char* fs_source) {
   return p;
 }
 
+// What every mesh of one camera's pass shares: its view, lights and fog.
+struct MeshUniforms {
+  glm::mat4 view_proj{1.0f};
+  glm::vec3 eye{0.0f};
+  glm::vec3 ambient{0.0f};
+  int light_count = 0;
+  std::array<glm::vec3, kMaxLights> light_direction{}, light_color{};
+  bool fog = false;
+  glm::vec3 fog_color{0.0f};
+  glm::vec2 fog_range{0.0f, 1.0f};  // start, 1 / (end - start)
+};
+
 struct MeshProgram {
   GLuint id = 0;
   GLint view_proj, camera_position, ambient, light_count, light_direction, light_color, fog, fog_color, fog_range;
-  bool init() {
-    id = link(kMeshVertex, kMeshFragment);
+  uint64_t applied = 0;  // the MeshUniforms version last set; 0: none
+  bool failed = false;   // did not build; not tried again
+  // `flat_faces`: one colour per triangle (see kMeshVertex).
+  bool init(bool flat_faces) {
+    id = link(kMeshVertex, kMeshFragment, flat_faces ? "#version 330 core\n#define SHADE flat\n" : "#version 330 core\n#define SHADE\n");
+    failed = !id;
     if (!id) return false;
     view_proj = glGetUniformLocation(id, "u_view_proj");
     camera_position = glGetUniformLocation(id, "u_camera_position");
@@ -223,6 +248,18 @@ struct MeshProgram {
     fog_color = glGetUniformLocation(id, "u_fog_color");
     fog_range = glGetUniformLocation(id, "u_fog_range");
     return true;
+  }
+  // With the program in use.
+  void apply(const MeshUniforms& u) const {
+    glUniformMatrix4fv(view_proj, 1, GL_FALSE, glm::value_ptr(u.view_proj));
+    glUniform3fv(camera_position, 1, glm::value_ptr(u.eye));
+    glUniform3fv(ambient, 1, glm::value_ptr(u.ambient));
+    glUniform1i(light_count, u.light_count);
+    glUniform3fv(light_direction, kMaxLights, glm::value_ptr(u.light_direction[0]));
+    glUniform3fv(light_color, kMaxLights, glm::value_ptr(u.light_color[0]));
+    glUniform1i(fog, u.fog ? 1 : 0);
+    glUniform3fv(fog_color, 1, glm::value_ptr(u.fog_color));
+    glUniform2fv(fog_range, 1, glm::value_ptr(u.fog_range));
   }
 };
 
@@ -245,6 +282,7 @@ constexpr GLuint kInstanceAttributes = 9;  // locations 3..11
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
+  bool flat_faces = true;  // every triangle has one normal and one colour
   std::weak_ptr<const MeshData> source;
 };
 
@@ -268,6 +306,7 @@ class GlRenderer final : public Renderer {
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteVertexArrays(1, &vao2d_);
     if (mesh_program_.id) glDeleteProgram(mesh_program_.id);
+    if (blended_shade_program_.id) glDeleteProgram(blended_shade_program_.id);
     if (program2d_) glDeleteProgram(program2d_);
     if (post_.program) glDeleteProgram(post_.program);
     if (post_.vao) glDeleteVertexArrays(1, &post_.vao);
@@ -275,7 +314,7 @@ class GlRenderer final : public Renderer {
   }
 
   bool init() {
-    if (!mesh_program_.init()) return false;
+    if (!mesh_program_.init(true)) return false;
     program2d_ = link(k2dVertex, k2dFragment);
     if (!program2d_) return false;
     u2d_projection_ = glGetUniformLocation(program2d_, "u_projection");
@@ -297,7 +336,7 @@ class GlRenderer final : public Renderer {
     batch_.reserve(6 * 1024);
 
     const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = upload(1, 1, white, 4);
+    white_ = upload(1, 1, white, 4, GL_NEAREST);  // one texel: every filter reads the same
 
     // Without the look pass the game still draws, only without its looks.
     post_.program = link(kPostVertex, kPostFragment);
@@ -366,12 +405,11 @@ class GlRenderer final : public Renderer {
       }
     }
 
-    const MeshProgram& p = mesh_program_;
-    glUseProgram(p.id);
-    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(p.light_count, light_count);
-    glUniform3fv(p.light_direction, kMaxLights, glm::value_ptr(dirs[0]));
-    glUniform3fv(p.light_color, kMaxLights, glm::value_ptr(colors[0]));
+    MeshUniforms& u = mesh_uniforms_;
+    u.ambient = ambient;
+    u.light_count = light_count;
+    u.light_direction = dirs;
+    u.light_color = colors;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -387,13 +425,12 @@ class GlRenderer final : public Renderer {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
       }
-      glm::mat4 view_proj = cam->projection_matrix(aspect) * cam->view_matrix();
-      glm::vec3 eye = cam->object().world_position();
-      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
-      glUniform1i(p.fog, cam->fog ? 1 : 0);
-      glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(cam->fog_color)));
-      glUniform2f(p.fog_range, cam->fog_start, 1.0f / std::max(cam->fog_end - cam->fog_start, 1e-3f));
+      u.view_proj = cam->projection_matrix(aspect) * cam->view_matrix();
+      u.eye = cam->object().world_position();
+      u.fog = cam->fog;
+      u.fog_color = glm::vec3(cam->fog_color);
+      u.fog_range = {cam->fog_start, 1.0f / std::max(cam->fog_end - cam->fog_start, 1e-3f)};
+      ++mesh_uniforms_version_;
 
       camera_draws(view_.meshes, *cam, aspect, draws_);
       stats_.culled += draws_.culled;
@@ -431,18 +468,16 @@ class GlRenderer final : public Renderer {
 
     glm::vec3 eye(0.0f);
     const glm::mat4 view_proj = model_view_proj(root, v, float(w) / float(h), eye);
-    const MeshProgram& p = mesh_program_;
-    glUseProgram(p.id);
-    std::array<glm::vec3, kMaxLights> dirs{}, colors{};
-    dirs[0] = glm::normalize(glm::vec3(-0.45f, 0.7f, -0.55f));  // toward the light: upper left, in front
-    colors[0] = v.light_color;
-    glUniform3fv(p.ambient, 1, glm::value_ptr(v.ambient));
-    glUniform1i(p.light_count, 1);
-    glUniform3fv(p.light_direction, kMaxLights, glm::value_ptr(dirs[0]));
-    glUniform3fv(p.light_color, kMaxLights, glm::value_ptr(colors[0]));
-    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
-    glUniform1i(p.fog, 0);
+    MeshUniforms& u = mesh_uniforms_;
+    u = MeshUniforms{};
+    u.light_direction[0] = glm::normalize(glm::vec3(-0.45f, 0.7f, -0.55f));  // toward the light: upper left, in front
+    u.light_color[0] = v.light_color;
+    u.ambient = v.ambient;
+    u.light_count = 1;
+    u.view_proj = view_proj;
+    u.eye = eye;
+    u.fog = false;
+    ++mesh_uniforms_version_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -545,6 +580,11 @@ class GlRenderer final : public Renderer {
     GpuMesh g;
     g.source = mesh;
     g.count = static_cast<GLsizei>(mesh->vertices.size());
+    const auto& v = mesh->vertices;
+    for (size_t i = 0; g.flat_faces && i + 2 < v.size(); i += 3) {
+      g.flat_faces = v[i].color == v[i + 1].color && v[i].color == v[i + 2].color && v[i].normal == v[i + 1].normal &&
+                     v[i].normal == v[i + 2].normal;
+    }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glBindVertexArray(g.vao);
@@ -602,6 +642,7 @@ class GlRenderer final : public Renderer {
       const GLsizei n = GLsizei(end - first);
       // Our axes are left-handed, so fronts wind clockwise on screen; a mirror flips that.
       glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+      use_mesh_program(run.gpu->flat_faces);
       glBindVertexArray(run.gpu->vao);
       point_instances(first);
       glDrawArraysInstanced(GL_TRIANGLES, 0, run.gpu->count, n);
@@ -611,6 +652,24 @@ class GlRenderer final : public Renderer {
       first = end;
     }
     glBindVertexArray(0);
+  }
+
+  // The mesh program for a mesh with one shade per triangle or not, made on
+  // first use for the second kind (falling back on the first if it fails),
+  // with the current MeshUniforms set.
+  void use_mesh_program(bool flat_faces) {
+    MeshProgram* p = &mesh_program_;
+    if (!flat_faces) {
+      if (!blended_shade_program_.id && !blended_shade_program_.failed && !blended_shade_program_.init(false)) {
+        log::error("meshes with colours that vary across a face are drawn one colour a face");
+      }
+      if (blended_shade_program_.id) p = &blended_shade_program_;
+    }
+    glUseProgram(p->id);
+    if (p->applied != mesh_uniforms_version_) {
+      p->apply(mesh_uniforms_);
+      p->applied = mesh_uniforms_version_;
+    }
   }
 
   // Points the bound mesh's per-instance attributes at the frame's instances
@@ -661,7 +720,10 @@ class GlRenderer final : public Renderer {
     batch_.clear();
   }
 
-  GLuint upload(int w, int h, const uint8_t* rgba, int pitch_bytes) {
+  // `filter`: GL_LINEAR for images drawn at any size; GL_NEAREST for what is
+  // only drawn pixel for pixel (text lines at whole-pixel positions), where
+  // it samples the same texels at a fraction of a software rasteriser's cost.
+  GLuint upload(int w, int h, const uint8_t* rgba, int pitch_bytes, GLint filter = GL_LINEAR) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -669,8 +731,8 @@ class GlRenderer final : public Renderer {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch_bytes / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return id;  // flush2d binds its own texture, so the batch does not mind
@@ -706,7 +768,7 @@ class GlRenderer final : public Renderer {
     line.size = {rgba->w, rgba->h};
     line.last_used = frame_;
     SDL_LockSurface(rgba);
-    line.texture = upload(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch);
+    line.texture = upload(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, GL_NEAREST);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return &text_.emplace(line_key(utf8, pixel_size(size)), line).first->second;
@@ -806,7 +868,10 @@ class GlRenderer final : public Renderer {
   };
   PostTarget post_;
 
-  MeshProgram mesh_program_;
+  MeshProgram mesh_program_;          // one shade per triangle
+  MeshProgram blended_shade_program_;  // shades interpolated across triangles; made on demand
+  MeshUniforms mesh_uniforms_;
+  uint64_t mesh_uniforms_version_ = 1;
   GLuint program2d_ = 0, vao2d_ = 0, vbo2d_ = 0, white_ = 0;
   GLint u2d_projection_ = -1;
   std::vector<Vertex2d> batch_;

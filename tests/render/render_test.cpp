@@ -534,5 +534,32 @@ TEST_F(RenderTest, MeshesOfOneShapeShareADrawAndKeepTheirOwnLooks) {
   EXPECT_LT(green.r + green.b, 0.05f);
 }
 
+
+// A mesh whose colours vary across a triangle keeps its blend from corner to
+// corner, drawn in the same frame as shapes of one colour a face: a red,
+// green and blue triangle beside a white box.
+TEST_F(RenderTest, ColoursThatVaryAcrossATriangleStayBlended) {
+  // Wound clockwise as the camera at -Z sees it: bottom left, top, bottom right.
+  MeshRenderer& tri = add(MeshKind::box, {-0.8f, 0.0f, 0.0f}, glm::vec4(1.0f));
+  tri.set_custom(make_mesh({{-1.5f, -1.5f, 0.0f}, {0.0f, 1.5f, 0.0f}, {1.5f, -1.5f, 0.0f}},
+                           {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}));
+  tri.emissive = true;
+  add(MeshKind::box, {2.6f, 0.0f, 0.0f}, glm::vec4(1.0f)).emissive = true;
+  Image img = shoot("gradient");
+  ASSERT_FALSE(img.rgb.empty());
+  EXPECT_EQ(renderer_->stats().meshes, 2);
+  // Pixels of the world at 5 m: x * 320 / 7.7 + 160, y the other way.
+  auto px = [&](float x, float y) {
+    return img.at(int((0.5f + x / 7.7f) * float(img.w)), int((0.5f - y / 5.78f) * float(img.h)));
+  };
+  const glm::vec3 left = px(-2.1f, -1.3f), top = px(-0.8f, 1.2f), right = px(0.5f, -1.3f), middle = px(-0.8f, -0.5f);
+  EXPECT_GT(left.r, 0.7f) << "red corner";
+  EXPECT_GT(top.g, 0.7f) << "green corner";
+  EXPECT_GT(right.b, 0.7f) << "blue corner";
+  EXPECT_LT(left.g + left.b, 0.3f);
+  for (int c = 0; c < 3; ++c) EXPECT_GT(middle[c], 0.15f) << "all three blend in the middle, channel " << c;
+  EXPECT_GT(px(2.6f, 0.0f).r, 0.97f) << "the box beside it stays white";
+}
+
 }  // namespace
 }  // namespace engine
