@@ -26,7 +26,8 @@ class World;
 using TextureId = uint32_t;  // 0: no texture
 
 struct RenderStats {
-  int meshes = 0;     // mesh draws this frame
+  int meshes = 0;     // meshes drawn this frame
+  int mesh_batches = 0;  // draw calls they took: one per run of one shape (0 headless)
   int triangles = 0;
   int rects = 0;      // 2D rectangles, text lines included
   int texts = 0;

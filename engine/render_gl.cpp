@@ -1,9 +1,12 @@
 // The OpenGL 3.3 core renderer.
 //
 //   1. shaders      the lit mesh program and the 2D program
-//   2. meshes       GPU copies of MeshData, cached by mesh id
-//   3. world        cameras, lights, opaque meshes near to far, then blended
-//                   ones far to near; what a camera cannot see is skipped
+//   2. meshes       GPU copies of MeshData, cached by mesh id, drawn instanced:
+//                   every mesh's pose, colour and light model go into one
+//                   buffer a frame and each run of one shape is one draw
+//   3. world        cameras, lights, opaque meshes near to far (grouped by
+//                   shape), then blended ones far to near; what a camera
+//                   cannot see is skipped
 //   4. 2D           a batch of textured quads, flushed when the texture changes
 //   5. text         lines rendered once (engine/fonts.h) and cached by text and size
 //   6. images       PNG textures and screenshots
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/fonts.h"
@@ -47,42 +51,56 @@ constexpr int64_t kSweepEveryFrames = 120;
 // per pixel: the vector from the eye is interpolated (it is linear across a
 // triangle) and only its length is taken per pixel, so a ground plane's far
 // corners still fog while its middle does not.
-const char* kMeshVertex = R"(#version 330 core
+//
+// Each mesh drawn is one instance: its pose, normal matrix, colour and light
+// model come as per-instance attributes, so a street of boxes is one draw
+// call (on a software rasteriser a draw call's set-up costs as much as
+// shading a small box).
+//
+// A mesh whose every triangle has one normal and one colour (all the
+// game's shapes) has one lit colour per triangle: SHADE is `flat` and the
+// colour is not interpolated per pixel, leaving only the fog's vector to
+// interpolate. A mesh with colours or normals that vary across a triangle
+// is drawn by the same program built with SHADE empty, made the first time
+// such a mesh is drawn.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_color;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;          // 3..6
+layout(location = 7) in mat3 a_normal_matrix;  // 7..9
+layout(location = 10) in vec4 a_tint;
+layout(location = 11) in float a_emissive;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
 uniform vec3 u_camera_position;
-uniform vec4 u_color;
-uniform bool u_emissive;
 uniform vec3 u_ambient;
 uniform int u_light_count;
 uniform vec3 u_light_direction[4];  // towards the light
 uniform vec3 u_light_color[4];
-out vec3 v_color;
+SHADE out vec3 v_color;
 out vec3 v_eye;
+flat out float v_alpha;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
+  vec4 world = a_model * vec4(a_position, 1.0);
   gl_Position = u_view_proj * world;
-  vec3 base = u_color.rgb * a_color;
+  vec3 base = a_tint.rgb * a_color;
   vec3 c = base;
-  if (!u_emissive) {
-    vec3 n = normalize(u_normal_matrix * a_normal);
+  if (a_emissive < 0.5) {
+    vec3 n = normalize(a_normal_matrix * a_normal);
     vec3 light = u_ambient;
     for (int i = 0; i < u_light_count; ++i) light += u_light_color[i] * max(dot(n, u_light_direction[i]), 0.0);
     c = base * light;
   }
   v_color = c;
   v_eye = world.xyz - u_camera_position;
+  v_alpha = a_tint.a;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 v_color;
+const char* kMeshFragment = R"(
+SHADE in vec3 v_color;
 in vec3 v_eye;
-uniform vec4 u_color;
+flat in float v_alpha;
 uniform bool u_fog;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;  // start, 1 / (end - start)
@@ -90,7 +108,7 @@ out vec4 frag;
 void main() {
   vec3 c = v_color;
   if (u_fog) c = mix(c, u_fog_color, clamp((length(v_eye) - u_fog_range.x) * u_fog_range.y, 0.0, 1.0));
-  frag = vec4(c, u_color.a);
+  frag = vec4(c, v_alpha);
 }
 )";
 
@@ -155,9 +173,11 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
+// `prelude` goes before `source` (the version line and any definitions).
+GLuint compile(GLenum type, const char* prelude, const char* source) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {prelude, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -171,8 +191,8 @@ GLuint compile(GLenum type, const char* source) {
   return s;
 }
 
-GLuint link(const char* vs_source, const char* fs_source) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vs_source), fs = compile(GL_FRAGMENT_SHADER, fs_source);
+GLuint link(const char* vs_source, const char* fs_source, const char* prelude = "") {
+  GLuint vs = compile(GL_VERTEX_SHADER, prelude, vs_source), fs = compile(GL_FRAGMENT_SHADER, prelude, fs_source);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -196,19 +216,30 @@ GLuint link(const char* vs_source, const char* fs_source) {
   return p;
 }
 
+// What every mesh of one camera's pass shares: its view, lights and fog.
+struct MeshUniforms {
+  glm::mat4 view_proj{1.0f};
+  glm::vec3 eye{0.0f};
+  glm::vec3 ambient{0.0f};
+  int light_count = 0;
+  std::array<glm::vec3, kMaxLights> light_direction{}, light_color{};
+  bool fog = false;
+  glm::vec3 fog_color{0.0f};
+  glm::vec2 fog_range{0.0f, 1.0f};  // start, 1 / (end - start)
+};
+
 struct MeshProgram {
   GLuint id = 0;
-  GLint model, view_proj, normal_matrix, camera_position, color, emissive, ambient, light_count, light_direction,
-      light_color, fog, fog_color, fog_range;
-  bool init() {
-    id = link(kMeshVertex, kMeshFragment);
+  GLint view_proj, camera_position, ambient, light_count, light_direction, light_color, fog, fog_color, fog_range;
+  uint64_t applied = 0;  // the MeshUniforms version last set; 0: none
+  bool failed = false;   // did not build; not tried again
+  // `flat_faces`: one colour per triangle (see kMeshVertex).
+  bool init(bool flat_faces) {
+    id = link(kMeshVertex, kMeshFragment, flat_faces ? "#version 330 core\n#define SHADE flat\n" : "#version 330 core\n#define SHADE\n");
+    failed = !id;
     if (!id) return false;
-    model = glGetUniformLocation(id, "u_model");
     view_proj = glGetUniformLocation(id, "u_view_proj");
-    normal_matrix = glGetUniformLocation(id, "u_normal_matrix");
     camera_position = glGetUniformLocation(id, "u_camera_position");
-    color = glGetUniformLocation(id, "u_color");
-    emissive = glGetUniformLocation(id, "u_emissive");
     ambient = glGetUniformLocation(id, "u_ambient");
     light_count = glGetUniformLocation(id, "u_light_count");
     light_direction = glGetUniformLocation(id, "u_light_direction");
@@ -218,6 +249,18 @@ struct MeshProgram {
     fog_range = glGetUniformLocation(id, "u_fog_range");
     return true;
   }
+  // With the program in use.
+  void apply(const MeshUniforms& u) const {
+    glUniformMatrix4fv(view_proj, 1, GL_FALSE, glm::value_ptr(u.view_proj));
+    glUniform3fv(camera_position, 1, glm::value_ptr(u.eye));
+    glUniform3fv(ambient, 1, glm::value_ptr(u.ambient));
+    glUniform1i(light_count, u.light_count);
+    glUniform3fv(light_direction, kMaxLights, glm::value_ptr(u.light_direction[0]));
+    glUniform3fv(light_color, kMaxLights, glm::value_ptr(u.light_color[0]));
+    glUniform1i(fog, u.fog ? 1 : 0);
+    glUniform3fv(fog_color, 1, glm::value_ptr(u.fog_color));
+    glUniform2fv(fog_range, 1, glm::value_ptr(u.fog_range));
+  }
 };
 
 struct Vertex2d {
@@ -226,9 +269,20 @@ struct Vertex2d {
   glm::vec4 color;
 };
 
+// One mesh drawn: the per-instance attributes of the mesh program.
+struct MeshInstance {
+  glm::mat4 model;
+  glm::mat3 normal_matrix;
+  glm::vec4 color;
+  float emissive;  // 1: unlit
+};
+constexpr GLuint kInstanceAttribute = 3;  // the first per-instance location
+constexpr GLuint kInstanceAttributes = 9;  // locations 3..11
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
+  bool flat_faces = true;  // every triangle has one normal and one colour
   std::weak_ptr<const MeshData> source;
 };
 
@@ -249,8 +303,10 @@ class GlRenderer final : public Renderer {
     for (auto& [id, size] : textures_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vbo2d_);
+    glDeleteBuffers(1, &instance_vbo_);
     glDeleteVertexArrays(1, &vao2d_);
     if (mesh_program_.id) glDeleteProgram(mesh_program_.id);
+    if (blended_shade_program_.id) glDeleteProgram(blended_shade_program_.id);
     if (program2d_) glDeleteProgram(program2d_);
     if (post_.program) glDeleteProgram(post_.program);
     if (post_.vao) glDeleteVertexArrays(1, &post_.vao);
@@ -258,13 +314,14 @@ class GlRenderer final : public Renderer {
   }
 
   bool init() {
-    if (!mesh_program_.init()) return false;
+    if (!mesh_program_.init(true)) return false;
     program2d_ = link(k2dVertex, k2dFragment);
     if (!program2d_) return false;
     u2d_projection_ = glGetUniformLocation(program2d_, "u_projection");
     glUseProgram(program2d_);
     glUniform1i(glGetUniformLocation(program2d_, "u_texture"), 0);
 
+    glGenBuffers(1, &instance_vbo_);
     glGenVertexArrays(1, &vao2d_);
     glGenBuffers(1, &vbo2d_);
     glBindVertexArray(vao2d_);
@@ -279,7 +336,7 @@ class GlRenderer final : public Renderer {
     batch_.reserve(6 * 1024);
 
     const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = upload(1, 1, white, 4);
+    white_ = upload(1, 1, white, 4, GL_NEAREST);  // one texel: every filter reads the same
 
     // Without the look pass the game still draws, only without its looks.
     post_.program = link(kPostVertex, kPostFragment);
@@ -348,12 +405,11 @@ class GlRenderer final : public Renderer {
       }
     }
 
-    const MeshProgram& p = mesh_program_;
-    glUseProgram(p.id);
-    glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(p.light_count, light_count);
-    glUniform3fv(p.light_direction, kMaxLights, glm::value_ptr(dirs[0]));
-    glUniform3fv(p.light_color, kMaxLights, glm::value_ptr(colors[0]));
+    MeshUniforms& u = mesh_uniforms_;
+    u.ambient = ambient;
+    u.light_count = light_count;
+    u.light_direction = dirs;
+    u.light_color = colors;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -369,23 +425,22 @@ class GlRenderer final : public Renderer {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
       }
-      glm::mat4 view_proj = cam->projection_matrix(aspect) * cam->view_matrix();
-      glm::vec3 eye = cam->object().world_position();
-      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
-      glUniform1i(p.fog, cam->fog ? 1 : 0);
-      glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(cam->fog_color)));
-      glUniform2f(p.fog_range, cam->fog_start, 1.0f / std::max(cam->fog_end - cam->fog_start, 1e-3f));
+      u.view_proj = cam->projection_matrix(aspect) * cam->view_matrix();
+      u.eye = cam->object().world_position();
+      u.fog = cam->fog;
+      u.fog_color = glm::vec3(cam->fog_color);
+      u.fog_range = {cam->fog_start, 1.0f / std::max(cam->fog_end - cam->fog_start, 1e-3f)};
+      ++mesh_uniforms_version_;
 
       camera_draws(view_.meshes, *cam, aspect, draws_);
       stats_.culled += draws_.culled;
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
-      for (const DrawItem& d : draws_.opaque) draw_mesh_unchecked(*d.mesh);
+      draw_meshes(draws_.opaque, true);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (const DrawItem& d : draws_.blended) draw_mesh_unchecked(*d.mesh);
+      draw_meshes(draws_.blended, false);
       glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
@@ -400,6 +455,8 @@ class GlRenderer final : public Renderer {
     model_.clear();
     gather_model(root, model_);
     if (model_.empty()) return;
+    model_items_.clear();
+    for (const MeshRenderer* m : model_) model_items_.push_back({m, 0.0f, 0});
     // GL counts rows from the bottom.
     const GLint x = GLint(std::lround(top_left.x)), w = GLint(std::lround(size.x)), h = GLint(std::lround(size.y));
     const GLint y = height_ - GLint(std::lround(top_left.y)) - h;
@@ -411,24 +468,22 @@ class GlRenderer final : public Renderer {
 
     glm::vec3 eye(0.0f);
     const glm::mat4 view_proj = model_view_proj(root, v, float(w) / float(h), eye);
-    const MeshProgram& p = mesh_program_;
-    glUseProgram(p.id);
-    std::array<glm::vec3, kMaxLights> dirs{}, colors{};
-    dirs[0] = glm::normalize(glm::vec3(-0.45f, 0.7f, -0.55f));  // toward the light: upper left, in front
-    colors[0] = v.light_color;
-    glUniform3fv(p.ambient, 1, glm::value_ptr(v.ambient));
-    glUniform1i(p.light_count, 1);
-    glUniform3fv(p.light_direction, kMaxLights, glm::value_ptr(dirs[0]));
-    glUniform3fv(p.light_color, kMaxLights, glm::value_ptr(colors[0]));
-    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniform3fv(p.camera_position, 1, glm::value_ptr(eye));
-    glUniform1i(p.fog, 0);
+    MeshUniforms& u = mesh_uniforms_;
+    u = MeshUniforms{};
+    u.light_direction[0] = glm::normalize(glm::vec3(-0.45f, 0.7f, -0.55f));  // toward the light: upper left, in front
+    u.light_color[0] = v.light_color;
+    u.ambient = v.ambient;
+    u.light_count = 1;
+    u.view_proj = view_proj;
+    u.eye = eye;
+    u.fog = false;
+    ++mesh_uniforms_version_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (const MeshRenderer* m : model_) draw_mesh_unchecked(*m);
+    draw_meshes(model_items_, true);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
@@ -525,6 +580,11 @@ class GlRenderer final : public Renderer {
     GpuMesh g;
     g.source = mesh;
     g.count = static_cast<GLsizei>(mesh->vertices.size());
+    const auto& v = mesh->vertices;
+    for (size_t i = 0; g.flat_faces && i + 2 < v.size(); i += 3) {
+      g.flat_faces = v[i].color == v[i + 1].color && v[i].color == v[i + 2].color && v[i].normal == v[i + 1].normal &&
+                     v[i].normal == v[i + 2].normal;
+    }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glBindVertexArray(g.vao);
@@ -537,30 +597,97 @@ class GlRenderer final : public Renderer {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    // The per-instance attributes; draw_meshes points them into the frame's instances.
+    for (GLuint a = kInstanceAttribute; a < kInstanceAttribute + kInstanceAttributes; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     return &meshes_.emplace(mesh->id, std::move(g)).first->second;
   }
 
-  void draw_mesh_unchecked(const MeshRenderer& m) {
-    const MeshHandle& mesh = m.mesh();
-    if (!mesh || mesh->vertices.empty()) return;
-    glm::mat4 model = m.object().world_matrix();
-    glm::mat3 linear(model);
-    float det = glm::determinant(linear);
-    if (std::abs(det) < 1e-12f || !std::isfinite(det)) return;  // scaled to nothing
-    const GpuMesh* g = gpu_mesh(mesh);
-    const MeshProgram& p = mesh_program_;
-    glm::mat3 normal_matrix = glm::inverseTranspose(linear);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform4fv(p.color, 1, glm::value_ptr(m.color));
-    glUniform1i(p.emissive, m.emissive ? 1 : 0);
-    // Our axes are left-handed, so fronts wind clockwise on screen; a mirror flips that.
-    glFrontFace(det > 0.0f ? GL_CW : GL_CCW);
-    glBindVertexArray(g->vao);
-    glDrawArrays(GL_TRIANGLES, 0, g->count);
-    ++stats_.meshes;
-    stats_.triangles += g->count / 3;
+  // Draws `items` with the mesh program already in use: each run of one
+  // shape and one winding is one instanced draw. `by_shape` groups the items
+  // by shape first, keeping their order within each shape (opaque meshes:
+  // the depth test makes the picture the same in any order); otherwise
+  // their order is kept as it is (blended meshes, far to near).
+  void draw_meshes(const std::vector<DrawItem>& items, bool by_shape) {
+    pending_.clear();
+    uint32_t rank = 0;
+    for (const DrawItem& d : items) {
+      const MeshRenderer& m = *d.mesh;
+      const MeshHandle& mesh = m.mesh();
+      if (!mesh || mesh->vertices.empty()) continue;
+      const glm::mat4 model = m.object().world_matrix();
+      const glm::mat3 linear(model);
+      const float det = glm::determinant(linear);
+      if (std::abs(det) < 1e-12f || !std::isfinite(det)) continue;  // scaled to nothing
+      pending_.push_back({gpu_mesh(mesh), mesh->id, rank++, det < 0.0f,
+                          {model, glm::inverseTranspose(linear), m.color, m.emissive ? 1.0f : 0.0f}});
+    }
+    if (pending_.empty()) return;
+    if (by_shape) {
+      std::sort(pending_.begin(), pending_.end(), [](const PendingMesh& a, const PendingMesh& b) {
+        return std::tie(a.mirrored, a.id, a.rank) < std::tie(b.mirrored, b.id, b.rank);
+      });
+    }
+    instances_.clear();
+    for (const PendingMesh& m : pending_) instances_.push_back(m.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(MeshInstance)), instances_.data(), GL_STREAM_DRAW);
+    for (size_t first = 0; first < pending_.size();) {
+      const PendingMesh& run = pending_[first];
+      size_t end = first + 1;
+      while (end < pending_.size() && pending_[end].gpu == run.gpu && pending_[end].mirrored == run.mirrored) ++end;
+      const GLsizei n = GLsizei(end - first);
+      // Our axes are left-handed, so fronts wind clockwise on screen; a mirror flips that.
+      glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+      use_mesh_program(run.gpu->flat_faces);
+      glBindVertexArray(run.gpu->vao);
+      point_instances(first);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, run.gpu->count, n);
+      ++stats_.mesh_batches;
+      stats_.meshes += n;
+      stats_.triangles += run.gpu->count / 3 * n;
+      first = end;
+    }
+    glBindVertexArray(0);
+  }
+
+  // The mesh program for a mesh with one shade per triangle or not, made on
+  // first use for the second kind (falling back on the first if it fails),
+  // with the current MeshUniforms set.
+  void use_mesh_program(bool flat_faces) {
+    MeshProgram* p = &mesh_program_;
+    if (!flat_faces) {
+      if (!blended_shade_program_.id && !blended_shade_program_.failed && !blended_shade_program_.init(false)) {
+        log::error("meshes with colours that vary across a face are drawn one colour a face");
+      }
+      if (blended_shade_program_.id) p = &blended_shade_program_;
+    }
+    glUseProgram(p->id);
+    if (p->applied != mesh_uniforms_version_) {
+      p->apply(mesh_uniforms_);
+      p->applied = mesh_uniforms_version_;
+    }
+  }
+
+  // Points the bound mesh's per-instance attributes at the frame's instances
+  // from `first` on.
+  void point_instances(size_t first) {
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    const size_t base = first * sizeof(MeshInstance);
+    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c) {
+      glVertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+      glVertexAttribPointer(kInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, normal_matrix) + c * sizeof(glm::vec3)));
+    }
+    glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(kInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emissive)));
   }
 
   void quad(GLuint texture, glm::vec2 p, glm::vec2 s, glm::vec4 c, glm::vec4 uv) {
@@ -593,7 +720,10 @@ class GlRenderer final : public Renderer {
     batch_.clear();
   }
 
-  GLuint upload(int w, int h, const uint8_t* rgba, int pitch_bytes) {
+  // `filter`: GL_LINEAR for images drawn at any size; GL_NEAREST for what is
+  // only drawn pixel for pixel (text lines at whole-pixel positions), where
+  // it samples the same texels at a fraction of a software rasteriser's cost.
+  GLuint upload(int w, int h, const uint8_t* rgba, int pitch_bytes, GLint filter = GL_LINEAR) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -601,8 +731,8 @@ class GlRenderer final : public Renderer {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch_bytes / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return id;  // flush2d binds its own texture, so the batch does not mind
@@ -638,7 +768,7 @@ class GlRenderer final : public Renderer {
     line.size = {rgba->w, rgba->h};
     line.last_used = frame_;
     SDL_LockSurface(rgba);
-    line.texture = upload(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch);
+    line.texture = upload(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, GL_NEAREST);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return &text_.emplace(line_key(utf8, pixel_size(size)), line).first->second;
@@ -738,7 +868,10 @@ class GlRenderer final : public Renderer {
   };
   PostTarget post_;
 
-  MeshProgram mesh_program_;
+  MeshProgram mesh_program_;          // one shade per triangle
+  MeshProgram blended_shade_program_;  // shades interpolated across triangles; made on demand
+  MeshUniforms mesh_uniforms_;
+  uint64_t mesh_uniforms_version_ = 1;
   GLuint program2d_ = 0, vao2d_ = 0, vbo2d_ = 0, white_ = 0;
   GLint u2d_projection_ = -1;
   std::vector<Vertex2d> batch_;
@@ -746,6 +879,19 @@ class GlRenderer final : public Renderer {
   SceneView view_;
   DrawLists draws_;
   std::vector<const MeshRenderer*> model_;
+  std::vector<DrawItem> model_items_;
+  // A mesh about to be drawn: its GPU copy, its place in the caller's order
+  // and its instance.
+  struct PendingMesh {
+    const GpuMesh* gpu;
+    uint64_t id;
+    uint32_t rank;
+    bool mirrored;
+    MeshInstance instance;
+  };
+  std::vector<PendingMesh> pending_;
+  std::vector<MeshInstance> instances_;
+  GLuint instance_vbo_ = 0;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::string, TextLine> text_;
   std::unique_ptr<Fonts> fonts_;

@@ -471,5 +471,95 @@ TEST_F(RenderTest, CullingAndOrderLeaveThePictureAsItWas) {
   EXPECT_NEAR(distance(glass, glm::vec4(expected, 1.0f)), 0.0f, 0.03f) << glass.r << " " << glass.g << " " << glass.b;
 }
 
+
+// A crowd of meshes of a few shapes is drawn in one call per shape and
+// winding, and every mesh keeps its own pose, colour and light: a grid of
+// boxes and spheres, some mirrored, some lit, each read back at its centre.
+// A shifted instance, a shared colour or a mirrored box drawn inside out
+// shows as a wrong cell.
+TEST_F(RenderTest, MeshesOfOneShapeShareADrawAndKeepTheirOwnLooks) {
+  struct Cell {
+    MeshKind kind;
+    glm::vec3 color;
+    bool mirrored, emissive;
+  };
+  const Cell cells[3][4] = {
+      {{MeshKind::box, {1.0f, 0.0f, 0.0f}, false, true},
+       {MeshKind::box, {0.0f, 1.0f, 0.0f}, true, true},
+       {MeshKind::box, {0.0f, 0.0f, 1.0f}, false, true},
+       {MeshKind::box, {1.0f, 1.0f, 0.0f}, true, true}},
+      {{MeshKind::sphere, {0.0f, 1.0f, 1.0f}, false, true},
+       {MeshKind::sphere, {1.0f, 0.0f, 1.0f}, false, true},
+       {MeshKind::sphere, {1.0f, 0.5f, 0.0f}, true, true},
+       {MeshKind::sphere, {0.6f, 0.6f, 0.6f}, false, true}},
+      {{MeshKind::box, {0.5f, 0.5f, 0.5f}, false, false},
+       {MeshKind::box, {0.5f, 0.5f, 0.5f}, true, false},
+       {MeshKind::box, {0.6f, 0.0f, 0.0f}, false, false},
+       {MeshKind::box, {0.0f, 0.6f, 0.0f}, true, false}},
+  };
+  // The sun shines along +Z, onto the faces the camera sees.
+  light_->ambient = glm::vec3(0.2f);
+  // At 5 m from the eye the view spans x within +-3.85 m and y within +-2.89 m.
+  auto place = [](int row, int col) { return glm::vec3(-2.4f + 1.6f * float(col), 1.6f - 1.6f * float(row), 0.0f); };
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      const Cell& c = cells[row][col];
+      MeshRenderer& m = add(c.kind, place(row, col), glm::vec4(c.color, 1.0f));
+      m.emissive = c.emissive;
+      m.object().transform().scale = {c.mirrored ? -0.9f : 0.9f, 0.9f, 0.9f};
+    }
+  }
+  Image img = shoot("shared_draws");
+  ASSERT_FALSE(img.rgb.empty());
+  EXPECT_EQ(renderer_->stats().meshes, 12);
+  EXPECT_EQ(renderer_->stats().mesh_batches, 4) << "boxes and spheres, each plain and mirrored";
+  auto centre = [&](int row, int col) {
+    const glm::vec3 p = place(row, col);
+    return img.at(int((0.5f + p.x / 7.7f) * float(img.w)), int((0.5f - p.y / 5.78f) * float(img.h)));
+  };
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      const glm::vec3 got = centre(row, col);
+      EXPECT_NEAR(glm::length(got - cells[row][col].color), 0.0f, 0.03f)
+          << "cell " << row << "," << col << ": " << got.r << " " << got.g << " " << got.b;
+    }
+  }
+  // Lit: ambient plus the full sun on the near face, mirrored or not.
+  const glm::vec3 grey = centre(2, 0), grey_mirrored = centre(2, 1), red = centre(2, 2), green = centre(2, 3);
+  EXPECT_NEAR(grey.r, 0.6f, 0.03f);
+  EXPECT_NEAR(glm::length(grey - grey_mirrored), 0.0f, 0.02f) << "a mirrored box shows its near face, lit";
+  EXPECT_GT(red.r, 0.6f);
+  EXPECT_LT(red.g + red.b, 0.05f);
+  EXPECT_GT(green.g, 0.6f);
+  EXPECT_LT(green.r + green.b, 0.05f);
+}
+
+
+// A mesh whose colours vary across a triangle keeps its blend from corner to
+// corner, drawn in the same frame as shapes of one colour a face: a red,
+// green and blue triangle beside a white box.
+TEST_F(RenderTest, ColoursThatVaryAcrossATriangleStayBlended) {
+  // Wound clockwise as the camera at -Z sees it: bottom left, top, bottom right.
+  MeshRenderer& tri = add(MeshKind::box, {-0.8f, 0.0f, 0.0f}, glm::vec4(1.0f));
+  tri.set_custom(make_mesh({{-1.5f, -1.5f, 0.0f}, {0.0f, 1.5f, 0.0f}, {1.5f, -1.5f, 0.0f}},
+                           {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}));
+  tri.emissive = true;
+  add(MeshKind::box, {2.6f, 0.0f, 0.0f}, glm::vec4(1.0f)).emissive = true;
+  Image img = shoot("gradient");
+  ASSERT_FALSE(img.rgb.empty());
+  EXPECT_EQ(renderer_->stats().meshes, 2);
+  // Pixels of the world at 5 m: x * 320 / 7.7 + 160, y the other way.
+  auto px = [&](float x, float y) {
+    return img.at(int((0.5f + x / 7.7f) * float(img.w)), int((0.5f - y / 5.78f) * float(img.h)));
+  };
+  const glm::vec3 left = px(-2.1f, -1.3f), top = px(-0.8f, 1.2f), right = px(0.5f, -1.3f), middle = px(-0.8f, -0.5f);
+  EXPECT_GT(left.r, 0.7f) << "red corner";
+  EXPECT_GT(top.g, 0.7f) << "green corner";
+  EXPECT_GT(right.b, 0.7f) << "blue corner";
+  EXPECT_LT(left.g + left.b, 0.3f);
+  for (int c = 0; c < 3; ++c) EXPECT_GT(middle[c], 0.15f) << "all three blend in the middle, channel " << c;
+  EXPECT_GT(px(2.6f, 0.0f).r, 0.97f) << "the box beside it stays white";
+}
+
 }  // namespace
 }  // namespace engine
