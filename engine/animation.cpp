@@ -110,6 +110,12 @@ bool read_keys(const Json& list, std::vector<float>& times, std::vector<glm::vec
   return !times.empty();
 }
 
+// What a track works out from its keys once, whether they come from JSON or
+// from a bake (which holds only the keys).
+void prepare_track(BoneTrack& track) {
+  if (!track.rotations.empty()) track.prepare_rotation_spans();
+}
+
 std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j, std::string_view path) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
@@ -132,7 +138,6 @@ std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j
         std::vector<glm::vec3> euler;
         if (read_keys(track_json["rotation"], track.rotation_times, euler)) {
           for (const auto& e : euler) track.rotations.push_back(glm::quat(glm::radians(e)));
-          track.prepare_rotation_spans();
         } else {
           track.rotation_times.clear();
           log::error("rotation keys of bone '{}' in clip '{}' ('{}') are malformed", bone, name, path);
@@ -145,7 +150,10 @@ std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j
           log::error("position keys of bone '{}' in clip '{}' ('{}') are malformed", bone, name, path);
         }
       }
-      if (!track.rotations.empty() || !track.positions.empty()) clip->tracks.push_back(std::move(track));
+      if (!track.rotations.empty() || !track.positions.empty()) {
+        prepare_track(track);
+        clip->tracks.push_back(std::move(track));
+      }
     }
   }
   if (auto it = j.find("events"); it != j.end() && it->is_array()) {
@@ -434,7 +442,6 @@ std::optional<ControllerFile> read_baked(std::string_view bytes, uint64_t source
         float w = r.f32(), x = r.f32(), y = r.f32(), z = r.f32();
         q = glm::quat(w, x, y, z);
       }
-      if (!t.rotations.empty()) t.prepare_rotation_spans();
       r.floats(t.position_times);
       if (!r.have(t.position_times.size() * 12)) break;
       t.positions.resize(t.position_times.size());
@@ -442,6 +449,7 @@ std::optional<ControllerFile> read_baked(std::string_view bytes, uint64_t source
         float x = r.f32(), y = r.f32(), z = r.f32();
         p = glm::vec3(x, y, z);
       }
+      prepare_track(t);
     }
     clip->events.resize(r.count(4 + 4 + 4));
     for (AnimationEvent& e : clip->events) {
