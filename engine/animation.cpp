@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "engine/figure.h"
 #include "engine/log.h"
@@ -126,6 +128,12 @@ bool read_keys(const Json& list, std::vector<float>& times, std::vector<glm::vec
   return !times.empty();
 }
 
+// What a track works out from its keys once, whether they come from JSON or
+// from a bake (which holds only the keys).
+void prepare_track(BoneTrack& track) {
+  if (!track.rotations.empty()) track.prepare_rotation_spans();
+}
+
 std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j, std::string_view path) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
@@ -148,7 +156,6 @@ std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j
         std::vector<glm::vec3> euler;
         if (read_keys(track_json["rotation"], track.rotation_times, euler)) {
           for (const auto& e : euler) track.rotations.push_back(glm::quat(glm::radians(e)));
-          track.prepare_rotation_spans();
         } else {
           track.rotation_times.clear();
           log::error("rotation keys of bone '{}' in clip '{}' ('{}') are malformed", bone, name, path);
@@ -161,7 +168,10 @@ std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j
           log::error("position keys of bone '{}' in clip '{}' ('{}') are malformed", bone, name, path);
         }
       }
-      if (!track.rotations.empty() || !track.positions.empty()) clip->tracks.push_back(std::move(track));
+      if (!track.rotations.empty() || !track.positions.empty()) {
+        prepare_track(track);
+        clip->tracks.push_back(std::move(track));
+      }
     }
   }
   if (auto it = j.find("events"); it != j.end() && it->is_array()) {
@@ -185,32 +195,34 @@ std::shared_ptr<AnimationClip> parse_clip(const std::string& name, const Json& j
 
 }  // namespace
 
-ControllerHandle parse_animator_controller(const Json& json, std::string_view path, const AnimatorController* base) {
-  auto out = std::make_shared<AnimatorController>();
-  out->path = std::string(path);
-  if (base) {
-    out->default_state = base->default_state;
-    out->clips = base->clips;
-    out->states = base->states;
-  }
-  if (!json.is_object()) {
-    log::error("animation controller '{}' is not a JSON object", path);
-    return out;
+namespace {
+
+// One controller file as read, before its base is merged in: the file's own
+// clips (in the file's order) and states naming their clips.
+struct ControllerFile {
+  bool has_base = false;
+  std::string base;
+  bool has_default_state = false;
+  std::string default_state;
+  std::vector<std::shared_ptr<AnimationClip>> clips;
+  struct State {
+    std::string name;
+    std::string clip;
+    float speed = 1.0f;
+    std::string speed_parameter = "Ani_Speed";
+  };
+  std::vector<State> states;
+};
+
+ControllerFile read_controller_json(const Json& json, std::string_view path) {
+  ControllerFile file;
+  if (auto it = json.find("base"); it != json.end() && it->is_string()) {
+    file.has_base = true;
+    file.base = it->get<std::string>();
   }
   if (auto it = json.find("clips"); it != json.end() && it->is_object()) {
     for (const auto& [name, clip_json] : it->items()) {
-      auto clip = parse_clip(name, clip_json, path);
-      if (!clip) continue;
-      auto same = std::find_if(out->clips.begin(), out->clips.end(), [&](const ClipHandle& c) { return c->name == name; });
-      if (same != out->clips.end()) {
-        // A clip overridden by a derived file: states of the base that used it follow.
-        for (auto& s : out->states) {
-          if (s.clip == *same) s.clip = clip;
-        }
-        *same = clip;
-      } else {
-        out->clips.push_back(clip);
-      }
+      if (auto clip = parse_clip(name, clip_json, path)) file.clips.push_back(std::move(clip));
     }
   }
   if (auto it = json.find("states"); it != json.end() && it->is_object()) {
@@ -219,32 +231,308 @@ ControllerHandle parse_animator_controller(const Json& json, std::string_view pa
         log::error("state '{}' in '{}' names no clip", name, path);
         continue;
       }
-      ClipHandle clip = out->clip(sj["clip"].get<std::string>());
-      if (!clip) {
-        log::error("state '{}' in '{}' names the unknown clip '{}'", name, path, sj["clip"].get<std::string>());
-        continue;
-      }
-      AnimatorState state;
+      ControllerFile::State state;
       state.name = name;
-      state.clip = clip;
+      state.clip = sj["clip"].get<std::string>();
       float speed = sj.value("speed", 1.0f);
       state.speed = std::isfinite(speed) ? std::max(0.0f, speed) : 1.0f;
       if (sj.contains("speed_parameter") && sj["speed_parameter"].is_string()) {
         state.speed_parameter = sj["speed_parameter"].get<std::string>();
       }
-      auto same = std::find_if(out->states.begin(), out->states.end(),
-                               [&](const AnimatorState& s) { return s.name == name; });
-      if (same != out->states.end()) {
-        *same = std::move(state);
-      } else {
-        out->states.push_back(std::move(state));
-      }
+      file.states.push_back(std::move(state));
     }
   }
-  if (json.contains("default_state") && json["default_state"].is_string()) {
-    out->default_state = json["default_state"].get<std::string>();
+  if (auto it = json.find("default_state"); it != json.end() && it->is_string()) {
+    file.has_default_state = true;
+    file.default_state = it->get<std::string>();
   }
+  return file;
+}
+
+// The controller a file makes on top of its base's clips and states.
+std::shared_ptr<AnimatorController> assemble_controller(ControllerFile file, std::string_view path,
+                                                        const AnimatorController* base) {
+  auto out = std::make_shared<AnimatorController>();
+  out->path = std::string(path);
+  if (base) {
+    out->default_state = base->default_state;
+    out->clips = base->clips;
+    out->states = base->states;
+  }
+  for (auto& clip : file.clips) {
+    auto same = std::find_if(out->clips.begin(), out->clips.end(),
+                             [&](const ClipHandle& c) { return c->name == clip->name; });
+    if (same != out->clips.end()) {
+      // A clip overridden by a derived file: states of the base that used it follow.
+      for (auto& s : out->states) {
+        if (s.clip == *same) s.clip = clip;
+      }
+      *same = std::move(clip);
+    } else {
+      out->clips.push_back(std::move(clip));
+    }
+  }
+  for (auto& fs : file.states) {
+    ClipHandle clip = out->clip(fs.clip);
+    if (!clip) {
+      log::error("state '{}' in '{}' names the unknown clip '{}'", fs.name, path, fs.clip);
+      continue;
+    }
+    AnimatorState state;
+    state.name = std::move(fs.name);
+    state.clip = std::move(clip);
+    state.speed = fs.speed;
+    state.speed_parameter = std::move(fs.speed_parameter);
+    auto same = std::find_if(out->states.begin(), out->states.end(),
+                             [&](const AnimatorState& s) { return s.name == state.name; });
+    if (same != out->states.end()) {
+      *same = std::move(state);
+    } else {
+      out->states.push_back(std::move(state));
+    }
+  }
+  if (file.has_default_state) out->default_state = std::move(file.default_state);
   return out;
+}
+
+// The baked form: magic, format, the hash of the JSON text it was read from,
+// the payload's size and hash (all little-endian), then the payload: the
+// ControllerFile with every number as the game holds it (rotations as
+// quaternions), so loading it is copying.
+constexpr char kBakedMagic[4] = {'H', 'A', 'N', 'I'};
+constexpr uint32_t kBakedFormat = 1;  // raise when the payload or what the reading makes changes
+constexpr size_t kBakedHeaderSize = 4 + 4 + 8 + 4 + 8;
+
+uint64_t fnv1a(std::string_view bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+struct BakeWriter {
+  std::string out;
+  void u8(uint8_t v) { out.push_back(static_cast<char>(v)); }
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+  }
+  void u64(uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+  }
+  void f32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    u32(bits);
+  }
+  void str(const std::string& s) {
+    u32(static_cast<uint32_t>(s.size()));
+    out += s;
+  }
+  void floats(const std::vector<float>& v) {
+    u32(static_cast<uint32_t>(v.size()));
+    for (float f : v) f32(f);
+  }
+};
+
+// Reads what BakeWriter wrote; any read past the end (or a count larger than
+// the bytes left) turns `ok` off and yields zeros.
+struct BakeReader {
+  std::string_view in;
+  size_t at = 0;
+  bool ok = true;
+  bool have(size_t n) {
+    if (!ok || in.size() - at < n) ok = false;
+    return ok;
+  }
+  uint8_t u8() { return have(1) ? static_cast<uint8_t>(in[at++]) : 0; }
+  uint32_t u32() {
+    if (!have(4)) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    at += 4;
+    return v;
+  }
+  float f32() {
+    uint32_t bits = u32();
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+  }
+  // A count of items of at least `item_bytes` each.
+  uint32_t count(size_t item_bytes) {
+    uint32_t n = u32();
+    if (!have(static_cast<size_t>(n) * item_bytes)) return 0;
+    return n;
+  }
+  std::string str() {
+    uint32_t n = count(1);
+    if (!ok) return {};
+    std::string s(in.substr(at, n));
+    at += n;
+    return s;
+  }
+  void floats(std::vector<float>& v) {
+    uint32_t n = count(4);
+    v.resize(n);
+    for (float& f : v) f = f32();
+  }
+};
+
+uint64_t get_le(std::string_view s, size_t at, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+  return v;
+}
+
+std::string write_baked(const ControllerFile& file, uint64_t source_hash) {
+  BakeWriter w;
+  w.u8(file.has_base);
+  w.str(file.base);
+  w.u8(file.has_default_state);
+  w.str(file.default_state);
+  w.u32(static_cast<uint32_t>(file.clips.size()));
+  for (const auto& clip : file.clips) {
+    w.str(clip->name);
+    w.f32(clip->length);
+    w.u8(clip->loop);
+    w.u32(static_cast<uint32_t>(clip->tracks.size()));
+    for (const BoneTrack& t : clip->tracks) {
+      w.str(t.bone);
+      w.floats(t.rotation_times);
+      for (const glm::quat& q : t.rotations) {
+        for (float f : {q.w, q.x, q.y, q.z}) w.f32(f);
+      }
+      w.floats(t.position_times);
+      for (const glm::vec3& p : t.positions) {
+        for (float f : {p.x, p.y, p.z}) w.f32(f);
+      }
+    }
+    w.u32(static_cast<uint32_t>(clip->events.size()));
+    for (const AnimationEvent& e : clip->events) {
+      w.f32(e.time);
+      w.str(e.name);
+      w.str(e.value);
+    }
+  }
+  w.u32(static_cast<uint32_t>(file.states.size()));
+  for (const auto& s : file.states) {
+    w.str(s.name);
+    w.str(s.clip);
+    w.f32(s.speed);
+    w.str(s.speed_parameter);
+  }
+  BakeWriter head;
+  head.out.append(kBakedMagic, 4);
+  head.u32(kBakedFormat);
+  head.u64(source_hash);
+  head.u32(static_cast<uint32_t>(w.out.size()));
+  head.u64(fnv1a(w.out));
+  return head.out + w.out;
+}
+
+// The file from its baked bytes, or nothing when they are not a whole bake
+// of the JSON text whose hash is `source_hash`.
+std::optional<ControllerFile> read_baked(std::string_view bytes, uint64_t source_hash) {
+  if (bytes.size() < kBakedHeaderSize || std::memcmp(bytes.data(), kBakedMagic, 4) != 0 ||
+      get_le(bytes, 4, 4) != kBakedFormat || get_le(bytes, 8, 8) != source_hash ||
+      get_le(bytes, 16, 4) != bytes.size() - kBakedHeaderSize ||
+      get_le(bytes, 20, 8) != fnv1a(bytes.substr(kBakedHeaderSize))) {
+    return std::nullopt;
+  }
+  BakeReader r{bytes.substr(kBakedHeaderSize)};
+  ControllerFile file;
+  file.has_base = r.u8() != 0;
+  file.base = r.str();
+  file.has_default_state = r.u8() != 0;
+  file.default_state = r.str();
+  file.clips.resize(r.count(4 + 4 + 1 + 4 + 4));
+  for (auto& clip : file.clips) {
+    clip = std::make_shared<AnimationClip>();
+    clip->name = r.str();
+    clip->length = r.f32();
+    clip->loop = r.u8() != 0;
+    clip->tracks.resize(r.count(4 + 4 + 4));
+    for (BoneTrack& t : clip->tracks) {
+      t.bone = r.str();
+      r.floats(t.rotation_times);
+      if (!r.have(t.rotation_times.size() * 16)) break;
+      t.rotations.resize(t.rotation_times.size());
+      for (glm::quat& q : t.rotations) {
+        float w = r.f32(), x = r.f32(), y = r.f32(), z = r.f32();
+        q = glm::quat(w, x, y, z);
+      }
+      r.floats(t.position_times);
+      if (!r.have(t.position_times.size() * 12)) break;
+      t.positions.resize(t.position_times.size());
+      for (glm::vec3& p : t.positions) {
+        float x = r.f32(), y = r.f32(), z = r.f32();
+        p = glm::vec3(x, y, z);
+      }
+      prepare_track(t);
+    }
+    clip->events.resize(r.count(4 + 4 + 4));
+    for (AnimationEvent& e : clip->events) {
+      e.time = r.f32();
+      e.name = r.str();
+      e.value = r.str();
+    }
+  }
+  file.states.resize(r.count(4 + 4 + 4 + 4));
+  for (auto& s : file.states) {
+    s.name = r.str();
+    s.clip = r.str();
+    s.speed = r.f32();
+    s.speed_parameter = r.str();
+  }
+  if (!r.ok || r.at != r.in.size()) return std::nullopt;
+  return file;
+}
+
+// The file at `path` read from its bake when that is current, else from the
+// JSON; nothing (logged) when the JSON is missing or not an object.
+std::optional<ControllerFile> load_controller_file(std::string_view path, bool& baked) {
+  baked = false;
+  auto text = Resources::instance().load_text(path);
+  if (!text) return std::nullopt;
+  uint64_t source_hash = fnv1a(*text);
+  if (auto bytes = assets::read_text(path, kBakedControllerExtension)) {
+    if (auto file = read_baked(*bytes, source_hash)) {
+      baked = true;
+      return file;
+    }
+    log::warn("the baked animation controller '{}{}' is not a bake of the current JSON; reading the JSON "
+              "(run build/release/anim_bake)", path, kBakedControllerExtension);
+  }
+  Json json = Json::parse(*text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) {
+    log::error("animation controller '{}' is not a JSON object", path);
+    return std::nullopt;
+  }
+  return read_controller_json(json, path);
+}
+
+}  // namespace
+
+ControllerHandle parse_animator_controller(const Json& json, std::string_view path, const AnimatorController* base) {
+  if (!json.is_object()) {
+    log::error("animation controller '{}' is not a JSON object", path);
+    auto out = std::make_shared<AnimatorController>();
+    out->path = std::string(path);
+    if (base) {
+      out->default_state = base->default_state;
+      out->clips = base->clips;
+      out->states = base->states;
+    }
+    return out;
+  }
+  return assemble_controller(read_controller_json(json, path), path, base);
+}
+
+std::optional<std::string> bake_animator_controller(std::string_view path) {
+  auto text = assets::read_text(path, ".json");
+  if (!text) return std::nullopt;
+  Json json = Json::parse(*text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  return write_baked(read_controller_json(json, path), fnv1a(*text));
 }
 
 namespace {
@@ -263,18 +551,16 @@ ControllerHandle load_controller_depth(std::string_view path, int depth) {
     log::error("animation controller '{}' inherits too deeply (a loop of bases?)", key);
     return handle;
   }
-  if (auto text = Resources::instance().load_text(path)) {
-    Json json = Json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-      log::error("animation controller '{}' is not a JSON object", key);
-    } else {
-      ControllerHandle base;
-      if (json.contains("base") && json["base"].is_string()) {
-        base = load_controller_depth(json["base"].get<std::string>(), depth + 1);
-        if (!base) log::error("animation controller '{}' names the missing base '{}'", key, json["base"].get<std::string>());
-      }
-      handle = parse_animator_controller(json, path, base.get());
+  bool baked = false;
+  if (auto file = load_controller_file(path, baked)) {
+    ControllerHandle base;
+    if (file->has_base) {
+      base = load_controller_depth(file->base, depth + 1);
+      if (!base) log::error("animation controller '{}' names the missing base '{}'", key, file->base);
     }
+    auto made = assemble_controller(std::move(*file), path, base.get());
+    made->baked = baked;
+    handle = std::move(made);
   }
   cache[key] = handle;
   return handle;

@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -119,6 +120,7 @@ struct AnimatorState {
 
 struct AnimatorController {
   std::string path;
+  bool baked = false;  // read from the baked form beside the JSON (see bake_animator_controller)
   std::string default_state;
   std::vector<ClipHandle> clips;
   std::vector<AnimatorState> states;
@@ -135,10 +137,19 @@ ControllerHandle parse_animator_controller(const Json& json, std::string_view pa
                                            const AnimatorController* base = nullptr);
 // Loads and caches a controller by resource path ("Animation/Zombie").
 // Empty handle and one log line when it is missing or not JSON.
+// A controller file with a current bake beside it ("Animation/Zombie.anim",
+// made by build/release/anim_bake) is read from that instead of its JSON: the
+// same clips and states, already in the form the game holds them. A bake
+// whose JSON has changed since is ignored (with a warning).
 ControllerHandle load_animator_controller(std::string_view path);
 // Loads what an Animator with these fields loads (its controller) ahead of
 // building it; any thread may call it.
 void prepare_animator(const Json& fields);
+constexpr std::string_view kBakedControllerExtension = ".anim";
+// The baked form of the controller file at `path` (its own clips and states,
+// not its base's), keyed by the JSON text it was made from; nothing when the
+// JSON is missing or not an object.
+std::optional<std::string> bake_animator_controller(std::string_view path);
 void clear_animation_cache();
 
 // The names in `required` that `controller` has no state for, in order.

@@ -1020,7 +1020,15 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   float length = 0.0f;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return passes(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!passes(co, mask)) return false;
+    // A collider of its own (triggers always are) that the ray would not
+    // report is not worth the shape cast: addSingleResult would drop it.
+    if (co->getUserIndex() == kOwnerCollider) {
+      const Collider* c = collider_of(co, -1);
+      return c && (triggers || !c->is_trigger);
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

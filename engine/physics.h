@@ -63,7 +63,7 @@ class TriggerListener {
   virtual void on_trigger_exit(class Collider& other) {}
 };
 
-class Collider : public Component {
+class Collider final : public Component {
  public:
   enum class Shape : uint8_t { sphere, capsule, box, mesh };
 

@@ -104,6 +104,52 @@ TEST_F(Physics, NearestHitSkipsCloserColliderOnMaskedLayer) {
   EXPECT_EQ(all[1].collider, &enemy);
 }
 
+TEST_F(Physics, RaysPassThroughTriggersToTheSameHitUnlessAskedForThem) {
+  Collider& wall = box("Wall", {0, 0, 12}, {6, 6, 1});
+  Collider& zone = sphere("Zone", {0, 0, 5}, 2.0f, true);
+  Collider& pickup = sphere("Pickup", {0.5f, 0.2f, 9}, 0.5f, true);
+  frame();
+  struct Ray {
+    glm::vec3 from, direction;
+    float length;
+    bool trigger_first;  // the nearest of all, triggers included, is a trigger
+  };
+  const Ray rays[] = {
+      {{0, 0, 0}, {0, 0, 1}, 100.0f, true},         // through both triggers to the wall
+      {{0.5f, 0.2f, 0}, {0, 0, 1}, 1e4f, true},     // the aim ray's length
+      {{0, 0, 5}, {0.05f, 0.01f, 1}, 50.0f, true},  // from inside a trigger
+      {{0, 0, 0}, {0, 0, 1}, 8.0f, true},           // ends in the triggers: no hit
+      {{0, 0, 20}, {0, 0, -1}, 100.0f, false},      // the wall's far side, the triggers behind it
+  };
+  for (const Ray& r : rays) {
+    SCOPED_TRACE(testing::Message() << "ray from z " << r.from.z << " length " << r.length);
+    zone.object().set_active(true);
+    pickup.object().set_active(true);
+    auto hit = physics_.raycast(r.from, r.direction, r.length);
+    std::vector<RaycastHit> all, all_with_triggers;
+    physics_.raycast_all(r.from, r.direction, r.length, kAllLayers, all);
+    physics_.raycast_all(r.from, r.direction, r.length, kAllLayers, all_with_triggers, QueryTriggers::collide);
+    auto with_triggers = physics_.raycast(r.from, r.direction, r.length, kAllLayers, QueryTriggers::collide);
+    // The same ray with no triggers in the world at all.
+    zone.object().set_active(false);
+    pickup.object().set_active(false);
+    auto bare = physics_.raycast(r.from, r.direction, r.length);
+    ASSERT_EQ(hit.has_value(), bare.has_value());
+    if (hit) {
+      EXPECT_EQ(hit->collider, &wall);
+      EXPECT_EQ(hit->collider, bare->collider);
+      EXPECT_EQ(hit->distance, bare->distance);
+      EXPECT_EQ(hit->point, bare->point);
+      EXPECT_EQ(hit->normal, bare->normal);
+    }
+    for (const RaycastHit& h : all) EXPECT_FALSE(h.collider->is_trigger);
+    EXPECT_EQ(all.size(), hit ? 1u : 0u);
+    ASSERT_TRUE(with_triggers.has_value());
+    EXPECT_EQ(with_triggers->collider->is_trigger, r.trigger_first);
+    EXPECT_GT(all_with_triggers.size(), all.size());
+  }
+}
+
 TEST_F(Physics, DeactivatedDisabledOrRelayeredColliderStopsBeingHitAtOnce) {
   enum class Change { deactivate, disable_collider, move_to_other_layer, deactivate_parent };
   for (Change change : {Change::deactivate, Change::disable_collider, Change::move_to_other_layer,

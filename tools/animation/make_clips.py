@@ -7,6 +7,8 @@ Clips are described here as curves, not keyframes: looping clips as waves per
 bone channel, one-shot clips as a few poses in time that the generator eases
 between. Change a curve or a pose and run the tool again; it samples keys at
 FPS and writes one JSON file per controller (format: see engine/animation.h).
+Then run build/release/anim_bake, which writes the read form the game loads
+(Zombie.anim beside Zombie.json), and commit both.
 
 Angles are degrees on top of each bone's rest pose: pitch x (+ leans a spine
 forward, swings a hanging limb backwards), yaw y, roll z (+ lifts a right arm
