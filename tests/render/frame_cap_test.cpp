@@ -28,8 +28,12 @@ TEST(FrameCap, TheWindowDrawsNoMoreFramesThanItsRate) {
     const engine::Json summary = engine::Json::parse(r.last_line, nullptr, false);
     ASSERT_TRUE(summary.is_object()) << r.last_line;
     const int64_t frames = summary["frames"].get<int64_t>();
-    // A frame or two of slack for the first frame and the last one.
-    EXPECT_LE(frames, static_cast<int64_t>(rate * kSeconds) + 2) << rate << " frames a second";
+    // The cap is frames per second of the clock on the wall: the run's own
+    // wall time counts (its last step may pass the 3 s, and the start's first
+    // frames pass no game time), with a frame or two of slack for the first
+    // frame and the last one.
+    const double wall = summary.value("wall_seconds", kSeconds);
+    EXPECT_LE(frames, static_cast<int64_t>(rate * wall) + 2) << rate << " frames a second over " << wall << " s";
     EXPECT_GE(frames, static_cast<int64_t>(rate * kSeconds * 0.5)) << rate << " frames a second: the window drew";
   }
   std::filesystem::remove_all(dir);
