@@ -96,9 +96,7 @@ foreach(target ${_holdout_targets})
   if(HOLDOUT_SANITIZE AND sources MATCHES "(^|;)${CMAKE_CURRENT_SOURCE_DIR}/bench/")
     set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL TRUE)
   endif()
-  # The flow tests each keep their own helpers for running the program under
-  # the same names; they compile one file at a time.
-  if(target MATCHES "^test_" AND NOT target STREQUAL "test_flow" AND HOLDOUT_UNITY_TESTS)
+  if(target MATCHES "^test_" AND HOLDOUT_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HOLDOUT_UNITY_BATCH})
     # The compiler takes a batch's files for headers and warns of a test
     # fixture in a file's own unnamed namespace; in a file of its own it is not.
