@@ -66,7 +66,7 @@ endforeach()
 # A file that sets macros for what it includes (the PNG reader's one
 # implementation) stays on its own.
 option(HOLDOUT_UNITY_TESTS "Compile the test programs' files in batches" ON)
-set(HOLDOUT_UNITY_BATCH 6 CACHE STRING "Test files compiled together")
+set(HOLDOUT_UNITY_BATCH 6 CACHE STRING "Files compiled together as one (test programs and the game library)")
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/tests/render/stb_image_impl.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # The game's own files compile in batches as well, for the same reason (the
