@@ -66,8 +66,27 @@ endforeach()
 # A file that sets macros for what it includes (the PNG reader's one
 # implementation) stays on its own.
 option(HOLDOUT_UNITY_TESTS "Compile the test programs' files in batches" ON)
-set(HOLDOUT_UNITY_BATCH 6 CACHE STRING "Test files compiled together")
+set(HOLDOUT_UNITY_BATCH 6 CACHE STRING "Files compiled together as one (test programs and the game library)")
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/tests/render/stb_image_impl.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The game's own files compile in batches as well, for the same reason (the
+# JSON library's and the containers' templates are most of each file's
+# compile). A batch is one file, so two files of one folder (one namespace)
+# that keep a file-local helper under the same name cannot share one; the
+# files below keep such helpers (record(), show(), Record()...) and compile
+# on their own. A new file whose helper clashes with another's stops the build
+# with a redefinition or an ambiguous call: give the helper a name of its own
+# or add the file here.
+option(HOLDOUT_UNITY_GAME "Compile the game library's files in batches" ON)
+set(HOLDOUT_UNITY_GAME_ALONE
+  combat/gameplay_option_ui_script.cpp combat/gameplay_script.cpp combat/gameplay_ui_script.cpp
+  combat/player_script.cpp combat/result_ui_script.cpp core/first_scene.cpp
+  defense/defense_car_upgrade_ui_script.cpp meta/attendance_script.cpp meta/hp_recover_ui_script.cpp
+  meta/mainmenu_option_ui_script.cpp meta/mainmenu_script.cpp meta/mission_script.cpp
+  meta/reward_popup_script.cpp meta/scenario_list_script.cpp meta/scenario_ui_script.cpp
+  meta/stage_pass_script.cpp services/ad_free_script.cpp zombies/zombie_defense.cpp)
+list(TRANSFORM HOLDOUT_UNITY_GAME_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+set_source_files_properties(${HOLDOUT_UNITY_GAME_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 get_property(_holdout_targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
 if(HOLDOUT_PCH)
@@ -96,9 +115,11 @@ foreach(target ${_holdout_targets})
   if(HOLDOUT_SANITIZE AND sources MATCHES "(^|;)${CMAKE_CURRENT_SOURCE_DIR}/bench/")
     set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL TRUE)
   endif()
-  # The flow tests each keep their own helpers for running the program under
-  # the same names; they compile one file at a time.
-  if(target MATCHES "^test_" AND NOT target STREQUAL "test_flow" AND HOLDOUT_UNITY_TESTS)
+  if(target STREQUAL "holdout_game" AND HOLDOUT_UNITY_GAME)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HOLDOUT_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)  # as for the tests, below
+  endif()
+  if(target MATCHES "^test_" AND HOLDOUT_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HOLDOUT_UNITY_BATCH})
     # The compiler takes a batch's files for headers and warns of a test
     # fixture in a file's own unnamed namespace; in a file of its own it is not.

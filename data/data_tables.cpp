@@ -31,6 +31,58 @@ void fail_table(Table_Report& report, const std::string& reason) {
 
 std::optional<std::string> read_table_text(std::string_view path) { return engine::assets::read_text(path, ".csv"); }
 
+bool Read_Table_Rows(std::string_view path, std::string text, Table_Report& report, Row_Reader& rows) {
+  report.path = std::string(path);
+  const std::size_t column_count = rows.Column_Count();
+  CSVReader reader(std::move(text));
+
+  // Header rows up to the opening "@".
+  while (true) {
+    const std::vector<std::string>* row = reader.ReadCSVLine();
+    if (!row) {
+      fail_table(report, "end of file before the opening \"@\" row");
+      return false;
+    }
+    if (row->empty()) {
+      fail_table(report, "line " + std::to_string(reader.Line_Number()) +
+                             " has no cells (a header must not start with an empty cell)");
+      return false;
+    }
+    if ((*row)[0] == "@") break;
+  }
+
+  // A header that names fewer columns than the record caps every row short.
+  std::string short_header;
+  if (reader.collumnCnt() < static_cast<int>(column_count)) {
+    short_header = "the header names " + std::to_string(reader.collumnCnt()) + " columns but " +
+                   std::string(report.name.empty() ? std::string_view("the record") : report.name) + " has " +
+                   std::to_string(column_count) + " (first missing: " +
+                   std::string(rows.Column_Name(static_cast<std::size_t>(reader.collumnCnt()))) + ")";
+  }
+
+  while (true) {
+    const std::vector<std::string>* row = reader.ReadCSVLine();
+    if (!row) {
+      fail_table(report, "end of file before the closing \"@\" row");
+      return false;
+    }
+    if (row->empty()) {
+      fail_table(report, "line " + std::to_string(reader.Line_Number()) + " has no cells");
+      return false;
+    }
+    if ((*row)[0] == "@") break;
+    ++report.rows_read;
+    if (!short_header.empty()) {
+      reject_row(report, reader.Line_Number(), short_header);
+      continue;
+    }
+    std::string why;
+    if (!rows.Keep_Row(std::span<const std::string>(*row), why)) reject_row(report, reader.Line_Number(), why);
+  }
+  report.loaded = true;
+  return true;
+}
+
 }  // namespace table_loader_detail
 
 namespace {

@@ -7,6 +7,19 @@
 
 namespace data {
 
+namespace layout_detail {
+
+std::string short_row_reason(std::size_t cells, std::size_t needed, std::string_view first_missing) {
+  return "row has " + std::to_string(cells) + " cells, the record needs " + std::to_string(needed) +
+         " (first missing: " + std::string(first_missing) + ")";
+}
+
+std::string cell_reason(std::size_t k, std::string_view column, std::string_view type_name, const std::string& why) {
+  return "column " + std::to_string(k) + " " + std::string(column) + " (" + std::string(type_name) + "): " + why;
+}
+
+}  // namespace layout_detail
+
 // --- cell conversions ---------------------------------------------------------------
 
 std::string_view Trim_Spaces(std::string_view s) {

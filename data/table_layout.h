@@ -119,21 +119,25 @@ constexpr Column<R> col_at(std::string_view name, std::string_view meaning) {
 template <class R>
 std::span<const Column<R>> Record_Columns();
 
+namespace layout_detail {
+// The reasons Read_Record gives, worded once for every record type.
+std::string short_row_reason(std::size_t cells, std::size_t needed, std::string_view first_missing);
+std::string cell_reason(std::size_t k, std::string_view column, std::string_view type_name, const std::string& why);
+}  // namespace layout_detail
+
 // Fills `out` from one row, field k from cell k. False with the reason when a
 // cell does not convert or the row is short.
 template <class R>
 bool Read_Record(std::span<const std::string> row, R& out, std::string& why) {
   const auto columns = Record_Columns<R>();
   if (row.size() < columns.size()) {
-    why = "row has " + std::to_string(row.size()) + " cells, the record needs " + std::to_string(columns.size()) +
-          " (first missing: " + std::string(columns[row.size()].name) + ")";
+    why = layout_detail::short_row_reason(row.size(), columns.size(), columns[row.size()].name);
     return false;
   }
   for (std::size_t k = 0; k < columns.size(); ++k) {
     std::string cell_why;
     if (!columns[k].read(out, row[k], cell_why)) {
-      why = "column " + std::to_string(k) + " " + std::string(columns[k].name) + " (" +
-            std::string(columns[k].type_name) + "): " + cell_why;
+      why = layout_detail::cell_reason(k, columns[k].name, columns[k].type_name, cell_why);
       return false;
     }
   }

@@ -7,6 +7,7 @@
 // opening or no closing "@" fails as a whole.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,24 @@ void reject_row(Table_Report& report, int line, const std::string& reason);
 void fail_table(Table_Report& report, const std::string& reason);
 // The text of "Data_CSV/<name>.csv" under the asset folder.
 std::optional<std::string> read_table_text(std::string_view path);
+
+// What reading a table needs of its record type: the columns' names and a
+// way to convert one row and keep it.
+class Row_Reader {
+ public:
+  virtual std::size_t Column_Count() const = 0;
+  virtual std::string_view Column_Name(std::size_t k) const = 0;
+  // Converts one record row and keeps it; false with the reason when the row is rejected.
+  virtual bool Keep_Row(std::span<const std::string> row, std::string& why) = 0;
+
+ protected:
+  ~Row_Reader() = default;
+};
+
+// Walks a table's text (the header rows, the opening "@", the records, the
+// closing "@"), handing each record row to `rows`; false when the table fails
+// as a whole. Compiled once for every record type.
+bool Read_Table_Rows(std::string_view path, std::string text, Table_Report& report, Row_Reader& rows);
 }  // namespace table_loader_detail
 
 template <class T>
@@ -59,62 +78,23 @@ class TableLoader {
 
   // Parses a table from its text (path only names it in messages).
   static std::optional<std::vector<T>> Load_Text(std::string_view path, std::string text, Table_Report& report) {
-    report.path = std::string(path);
-    const auto columns = Record_Columns<T>();
-    CSVReader reader(std::move(text));
-
-    // Header rows up to the opening "@".
-    while (true) {
-      const std::vector<std::string>* row = reader.ReadCSVLine();
-      if (!row) {
-        table_loader_detail::fail_table(report, "end of file before the opening \"@\" row");
-        return std::nullopt;
-      }
-      if (row->empty()) {
-        table_loader_detail::fail_table(report, "line " + std::to_string(reader.Line_Number()) +
-                                                    " has no cells (a header must not start with an empty cell)");
-        return std::nullopt;
-      }
-      if ((*row)[0] == "@") break;
-    }
-
-    // A header that names fewer columns than the record caps every row short.
-    std::string short_header;
-    if (reader.collumnCnt() < static_cast<int>(columns.size())) {
-      short_header = "the header names " + std::to_string(reader.collumnCnt()) + " columns but " +
-                     std::string(report.name.empty() ? std::string_view("the record") : report.name) + " has " +
-                     std::to_string(columns.size()) + " (first missing: " +
-                     std::string(columns[static_cast<std::size_t>(reader.collumnCnt())].name) + ")";
-    }
-
-    std::vector<T> rows;
-    while (true) {
-      const std::vector<std::string>* row = reader.ReadCSVLine();
-      if (!row) {
-        table_loader_detail::fail_table(report, "end of file before the closing \"@\" row");
-        return std::nullopt;
-      }
-      if (row->empty()) {
-        table_loader_detail::fail_table(report, "line " + std::to_string(reader.Line_Number()) + " has no cells");
-        return std::nullopt;
-      }
-      if ((*row)[0] == "@") break;
-      ++report.rows_read;
-      if (!short_header.empty()) {
-        table_loader_detail::reject_row(report, reader.Line_Number(), short_header);
-        continue;
-      }
-      T record{};
-      std::string why;
-      if (Read_Record<T>(std::span<const std::string>(*row), record, why) && Record_Rule<T>::Check(record, why)) {
-        rows.push_back(std::move(record));
-      } else {
-        table_loader_detail::reject_row(report, reader.Line_Number(), why);
-      }
-    }
-    report.loaded = true;
-    return rows;
+    Rows rows;
+    if (!table_loader_detail::Read_Table_Rows(path, std::move(text), report, rows)) return std::nullopt;
+    return std::move(rows.list);
   }
+
+ private:
+  struct Rows final : table_loader_detail::Row_Reader {
+    std::vector<T> list;
+    std::size_t Column_Count() const override { return Record_Columns<T>().size(); }
+    std::string_view Column_Name(std::size_t k) const override { return Record_Columns<T>()[k].name; }
+    bool Keep_Row(std::span<const std::string> row, std::string& why) override {
+      T record{};
+      if (!Read_Record<T>(row, record, why) || !Record_Rule<T>::Check(record, why)) return false;
+      list.push_back(std::move(record));
+      return true;
+    }
+  };
 };
 
 }  // namespace data

@@ -11,26 +11,12 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
-
-engine::Json run_summary(const std::string& args) {
-  const test_support::BinaryRun b = test_support::Run_Binary(args);
-  if (b.exit_code != 0) return {};
-  auto j = engine::Json::parse(b.last_line, nullptr, false);
-  return j.is_discarded() ? engine::Json() : j;
-}
-
-std::string fresh_dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("holdout_autoplay_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
+namespace autoplay_stage_test {
 
 TEST(AutoplayStage, ASeedReplaysTheRunFrameForFrame) {
   auto run = [](int seed, const std::string& name) {
-    return run_summary("--headless --fast --checksum --autoplay --stage scenario:1:EASY --seconds 40 --seed " +
-                       std::to_string(seed) + " --data-dir " + fresh_dir(name));
+    return test_support::Run_Summary("--headless --fast --checksum --autoplay --stage scenario:1:EASY --seconds 40 --seed " +
+                       std::to_string(seed) + " --data-dir " + test_support::Fresh_Dir("autoplay", name));
   };
   engine::Json a = run(11, "a"), b = run(11, "b"), c = run(12, "c");
   ASSERT_TRUE(a.is_object() && b.is_object() && c.is_object());
@@ -42,8 +28,8 @@ TEST(AutoplayStage, ASeedReplaysTheRunFrameForFrame) {
 
 TEST(AutoplayStage, ClearsTheFirstStageWithTheStartingWeapons) {
   for (int seed : {1, 5}) {
-    engine::Json r = run_summary("--headless --fast --autoplay --stage scenario:1:EASY --seconds 120 --seed " +
-                                 std::to_string(seed) + " --data-dir " + fresh_dir("clear" + std::to_string(seed)));
+    engine::Json r = test_support::Run_Summary("--headless --fast --autoplay --stage scenario:1:EASY --seconds 120 --seed " +
+                                 std::to_string(seed) + " --data-dir " + test_support::Fresh_Dir("autoplay", "clear" + std::to_string(seed)));
     ASSERT_TRUE(r.is_object()) << seed;
     EXPECT_EQ(r["result"], "clear") << r.dump();
   }
@@ -52,7 +38,7 @@ TEST(AutoplayStage, ClearsTheFirstStageWithTheStartingWeapons) {
 // Consent, then the touch-to-start screen, with the d-pad and A alone: the
 // first press shows the focus, A presses what it is on.
 TEST(PadFlow, FromTheFirstStartToTheLobbyWithOnlyAGamepad) {
-  std::string dir = fresh_dir("pad");
+  std::string dir = test_support::Fresh_Dir("autoplay", "pad");
   std::string script = dir + "/pad.txt";
   FILE* f = std::fopen(script.c_str(), "w");
   ASSERT_NE(f, nullptr);
@@ -62,7 +48,7 @@ TEST(PadFlow, FromTheFirstStartToTheLobbyWithOnlyAGamepad) {
              "expect scene 1_MainMenu_Scene\n",
              f);
   std::fclose(f);
-  engine::Json r = run_summary("--headless --fast --script " + script + " --data-dir " + dir + "/data");
+  engine::Json r = test_support::Run_Summary("--headless --fast --script " + script + " --data-dir " + dir + "/data");
   ASSERT_TRUE(r.is_object()) << "the script failed";
   EXPECT_EQ(r["scene"], "1_MainMenu_Scene");
   // Without the pad the same wait never leaves the first scene.
@@ -70,7 +56,7 @@ TEST(PadFlow, FromTheFirstStartToTheLobbyWithOnlyAGamepad) {
   ASSERT_NE(g, nullptr);
   std::fputs("wait 5.5\nexpect scene 0_First_Scene\n", g);
   std::fclose(g);
-  EXPECT_TRUE(run_summary("--headless --fast --script " + script + " --data-dir " + dir + "/data2").is_object());
+  EXPECT_TRUE(test_support::Run_Summary("--headless --fast --script " + script + " --data-dir " + dir + "/data2").is_object());
 }
 
-}  // namespace
+}  // namespace autoplay_stage_test

@@ -15,9 +15,10 @@
 #include "engine/platform.h"
 #include "engine/prefs.h"
 #include "save/encryption_tools.h"
+#include "tests/support/record_edit.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace bonus_flow_test {
 
 using Outcome = test_support::BinaryRun;
 
@@ -28,9 +29,7 @@ Outcome Run_Holdout(const std::string& args) {
 class BonusFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (std::filesystem::temp_directory_path() / ("holdout_bonus_" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = test_support::Fresh_Dir("bonus");
     const Outcome first = Run_Holdout("--headless --fast --seconds 2 --data-dir " + dir_);
     ASSERT_EQ(first.exit_code, 0) << first.last_line;
   }
@@ -38,19 +37,15 @@ class BonusFlow : public ::testing::Test {
 
   // The record of a player past the tutorial's Bonus pages with EASY stage 5 cleared.
   void Prepare(const std::function<void(save::SAVE_GAME_DATA&)>& edit) {
-    engine::Prefs prefs;
-    ASSERT_TRUE(prefs.open_in_folder(dir_));
-    std::optional<save::SAVE_GAME_DATA> r = save::EncryptionTools::Decrypt(prefs.get_string("SAVE_GAME_DATA"));
-    ASSERT_TRUE(r.has_value());
-    r->Intro = false;
-    r->Tutorial_Index = 12;  // the lobby's Bonus tutorial is over too
-    r->New_Bonus_Stage = false;
-    for (int s = 1; s <= 5; ++s)
-      r->Stage_Clear_Save_Data[s].Detail_Data[save::STAGE_DIFFICULTY::EASY].Clear_State = save::STAGE_CLEAR_STATE::CLEAR;
-    r->Stage_Clear_Save_Data[6].Detail_Data[save::STAGE_DIFFICULTY::EASY].Clear_State = save::STAGE_CLEAR_STATE::UNLOCK;
-    edit(*r);
-    prefs.set_string("SAVE_GAME_DATA", save::EncryptionTools::Encrypt(*r));
-    ASSERT_TRUE(prefs.flush());
+    ASSERT_TRUE(test_support::Edit_Stored_Save(dir_, [&](save::SAVE_GAME_DATA& record) {
+      record.Intro = false;
+      record.Tutorial_Index = 12;  // the lobby's Bonus tutorial is over too
+      record.New_Bonus_Stage = false;
+      for (int s = 1; s <= 5; ++s)
+        record.Stage_Clear_Save_Data[s].Detail_Data[save::STAGE_DIFFICULTY::EASY].Clear_State = save::STAGE_CLEAR_STATE::CLEAR;
+      record.Stage_Clear_Save_Data[6].Detail_Data[save::STAGE_DIFFICULTY::EASY].Clear_State = save::STAGE_CLEAR_STATE::UNLOCK;
+      edit(record);
+    }));
   }
   Outcome Play(const std::string& steps, int seconds) {
     const std::string script = dir_ + "/script.txt";
@@ -126,4 +121,4 @@ TEST_F(BonusFlow, WithNoPlayLeftNothingStartsAndTheNextDayBringsThreeAgain) {
   EXPECT_EQ(test_support::Stored_Record(dir_)["Bonus_Count"], 3);
 }
 
-}  // namespace
+}  // namespace bonus_flow_test

@@ -12,7 +12,7 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace chapter_maps_play_test {
 
 struct Map_Stage {
   int stage;
@@ -45,4 +45,4 @@ INSTANTIATE_TEST_SUITE_P(Maps, ChapterMapPlay,
                                            Map_Stage{29, "Map_010"}, Map_Stage{32, "Map_011"}),
                          [](const ::testing::TestParamInfo<Map_Stage>& info) { return std::string(info.param.scene); });
 
-}  // namespace
+}  // namespace chapter_maps_play_test

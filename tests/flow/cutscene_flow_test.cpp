@@ -10,16 +10,9 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace cutscene_flow_test {
 
 const char* kEnv = "HOLDOUT_COUNTRY=US LANG=en_US.UTF-8";
-
-std::string fresh_dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("holdout_cutscene_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
 
 test_support::BinaryRun run_script(const std::string& dir, const std::string& name, const std::string& script,
                                    const std::string& extra = "") {
@@ -35,7 +28,7 @@ engine::Json stored_record(const std::string& dir) {
 }
 
 TEST(CutsceneFlow, AFreshFolderPlaysTheStoryUntilItHasEndedAndNeverAfter) {
-  const std::string dir = fresh_dir("story");
+  const std::string dir = test_support::Fresh_Dir("cutscene", "story");
   // First start: the story plays (its first line typed) and the game is left
   // in the middle of it.
   auto first = run_script(dir, "first", "wait 3\nexpect text Story_Text The outbreak spread faster than anyone imagined.\n");
@@ -59,7 +52,7 @@ TEST(CutsceneFlow, AFreshFolderPlaysTheStoryUntilItHasEndedAndNeverAfter) {
 }
 
 TEST(CutsceneFlow, AStoryWatchedToTheEndClearsIntroToo) {
-  const std::string dir = fresh_dir("watched");
+  const std::string dir = test_support::Fresh_Dir("cutscene", "watched");
   auto run = run_script(dir, "watch", "wait 22\ntap Touch_Screen_Button\nwait 1\nexpect scene 1_MainMenu_Scene\n");
   ASSERT_EQ(run.exit_code, 0) << run.last_line;
   EXPECT_EQ(stored_record(dir)["Intro"], false);
@@ -67,7 +60,7 @@ TEST(CutsceneFlow, AStoryWatchedToTheEndClearsIntroToo) {
 }
 
 TEST(CutsceneFlow, TheFlyInHoldsTheStageBackUntilItEnds) {
-  const std::string dir = fresh_dir("flyin");
+  const std::string dir = test_support::Fresh_Dir("cutscene", "flyin");
   // Stage 1 has never been cleared: the fly-in plays, the HUD waits under it.
   auto watching = run_script(dir, "watch", "wait 3\nexpect text Flyin_Text Downtown. They are coming up the avenue.\n",
                              " --stage scenario:1:EASY");
@@ -88,7 +81,7 @@ TEST(CutsceneFlow, TheFlyInHoldsTheStageBackUntilItEnds) {
 // Defense opens with its fly-in only on stage 1, and only until stage 1 is
 // cleared at the difficulty played: the real "Defense_Mode" scene, four runs.
 TEST(CutsceneFlow, DefenseFliesInOnStageOneUntilItIsClearedAtThatDifficulty) {
-  const std::string dir = fresh_dir("defense_flyin");
+  const std::string dir = test_support::Fresh_Dir("cutscene", "defense_flyin");
   const std::string watch = "wait 3\nexpect text Flyin_Text The convoy rolls out. Keep the car in one piece.\n";
   // Stage 1 on EASY, never cleared: the fly-in holds the stage back.
   auto first = run_script(dir, "first", watch, " --stage defense:1:EASY");
@@ -125,4 +118,4 @@ TEST(CutsceneFlow, DefenseFliesInOnStageOneUntilItIsClearedAtThatDifficulty) {
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace cutscene_flow_test

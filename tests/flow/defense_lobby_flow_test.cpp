@@ -15,9 +15,10 @@
 #include "engine/json.h"
 #include "engine/prefs.h"
 #include "save/encryption_tools.h"
+#include "tests/support/record_edit.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace defense_lobby_flow_test {
 
 using Outcome = test_support::BinaryRun;
 using save::STAGE_CLEAR_STATE;
@@ -30,23 +31,17 @@ Outcome Run_Holdout(const std::string& args) {
 class DefenseLobbyFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (std::filesystem::temp_directory_path() / ("holdout_defense_lobby_" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = test_support::Fresh_Dir("defense_lobby");
     const Outcome first = Run_Holdout("--headless --fast --no-tutorial --seconds 2 --data-dir " + dir_);
     ASSERT_EQ(first.exit_code, 0) << first.last_line;
   }
   void TearDown() override { if (!std::getenv("KEEPDIR")) std::filesystem::remove_all(dir_); }
 
   void Prepare(const std::function<void(save::SAVE_GAME_DATA&)>& edit) {
-    engine::Prefs prefs;
-    ASSERT_TRUE(prefs.open_in_folder(dir_));
-    std::optional<save::SAVE_GAME_DATA> r = save::EncryptionTools::Decrypt(prefs.get_string("SAVE_GAME_DATA"));
-    ASSERT_TRUE(r.has_value());
-    r->Intro = false;
-    edit(*r);
-    prefs.set_string("SAVE_GAME_DATA", save::EncryptionTools::Encrypt(*r));
-    ASSERT_TRUE(prefs.flush());
+    ASSERT_TRUE(test_support::Edit_Stored_Save(dir_, [&](save::SAVE_GAME_DATA& record) {
+      record.Intro = false;
+      edit(record);
+    }));
   }
   Outcome Play(const std::string& steps, int seconds = 40) {
     const std::string script = dir_ + "/script.txt";
@@ -156,4 +151,4 @@ TEST_F(DefenseLobbyFlow, StageOneFromTheLobbyToItsClearScreenAndBack) {
   EXPECT_GT(r["User_DCoin"].get<int>(), 7000 - 1000) << "the clear paid its second coins";
 }
 
-}  // namespace
+}  // namespace defense_lobby_flow_test

@@ -10,19 +10,7 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
-
-std::string fresh_dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("holdout_defense_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
-engine::Json last_json(const test_support::BinaryRun& b) {
-  auto j = engine::Json::parse(b.last_line, nullptr, false);
-  return j.is_discarded() ? engine::Json() : j;
-}
+namespace defense_stage_test {
 
 engine::Json save_dump(const std::string& dir) {
   const test_support::BinaryRun b = test_support::Run_Binary("save dump --data-dir " + dir);
@@ -32,11 +20,11 @@ engine::Json save_dump(const std::string& dir) {
 }
 
 TEST(DefenseStage, TheBuiltInPlayerClearsStageOneAndTheSaveHoldsWhatItWon) {
-  const std::string dir = fresh_dir("clear");
+  const std::string dir = test_support::Fresh_Dir("defense", "clear");
   const test_support::BinaryRun b = test_support::Run_Binary(
       "--headless --fast --autoplay --stage defense:1:EASY --seed 1 --data-dir " + dir, "", "2>&1");
   ASSERT_EQ(b.exit_code, 0) << b.output;
-  const engine::Json s = last_json(b);
+  const engine::Json s = test_support::Last_Json(b);
   EXPECT_EQ(s.value("mode", ""), "DEFENSE") << b.last_line;
   EXPECT_EQ(s.value("result", ""), "clear") << b.last_line;
   const engine::Json d = save_dump(dir);
@@ -63,10 +51,10 @@ TEST(DefenseStage, TheBuiltInPlayerClearsStageOneAndTheSaveHoldsWhatItWon) {
 }
 
 TEST(DefenseStage, LeftAloneTheRunIsLostAndTheSaveKeepsThePointsLost) {
-  const std::string dir = fresh_dir("over");
+  const std::string dir = test_support::Fresh_Dir("defense", "over");
   const test_support::BinaryRun b = test_support::Run_Binary("--headless --fast --stage defense:1:EASY --seed 1 --data-dir " + dir);
   ASSERT_EQ(b.exit_code, 0) << b.output;
-  const engine::Json s = last_json(b);
+  const engine::Json s = test_support::Last_Json(b);
   EXPECT_EQ(s.value("mode", ""), "DEFENSE") << b.last_line;
   EXPECT_EQ(s.value("result", ""), "over") << b.last_line;
   EXPECT_GT(s.value("distance_left", 0), 0) << "short of the goal: " << b.last_line;
@@ -77,4 +65,4 @@ TEST(DefenseStage, LeftAloneTheRunIsLostAndTheSaveKeepsThePointsLost) {
   EXPECT_EQ(d.value("User_DCoin", 0), 7000) << "a lost run pays nothing";
 }
 
-}  // namespace
+}  // namespace defense_stage_test

@@ -9,7 +9,7 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace headless_run_test {
 
 using RunResult = test_support::BinaryRun;
 
@@ -18,14 +18,8 @@ RunResult run_holdout(const std::string& args) {
   return test_support::Run_Binary(args);
 }
 
-std::string temp_dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("holdout_flow_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 TEST(HeadlessRun, EndsWithTheJsonSummary) {
-  std::string dir = temp_dir("summary");
+  std::string dir = test_support::Fresh_Dir("flow", "summary");
   RunResult r = run_holdout("--headless --fast --frames 600 --data-dir " + dir);
   ASSERT_EQ(r.exit_code, 0);
   auto summary = engine::Json::parse(r.last_line, nullptr, false);
@@ -37,7 +31,7 @@ TEST(HeadlessRun, EndsWithTheJsonSummary) {
 }
 
 TEST(HeadlessRun, AScriptRunsToTheEndOfItsLastWait) {
-  std::string dir = temp_dir("last_wait");
+  std::string dir = test_support::Fresh_Dir("flow", "last_wait");
   std::string script = dir + "/waits.txt";
   std::ofstream(script) << "wait 2\nwait 3\n";
   RunResult r = run_holdout("--headless --fast --script " + script + " --data-dir " + dir + "/data");
@@ -48,7 +42,7 @@ TEST(HeadlessRun, AScriptRunsToTheEndOfItsLastWait) {
 }
 
 TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
-  std::string dir = temp_dir("replay");
+  std::string dir = test_support::Fresh_Dir("flow", "replay");
   std::string script = dir + "/walk.txt";
   std::ofstream(script) << "wait 1\ndrag 100 300 500 300 0.5\nkey escape\nwait 2\nexpect scene Engine_Replay\n";
   int run = 0;
@@ -74,7 +68,7 @@ TEST(HeadlessRun, SameSeedAndScriptReplayFrameForFrame) {
 
 // What a player's second start finds: the record the first start made.
 TEST(HeadlessRun, TwoStartsThenSaveDumpShowsTheFirstRecord) {
-  std::string dir = temp_dir("dump");
+  std::string dir = test_support::Fresh_Dir("flow", "dump");
   ASSERT_EQ(run_holdout("--headless --fast --frames 120 --data-dir " + dir).exit_code, 0);
   ASSERT_EQ(run_holdout("--headless --fast --frames 120 --data-dir " + dir).exit_code, 0);
   std::string cmd = std::string(HOLDOUT_BINARY) + " save dump --data-dir " + dir + " 2>/dev/null";
@@ -95,7 +89,7 @@ TEST(HeadlessRun, TwoStartsThenSaveDumpShowsTheFirstRecord) {
 // The built-in player clears the first stage
 // with the two starting weapons: the floor of the difficulty curve.
 TEST(HeadlessRun, AutoplayClearsTheFirstStage) {
-  std::string dir = temp_dir("autoplay");
+  std::string dir = test_support::Fresh_Dir("flow", "autoplay");
   RunResult r = run_holdout("--headless --fast --seed 3 --autoplay --stage scenario:1:EASY --seconds 120 --data-dir " + dir);
   ASSERT_EQ(r.exit_code, 0) << r.last_line;
   auto summary = engine::Json::parse(r.last_line, nullptr, false);
@@ -106,7 +100,7 @@ TEST(HeadlessRun, AutoplayClearsTheFirstStage) {
 }
 
 TEST(HeadlessRun, FailedExpectationAndBadArgumentsSetTheExitCode) {
-  std::string dir = temp_dir("fail");
+  std::string dir = test_support::Fresh_Dir("flow", "fail");
   std::string script = dir + "/fail.txt";
   std::ofstream(script) << "wait 0.1\nexpect scene 1_MainMenu_Scene\n";
   EXPECT_EQ(run_holdout("--headless --fast --scene Engine_Replay --script " + script + " --data-dir " + dir).exit_code, 1);
@@ -115,4 +109,4 @@ TEST(HeadlessRun, FailedExpectationAndBadArgumentsSetTheExitCode) {
   EXPECT_EQ(run_holdout("--headless --fast --script " + script + " --data-dir " + dir).exit_code, 1);
 }
 
-}  // namespace
+}  // namespace headless_run_test

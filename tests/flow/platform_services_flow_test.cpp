@@ -25,7 +25,7 @@
 
 extern char** environ;
 
-namespace {
+namespace platform_services_flow_test {
 
 namespace fs = std::filesystem;
 
@@ -181,4 +181,4 @@ TEST_F(ServicesFlow, ARestoreKilledAtAnyMomentLeavesTheOldRecordOrTheRestoredOne
   unsetenv("HOLDOUT_CLOUD_DIR");
 }
 
-}  // namespace
+}  // namespace platform_services_flow_test

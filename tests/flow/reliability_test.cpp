@@ -32,8 +32,9 @@
 #include "engine/prefs.h"
 #include "save/encryption_tools.h"
 #include "save/user_save_data_script.h"
+#include "tests/support/run_binary.h"
 
-namespace {
+namespace reliability_test {
 
 namespace fs = std::filesystem;
 
@@ -49,13 +50,6 @@ struct Outcome {
     return last;
   }
 };
-
-std::string temp_dir(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("holdout_rel_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir.string();
-}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
@@ -151,7 +145,7 @@ void refill_hit_points(const std::string& data, const engine::Json& record) {
 // stages and experience never go back.
 TEST(Reliability, KillsAtRandomMomentsNeverLoseProgress) {
   const int kills = env_count("HOLDOUT_RELIABILITY_KILLS", 8);
-  const std::string scratch = temp_dir("kills");
+  const std::string scratch = test_support::Fresh_Dir("rel", "kills");
   const std::string data = scratch + "/data";
   Outcome first = run({"--headless", "--fast", "--frames", "30", "--data-dir", data}, scratch);
   ASSERT_EQ(first.exit_code, 0) << first.err;
@@ -206,7 +200,7 @@ TEST(Reliability, KillsAtRandomMomentsNeverLoseProgress) {
 // --- a store that cannot be written -------------------------------------------------------------
 
 TEST(Reliability, ADiskThatFillsDuringPlayIsReported) {
-  const std::string scratch = temp_dir("full");
+  const std::string scratch = test_support::Fresh_Dir("rel", "full");
   const std::string data = scratch + "/data";
   ASSERT_EQ(run({"--headless", "--fast", "--frames", "30", "--data-dir", data}, scratch).exit_code, 0);
   // Room for what the folder already holds, none for a growing journal.
@@ -223,7 +217,7 @@ TEST(Reliability, ADiskThatFillsDuringPlayIsReported) {
 // --- one game per data folder ---------------------------------------------------------------------
 
 TEST(Reliability, ASecondGameOnTheSameFolderIsTurnedAway) {
-  const std::string scratch = temp_dir("lock");
+  const std::string scratch = test_support::Fresh_Dir("rel", "lock");
   const std::string data = scratch + "/data";
   pid_t first = spawn({"--headless", "--seconds", "30", "--data-dir", data}, scratch + "/first_out.txt",
                       scratch + "/first_err.txt");
@@ -263,7 +257,7 @@ void edit_record(const std::string& data, const std::function<void(engine::Json&
 
 TEST(Reliability, StoredValuesAtTheirLimitsPlayAStageToItsEnd) {
   engine::log::set_quiet(true);
-  const std::string scratch = temp_dir("limits");
+  const std::string scratch = test_support::Fresh_Dir("rel", "limits");
   struct Case {
     const char* what;
     std::function<void(engine::Json&)> edit;
@@ -308,7 +302,7 @@ TEST(Reliability, StoredValuesAtTheirLimitsPlayAStageToItsEnd) {
 // 0 on every other row. The check rejects it, and the boss stage says so
 // and ends at once instead of running forever.
 TEST(Reliability, DamagedBossTablesAreRejectedAndTheStageEnds) {
-  const std::string scratch = temp_dir("boss");
+  const std::string scratch = test_support::Fresh_Dir("rel", "boss");
   const fs::path assets = fs::path(scratch) / "assets";
   const fs::path shipped = fs::path(HOLDOUT_SOURCE_ASSETS);
   fs::create_directories(assets / "Data_CSV");
@@ -347,7 +341,7 @@ TEST(Reliability, DamagedBossTablesAreRejectedAndTheStageEnds) {
 // --- bad inputs -------------------------------------------------------------------------------------------
 
 TEST(Reliability, BadInputsGetAOneLineErrorAndExit2) {
-  const std::string scratch = temp_dir("inputs");
+  const std::string scratch = test_support::Fresh_Dir("rel", "inputs");
   const std::string data = scratch + "/data";
   const std::string folder = scratch + "/a_folder";
   fs::create_directories(folder);
@@ -383,7 +377,7 @@ TEST(Reliability, BadInputsGetAOneLineErrorAndExit2) {
 }
 
 TEST(Reliability, OddButValidFilesDoNotStopTheGame) {
-  const std::string scratch = temp_dir("odd");
+  const std::string scratch = test_support::Fresh_Dir("rel", "odd");
   const std::string data = scratch + "/data";
   fs::create_directories(data);
   // A script saved by an editor that writes a byte-order mark.
@@ -414,4 +408,4 @@ TEST(Reliability, OddButValidFilesDoNotStopTheGame) {
   EXPECT_EQ(fifo.exit_code, 0) << fifo.err;
 }
 
-}  // namespace
+}  // namespace reliability_test

@@ -13,7 +13,7 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace result_headless_test {
 
 std::string Run_Holdout(const std::string& args, int* exit_code = nullptr) {
   const test_support::BinaryRun b = test_support::Run_Binary(args);
@@ -21,19 +21,12 @@ std::string Run_Holdout(const std::string& args, int* exit_code = nullptr) {
   return args.rfind("save dump", 0) == 0 ? b.output : b.last_line;
 }
 
-std::string Fresh_Dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("holdout_result_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 engine::Json Dump(const std::string& dir) {
   return engine::Json::parse(Run_Holdout("save dump --data-dir " + dir), nullptr, false);
 }
 
 TEST(ResultRun, AutoplayClearEndsByItselfWithTheClearPaidAndStageTwoOpen) {
-  const std::string dir = Fresh_Dir("clear");
+  const std::string dir = test_support::Fresh_Dir("result", "clear");
   int code = -1;
   const std::string line = Run_Holdout("--headless --fast --seed 3 --autoplay --stage scenario:1:EASY --data-dir " + dir, &code);
   ASSERT_EQ(code, 0) << line;
@@ -56,7 +49,7 @@ TEST(ResultRun, AutoplayClearEndsByItselfWithTheClearPaidAndStageTwoOpen) {
 }
 
 TEST(ResultRun, GameOverStoresZeroHitPoints) {
-  const std::string dir = Fresh_Dir("over");
+  const std::string dir = test_support::Fresh_Dir("result", "over");
   // The built-in player skips the fly-in (a second's look and the last half
   // second), fires a few seconds (the first zombies wait until disturbed),
   // then lets the zombies come.
@@ -74,4 +67,4 @@ TEST(ResultRun, GameOverStoresZeroHitPoints) {
   EXPECT_EQ(record["Stage_Clear_Save_Data"]["1"]["Detail_Data"]["EASY"]["Clear_State"], "UNLOCK");
 }
 
-}  // namespace
+}  // namespace result_headless_test

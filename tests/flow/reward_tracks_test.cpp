@@ -17,18 +17,12 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace reward_tracks_test {
 
 using RunOutcome = test_support::BinaryRun;
 
 RunOutcome run(const std::string& args) {
   return test_support::Run_Binary(args, "HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8");
-}
-
-engine::Json stored_record(const std::string& dir) {
-  engine::Json j = engine::Json::parse(run("save dump --data-dir " + dir).output, nullptr, false);
-  if (j.is_object() && j.contains("record")) return j["record"];
-  return j;
 }
 
 struct Day {
@@ -172,7 +166,7 @@ TEST(RewardTracks, ThreeDaysOfPlayPayEveryTrackOnceAndTheCoolDownKeepsTheTrusted
     RunOutcome r = run(std::string("--headless --fast --no-tutorial --seed 3 --seconds ") + std::to_string(d.seconds) + " " + d.clock +
                        " --script " + script + " --data-dir " + dir);
     ASSERT_EQ(r.exit_code, 0) << d.what << ": " << r.last_line;
-    after[k] = stored_record(dir);
+    after[k] = test_support::Stored_Record(dir, "HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8");
     ASSERT_TRUE(after[k].is_object()) << d.what;
     ++k;
   }
@@ -201,4 +195,4 @@ TEST(RewardTracks, ThreeDaysOfPlayPayEveryTrackOnceAndTheCoolDownKeepsTheTrusted
   std::filesystem::remove_all(dir_path);
 }
 
-}  // namespace
+}  // namespace reward_tracks_test

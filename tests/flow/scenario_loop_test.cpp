@@ -14,19 +14,12 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace scenario_loop_test {
 
 using RunOutcome = test_support::BinaryRun;
 
 RunOutcome run(const std::string& env, const std::string& args) {
   return test_support::Run_Binary(args, env);
-}
-
-engine::Json stored_record(const std::string& dir) {
-  RunOutcome dump = run("", "save dump --data-dir " + dir);
-  engine::Json j = engine::Json::parse(dump.output, nullptr, false);
-  if (j.is_object() && j.contains("record")) return j["record"];
-  return j;
 }
 
 std::string stage_state(const engine::Json& record, int stage) {
@@ -86,7 +79,7 @@ TEST(ScenarioLoop, FirstStartToAClearedStageOneAndBackOutIntoStageTwo) {
   ASSERT_TRUE(summary.is_object()) << one.last_line;
   EXPECT_EQ(summary["scene"], "1_MainMenu_Scene");
 
-  engine::Json after_one = stored_record(dir);
+  engine::Json after_one = test_support::Stored_Record(dir);
   ASSERT_TRUE(after_one.is_object());
   EXPECT_EQ(stage_state(after_one, 1), "CLEAR");
   EXPECT_EQ(stage_state(after_one, 2), "UNLOCK") << "stage 2 is playable";
@@ -122,4 +115,4 @@ TEST(ScenarioLoop, FirstStartToAClearedStageOneAndBackOutIntoStageTwo) {
   std::filesystem::remove_all(dir_path);
 }
 
-}  // namespace
+}  // namespace scenario_loop_test

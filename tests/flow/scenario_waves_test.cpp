@@ -14,14 +14,7 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
-
-engine::Json run_summary(const std::string& args) {
-  const test_support::BinaryRun b = test_support::Run_Binary(args);
-  if (b.exit_code != 0) return {};
-  auto j = engine::Json::parse(b.last_line, nullptr, false);
-  return j.is_discarded() ? engine::Json() : j;
-}
+namespace scenario_waves_test {
 
 struct StageRun {
   int stage;
@@ -35,7 +28,7 @@ TEST_P(ScenarioWaves, StayNearWhatTheStagePlans) {
   auto dir = std::filesystem::temp_directory_path() /
              ("holdout_waves_" + std::to_string(r.stage) + "_" + std::to_string(r.seed) + "_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
-  engine::Json s = run_summary("--headless --fast --autoplay --stage scenario:" + std::to_string(r.stage) +
+  engine::Json s = test_support::Run_Summary("--headless --fast --autoplay --stage scenario:" + std::to_string(r.stage) +
                                ":EASY --seconds 180 --seed " + std::to_string(r.seed) + " --data-dir " + dir.string());
   std::filesystem::remove_all(dir);
   ASSERT_TRUE(s.is_object()) << "the run failed";
@@ -60,4 +53,4 @@ INSTANTIATE_TEST_SUITE_P(EasyStages, ScenarioWaves, ::testing::ValuesIn(Normal_S
   return "Stage" + std::to_string(info.param.stage) + "_Seed" + std::to_string(info.param.seed);
 });
 
-}  // namespace
+}  // namespace scenario_waves_test

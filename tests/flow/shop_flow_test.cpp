@@ -15,9 +15,10 @@
 #include "engine/json.h"
 #include "engine/prefs.h"
 #include "save/encryption_tools.h"
+#include "tests/support/record_edit.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace shop_flow_test {
 
 using Outcome = test_support::BinaryRun;
 
@@ -28,9 +29,7 @@ Outcome Run_Holdout(const std::string& args) {
 class ShopFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (std::filesystem::temp_directory_path() / ("holdout_shop_" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = test_support::Fresh_Dir("shop");
     // A first start makes the record; the test then edits it where the game keeps it.
     const Outcome first = Run_Holdout("--headless --fast --no-tutorial --seconds 2 --data-dir " + dir_);
     ASSERT_EQ(first.exit_code, 0) << first.last_line;
@@ -38,14 +37,10 @@ class ShopFlow : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void Prepare(const std::function<void(save::SAVE_GAME_DATA&)>& edit) {
-    engine::Prefs prefs;
-    ASSERT_TRUE(prefs.open_in_folder(dir_));
-    std::optional<save::SAVE_GAME_DATA> r = save::EncryptionTools::Decrypt(prefs.get_string("SAVE_GAME_DATA"));
-    ASSERT_TRUE(r.has_value());
-    r->Intro = false;  // the opening story was seen
-    edit(*r);
-    prefs.set_string("SAVE_GAME_DATA", save::EncryptionTools::Encrypt(*r));
-    ASSERT_TRUE(prefs.flush());
+    ASSERT_TRUE(test_support::Edit_Stored_Save(dir_, [&](save::SAVE_GAME_DATA& record) {
+      record.Intro = false;  // the opening story was seen
+      edit(record);
+    }));
   }
   // Each tap is given a moment to land, as a player's next tap would.
   Outcome Play(const std::string& steps) {
@@ -157,4 +152,4 @@ TEST_F(ShopFlow, TooFewCoinsOpenTheShortagePopupOnTheCoinViewAndChangeNothing) {
   EXPECT_EQ(after, before) << "nothing in the record changed";
 }
 
-}  // namespace
+}  // namespace shop_flow_test

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace stage_hints_test {
 
 // Exit code of a headless run of `script` on stage 1.
 int run_script(const std::string& name, const std::string& script) {
@@ -35,4 +35,4 @@ TEST(StageHints, ShootToStartShowsUntilTheFirstHit) {
   EXPECT_EQ(run_script("after", "wait 5\nautoplay on\nwait 12\nexpect text Shoot_Hint_OJ Shoot to start\n"), 1);
 }
 
-}  // namespace
+}  // namespace stage_hints_test

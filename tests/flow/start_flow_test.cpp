@@ -13,7 +13,7 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace start_flow_test {
 
 using RunOutcome = test_support::BinaryRun;
 
@@ -21,15 +21,8 @@ RunOutcome run_holdout(const std::string& env, const std::string& args) {
   return test_support::Run_Binary(args, env);
 }
 
-std::string fresh_dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("holdout_start_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 TEST(StartFlow, FirstStartInGermanyTapsThroughConsentToTheLobby) {
-  std::string dir = fresh_dir("de");
+  std::string dir = test_support::Fresh_Dir("start", "de");
   std::string script = dir + "/first_start.txt";
   std::ofstream(script) << "wait 1.5\n"
                            "expect text GDPR_Panel_0_Text We use your data to show ads and improve the game. Do you agree?\n"
@@ -55,7 +48,7 @@ TEST(StartFlow, FirstStartInGermanyTapsThroughConsentToTheLobby) {
 }
 
 TEST(StartFlow, WithoutConsentTheLobbyStaysShut) {
-  std::string dir = fresh_dir("noconsent");
+  std::string dir = test_support::Fresh_Dir("start", "noconsent");
   std::string script = dir + "/back.txt";
   // The back key on the question asks whether to quit; closing that leaves the question open.
   std::ofstream(script) << "wait 1.5\nkey escape\nwait 0.3\ntap No_Button\nwait 4\nexpect scene 0_First_Scene\n"
@@ -65,4 +58,4 @@ TEST(StartFlow, WithoutConsentTheLobbyStaysShut) {
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace start_flow_test

@@ -14,18 +14,11 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace support_flow_test {
 
 std::string Run_Holdout(const std::string& args) {
   const test_support::BinaryRun b = test_support::Run_Binary(args);
   return args.rfind("save dump", 0) == 0 ? b.output : b.last_line;
-}
-
-std::string Fresh_Dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("holdout_support_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
 }
 
 int Count_In_Log(const std::string& dir, const std::string& what) {
@@ -37,7 +30,7 @@ int Count_In_Log(const std::string& dir, const std::string& what) {
 }
 
 TEST(SupportRun, PauseButtonAndKeyOpenTheOptionsTheKeyResumesAndTheChoicesAreStored) {
-  const std::string dir = Fresh_Dir("pause");
+  const std::string dir = test_support::Fresh_Dir("support", "pause");
   const std::string script = dir + "/pause.txt";
   std::ofstream(script) << "wait 0.1\ntap Skip_Button\nwait 0.5\n"  // past the fly-in
                            "wait 5\ntap Option_Button\nwait 0.5\ntap Quality_2_Button\nwait 0.3\n"
@@ -56,7 +49,7 @@ TEST(SupportRun, PauseButtonAndKeyOpenTheOptionsTheKeyResumesAndTheChoicesAreSto
 }
 
 TEST(SupportRun, TheBuiltInPlayerCallsAnAirStrikeThatCostsAGrenade) {
-  const std::string dir = Fresh_Dir("strike");
+  const std::string dir = test_support::Fresh_Dir("support", "strike");
   Run_Holdout("--headless --fast --frames 10 --data-dir " + dir);  // the first start makes the record
   const engine::Json before = engine::Json::parse(Run_Holdout("save dump --data-dir " + dir), nullptr, false);
   const engine::Json summary = engine::Json::parse(
@@ -69,4 +62,4 @@ TEST(SupportRun, TheBuiltInPlayerCallsAnAirStrikeThatCostsAGrenade) {
   EXPECT_EQ(record["User_Grenade"].get<int>(), before["User_Grenade"].get<int>() - strikes);
 }
 
-}  // namespace
+}  // namespace support_flow_test

@@ -20,7 +20,7 @@
 #include "engine/json.h"
 #include "tests/support/run_binary.h"
 
-namespace {
+namespace tutorial_flow_test {
 
 const char* kEnv = "HOLDOUT_COUNTRY=DE LANG=en_US.UTF-8";
 
@@ -111,4 +111,4 @@ TEST(TutorialFlow, AFreshRecordIsWalkedThroughEveryStepToTheEnd) {
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace tutorial_flow_test

@@ -29,7 +29,7 @@
 #include "tests/support/game_test.h"
 #include "zombies/zombie_script.h"
 
-namespace {
+namespace zombie_invariants_test {
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -156,4 +156,4 @@ TEST_F(StageBooks, ShotDownStagesKeepTheirBooksEveryFrame) {
   }
 }
 
-}  // namespace
+}  // namespace zombie_invariants_test

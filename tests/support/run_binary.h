@@ -5,8 +5,11 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/json.h"
@@ -45,6 +48,30 @@ inline engine::Json Stored_Record(const std::string& data_dir, const std::string
   engine::Json j = engine::Json::parse(Run_Binary("save dump --data-dir " + data_dir, env).output, nullptr, false);
   if (j.is_object() && j.contains("record")) return j["record"];
   return j;
+}
+
+// The JSON a run printed on its last line (a headless run's summary); a null
+// Json when that line is not JSON.
+inline engine::Json Last_Json(const BinaryRun& run) {
+  engine::Json j = engine::Json::parse(run.last_line, nullptr, false);
+  return j.is_discarded() ? engine::Json() : j;
+}
+
+// The summary of a headless run that exited cleanly; a null Json otherwise.
+inline engine::Json Run_Summary(const std::string& args, const std::string& env = "") {
+  const BinaryRun run = Run_Binary(args, env);
+  return run.exit_code == 0 ? Last_Json(run) : engine::Json();
+}
+
+// An empty scratch folder for one test's data, "holdout_<what>_<name>_<pid>"
+// under the system's temporary folder (whatever an earlier run left there is
+// removed first). The process id keeps parallel test programs apart.
+inline std::string Fresh_Dir(const std::string& what, const std::string& name = "") {
+  const std::string leaf = "holdout_" + what + (name.empty() ? "" : "_" + name) + "_" + std::to_string(::getpid());
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / leaf;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
 }
 
 }  // namespace test_support
