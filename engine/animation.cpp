@@ -515,14 +515,7 @@ std::optional<ControllerFile> load_controller_file(std::string_view path, bool& 
 ControllerHandle parse_animator_controller(const Json& json, std::string_view path, const AnimatorController* base) {
   if (!json.is_object()) {
     log::error("animation controller '{}' is not a JSON object", path);
-    auto out = std::make_shared<AnimatorController>();
-    out->path = std::string(path);
-    if (base) {
-      out->default_state = base->default_state;
-      out->clips = base->clips;
-      out->states = base->states;
-    }
-    return out;
+    return assemble_controller(ControllerFile{}, path, base);  // the base's clips and states alone
   }
   return assemble_controller(read_controller_json(json, path), path, base);
 }
