@@ -72,21 +72,13 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/tests/render/stb_image_i
 # The game's own files compile in batches as well, for the same reason (the
 # JSON library's and the containers' templates are most of each file's
 # compile). A batch is one file, so two files of one folder (one namespace)
-# that keep a file-local helper under the same name cannot share one; the
-# files below keep such helpers (record(), show(), Record()...) and compile
-# on their own. A new file whose helper clashes with another's stops the build
-# with a redefinition or an ambiguous call: give the helper a name of its own
-# or add the file here.
+# cannot each keep a file-local helper under the same name: the one-line
+# helpers the panels share live in core/scene_helpers.h, meta/shop_ui_common.h
+# and combat/stage_helpers.h, and a file brings them in with `using` lines.
+# A new file whose helper clashes with another's stops the build with a
+# redefinition or an ambiguous call: use the shared helper or give the file's
+# own a name of its own.
 option(HOLDOUT_UNITY_GAME "Compile the game library's files in batches" ON)
-set(HOLDOUT_UNITY_GAME_ALONE
-  combat/gameplay_option_ui_script.cpp combat/gameplay_script.cpp combat/gameplay_ui_script.cpp
-  combat/player_script.cpp combat/result_ui_script.cpp core/first_scene.cpp
-  defense/defense_car_upgrade_ui_script.cpp meta/attendance_script.cpp meta/hp_recover_ui_script.cpp
-  meta/mainmenu_option_ui_script.cpp meta/mainmenu_script.cpp meta/mission_script.cpp
-  meta/reward_popup_script.cpp meta/scenario_list_script.cpp meta/scenario_ui_script.cpp
-  meta/stage_pass_script.cpp services/ad_free_script.cpp zombies/zombie_defense.cpp)
-list(TRANSFORM HOLDOUT_UNITY_GAME_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-set_source_files_properties(${HOLDOUT_UNITY_GAME_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 get_property(_holdout_targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
 if(HOLDOUT_PCH)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/gameplay_script.h"
+#include "combat/stage_helpers.h"
 #include "core/object_sibling_script.h"
 #include "core/sound_manager.h"
 #include "engine/log.h"
@@ -14,7 +15,7 @@ namespace combat {
 
 namespace {
 
-save::SAVE_GAME_DATA& Record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
+using stage::Record;
 
 template <typename T>
 engine::Ref<T> Part(engine::GameObject& root, const char* name) {

@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "combat/player_script.h"
+#include "combat/stage_helpers.h"
 #include "core/link_script.h"
 #include "core/localize.h"
 #include "core/service.h"
@@ -23,9 +24,7 @@ constexpr int kHearts = 4;
 // Text keys of the HUD's own counters and banners.
 constexpr int kText_Chapter_Stage = 36, kText_Wave_Banner = 2610, kText_Wave_Counter = 2611, kText_Stage_Counter = 2612;
 std::string Comma(int v) { return core::Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, v); }
-save::SAVE_GAME_DATA* Record() {
-  return core::has_world() ? &save::USER_SAVE_DATA_Script::i().Save_Game_Data : nullptr;
-}
+using stage::World_Record;
 int Mode() { return core::Link_Script::exists() ? static_cast<int>(core::Link_Script::i().Game_Mode) : 0; }
 }  // namespace
 
@@ -135,7 +134,7 @@ void GAMEPLAY_UI_Script::UI_Init(GAMEPLAY_Script* gameplay) {
                   &Boss_HP_UI_OJ, &Boss_Atk_UI_OJ, &Night_Vision_UI_OJ, &Player_Damage_Effect_Img_OJ}) {
     Show(*g, false);
   }
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   int stage = core::Link_Script::exists() ? core::Link_Script::i().Now_Stage_Index : 1;
   // The Bonus ride has a HUD group of its own (the car, the time); hearts,
   // ammunition, coins, items and counters stay hidden, only the fire button shows.
@@ -190,7 +189,7 @@ void GAMEPLAY_UI_Script::update() {
         if (WEAPON_Script* w = p->Use_Weapon_Script()) Reload_Gauge_Img->fill_amount = w->Relaod_Remain_Time();
       }
     }
-    if (save::SAVE_GAME_DATA* record = Record();
+    if (save::SAVE_GAME_DATA* record = World_Record();
         record && Player_Coin_Text && !payment_routine_.running() && record->User_Coin != Coin_Shown) {
       Player_Coin_Text->set_text(Comma(record->User_Coin));
       Coin_Shown = record->User_Coin;
@@ -362,7 +361,7 @@ engine::Routine GAMEPLAY_UI_Script::Payment_Banner(int price) {
     co_await engine::next_frame();
     t += world().time().delta_time();
     if (price > 0 && Player_Coin_Text) {
-      save::SAVE_GAME_DATA* record = Record();
+      save::SAVE_GAME_DATA* record = World_Record();
       int to = record ? record->User_Coin : from;
       float k = std::min(1.0f, t / kPayment_Banner_Time);
       Player_Coin_Text->set_text(Comma(static_cast<int>(from + (to - from) * k)));
@@ -503,7 +502,7 @@ void GAMEPLAY_UI_Script::Night_Vision_Set(bool on) {
 void GAMEPLAY_UI_Script::Night_Vision_UI_Set() { Usage_React(); }
 
 void GAMEPLAY_UI_Script::Usage_React() {
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   int grenades = record ? record->User_Grenade : 0;
   int kits = record ? record->User_Recovery : 0;
   if (Broken_Arrow_Count) Broken_Arrow_Count->set_text(Comma(grenades));

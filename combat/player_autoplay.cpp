@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "combat/player_script.h"
+#include "combat/stage_helpers.h"
 #include "core/service.h"
 #include "data/data_tables.h"
 #include "engine/log.h"
@@ -27,11 +28,7 @@ float Wrap_180(float v) {
   return v;
 }
 
-float Wrap_360(float v) {
-  if (v < 0.0f) v += 360.0f;
-  else if (v > 360.0f) v -= 360.0f;
-  return v;
-}
+using stage::Wrap_360;
 
 zombies::ZOMBIE_Calls* Living_Zombie(engine::GameObject* root) {
   if (!root || !root->active_self() || root->destroyed()) return nullptr;

@@ -5,6 +5,7 @@
 // Index: Pure rules; Set-up; Lookups; Each frame; Damage, shake, rig clips.
 #include "combat/player_script.h"
 
+#include "combat/stage_helpers.h"
 #include "core/desktop_settings.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,10 +41,7 @@ constexpr int kScenario = static_cast<int>(core::GAME_MODE::SCENARIO);
 constexpr int kBonus = static_cast<int>(core::GAME_MODE::BONUS);
 constexpr int kDefense = static_cast<int>(core::GAME_MODE::DEFENSE);
 
-save::SAVE_GAME_DATA* Record() {
-  if (!core::has_world()) return nullptr;
-  return &save::USER_SAVE_DATA_Script::i().Save_Game_Data;
-}
+using stage::World_Record;
 
 void Sound(std::string_view name) {
   if (core::has_world()) core::SoundManager::i().Sound_SE_Play(name);
@@ -53,11 +51,7 @@ void Vibrate(float seconds) {
   if (core::Link_Script::exists()) core::Link_Script::i().Vibration_Start(seconds);
 }
 
-float Wrap_360(float v) {
-  if (v < 0.0f) v += 360.0f;
-  else if (v > 360.0f) v -= 360.0f;
-  return v;
-}
+using stage::Wrap_360;
 
 // The zombie on the root of a struck object.
 zombies::ZOMBIE_Calls* Zombie_On_Root(engine::GameObject* object) {
@@ -232,7 +226,7 @@ int PLAYER_Script::Mode() const {
 
 void PLAYER_Script::Weapon_Script_Init() {
   const auto& tables = data::DataTables::instance().Data_CSVTable();
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   const int scenario_rows = 15;
   for (size_t i = 0; i < Weapon_List_OJ.size(); ++i) {
     engine::GameObject* entry = Weapon_List_OJ[i].get();
@@ -287,7 +281,7 @@ void PLAYER_Script::Player_Angle_Init() {
 }
 
 void PLAYER_Script::Char_Rotation_Speed_Init() {
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   float s = record ? record->Player_Rotation_Speed : 0.0f;
   Player_Rotation_Speed = s > 0.0f ? s : 0.01f;
   if (Mode() == kBonus) Player_Rotation_Speed *= 0.5f;
@@ -329,7 +323,7 @@ void PLAYER_Script::Touch_Init() {
 }
 
 void PLAYER_Script::Variable_Init() {
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   int mode = Mode();
   if (mode == kBonus) {
     Player_HP_Max = Player_HP_Now = data::GameConst::Bonus_Mode_Car_HP;
@@ -442,7 +436,7 @@ void PLAYER_Script::Ride_Set(engine::Component* seat) {
 void PLAYER_Script::HP_Follow_Record() {
   int mode = Mode();
   if (mode == kBonus) return;
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   if (!record) return;
   int hp = mode == kDefense ? record->Defense_HP : record->User_HP;
   if (hp == Player_HP_Now) return;
@@ -643,7 +637,7 @@ void PLAYER_Script::Shot_Operation(float dt) {
       }
       if (ui) ui->Reload_Gauge_UI_View(true);
       if (weapon->Weapon_Action_State == WEAPON_ACTION_STATE::IDLE) {
-        save::SAVE_GAME_DATA* record = Record();
+        save::SAVE_GAME_DATA* record = World_Record();
         if (ui) {
           ui->Aim_UI_View(true);
           ui->Reload_Gauge_UI_View(false);
@@ -776,7 +770,7 @@ void PLAYER_Script::Zombie_Hit_Operation(const engine::RaycastHit& hit, glm::vec
   data.Hit_Player_Script = this;
   zombie->Zombie_Damage_Operation(data);
   Sound("Sound_Bullet_Impact_Body");
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   if (record && record->Blood_Type != save::BLOOD_TYPE::OFF && !bonus) {
     Effect_At("6_Effect_Prefab/HIT_BLOOD_ZOMBIE_EFFECT", hit.point, hit.normal);
   }
@@ -810,7 +804,7 @@ void PLAYER_Script::Weapon_Change_Start() {
 void PLAYER_Script::Weapon_Change_Init() {
   GAMEPLAY_UI_Script* ui = GamePlay_UI();
   WEAPON_Script* old_weapon = Use_Weapon_Script();
-  save::SAVE_GAME_DATA* record = Record();
+  save::SAVE_GAME_DATA* record = World_Record();
   int next = record ? record->User_Weapon_Slot[static_cast<size_t>(Change_Weapon_Slot_Kind)] : 0;
   if (!Weapon_Script.count(next) || !Weapon_Script[next]) {
     // An empty slot: keep the weapon in hand.
@@ -897,7 +891,7 @@ void PLAYER_Script::Player_Damage_Operation(int damage, data::ZOMBIE_TYPE zombie
   Sound("Sound_Pain");
   // The record owns the hit points: the damage is taken off its value, so a
   // refill the hub made meanwhile is kept.
-  if (save::SAVE_GAME_DATA* record = Record()) {
+  if (save::SAVE_GAME_DATA* record = World_Record()) {
     save::DateTime now = save::Now();
     if (mode == kDefense) {
       Player_HP_Now = Stage_HP_Damage_Apply(record->Defense_HP, record->Defense_HP_Recover_Time,

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "combat/gameplay_script.h"
+#include "combat/stage_helpers.h"
 #include "core/object_sibling_script.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
@@ -26,7 +27,7 @@ using services::AD_KIND;
 using services::AD_MAX_Script;
 using services::AD_RECEIVE_RESULT;
 
-save::SAVE_GAME_DATA& Record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
+using stage::Record;
 
 std::string Coins_Text(int value) {
   return core::Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, value);

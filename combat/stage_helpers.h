@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/service.h"
 #include "data/enums.h"
 #include "save/user_save_data_script.h"
 
@@ -18,6 +19,15 @@ inline constexpr float kClockSlack = 1e-4f;  // [Units: s]
 inline bool Reached(float clock, float target) { return clock + kClockSlack >= target; }
 
 inline save::SAVE_GAME_DATA& Record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
+// The record while a world is up; nullptr in tests that run a script alone.
+inline save::SAVE_GAME_DATA* World_Record() { return core::has_world() ? &Record() : nullptr; }
+
+// An angle brought back into 0..360 degrees after one step past either end.
+inline float Wrap_360(float v) {
+  if (v < 0.0f) v += 360.0f;
+  else if (v > 360.0f) v -= 360.0f;
+  return v;
+}
 
 inline const char* Difficulty_Digits(data::STAGE_DIFFICULTY d) {
   switch (d) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/object_sibling_script.h"
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -22,7 +23,7 @@ namespace {
 
 using save::USER_SAVE_DATA_Script;
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
+using core::helpers::record;
 
 // A load waits at 0.9 until it may activate; a little slack for rounding.
 constexpr float kHeldProgress = 0.9f - 1e-4f;

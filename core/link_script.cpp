@@ -7,6 +7,7 @@
 
 #include "core/localize.h"
 #include "core/popups.h"
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "data/game_const.h"
 #include "engine/input.h"
@@ -38,7 +39,7 @@ constexpr std::pair<std::string_view, int> kLayers[] = {
     {"PLAYER_Layer", 8}, {"WEAPON_Layer", 9}, {"ZOMBIE_Layer", 10}, {"ZOMBIE_DIE_Layer", 11},
 };
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
+using core::helpers::record;
 
 }  // namespace
 

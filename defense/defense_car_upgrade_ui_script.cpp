@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
@@ -26,9 +27,9 @@ using save::WEAPON_BUY_STATE;
 constexpr int kCoin2Tab = 1, kGoldTab = 2;  // UPGRADE_UI_TYPE
 constexpr int kLevelKey = 30, kFlameLockKey = 715, kTurretLockKey = 744, kHeartsKey = 716, kLevelOfKey = 721;
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
-USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
-const data::cData_CSVTable& tables() { return data::DataTables::instance().Data_CSVTable(); }
+using core::helpers::record;
+using core::helpers::store;
+using core::helpers::tables;
 using meta::shop::child;
 using meta::shop::image_of;
 using meta::shop::set_text_color;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
@@ -40,9 +41,9 @@ constexpr int kStageTitleKey = 704;
 constexpr int kStarKeys[3] = {642, 643, 725};
 constexpr int kDifficultyKeys[4] = {680, 681, 682, 683};
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
-USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
-const data::cData_CSVTable& tables() { return data::DataTables::instance().Data_CSVTable(); }
+using core::helpers::record;
+using core::helpers::store;
+using core::helpers::tables;
 using meta::shop::child;
 using meta::shop::set_sprite;
 using meta::shop::set_text_color;
@@ -59,7 +60,7 @@ glm::vec4 rgb(int r, int g, int b, int a = 255) {
   return {Link_Script::ColorResult(r), Link_Script::ColorResult(g), Link_Script::ColorResult(b), Link_Script::ColorResult(a)};
 }
 
-bool playable(STAGE_DIFFICULTY d) { return d >= STAGE_DIFFICULTY::EASY && d <= STAGE_DIFFICULTY::HELL; }
+using core::helpers::playable;
 
 std::string plain_number(int v) { return core::Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, v); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/object_sibling_script.h"
+#include "core/scene_helpers.h"
 #include "data/data_tables.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -15,9 +16,7 @@ using core::Link_Script;
 using save::ATTENDANCE_STATE;
 using save::USER_SAVE_DATA_Script;
 
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
+using core::helpers::show;
 
 bool Is_Shown(const engine::Ref<engine::GameObject>& o) {
   engine::GameObject* g = o.get();

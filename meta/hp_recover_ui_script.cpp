@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "combat/gameplay_script.h"
+#include "core/scene_helpers.h"
 #include "data/game_const.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -18,11 +19,8 @@ constexpr int kHpMax = save::SAVE_GAME_DATA::kHpMax;
 constexpr int kShortageCoinTab = 0;  // UPGRADE_UI_TYPE COIN_TAP
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
+using core::helpers::record;
+using core::helpers::show;
 
 }  // namespace
 

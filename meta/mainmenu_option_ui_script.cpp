@@ -7,6 +7,7 @@
 #include "core/desktop_settings.h"
 #include "core/first_scene.h"
 #include "core/localize.h"
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -34,7 +35,7 @@ constexpr const char* kLanguageNames[] = {"English", "한국어", "日本語", "
                                           "Bahasa Indonesia", "Français", "Deutsch", "Italiano", "Русский", "ไทย", "Türkçe",
                                           "Tiếng Việt"};
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
+using core::helpers::record;
 
 engine::ui::Slider* Slider_Of(const engine::Ref<engine::GameObject>& o) {
   engine::GameObject* p = o.get();

@@ -12,6 +12,7 @@
 
 #include "combat/gun_figure.h"
 #include "core/object_sibling_script.h"
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
@@ -46,8 +47,8 @@ using core::Show_Text_Key;
 using save::USER_SAVE_DATA_Script;
 using STAGE_DIFFICULTY = data::STAGE_DIFFICULTY;
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
-USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
+using core::helpers::record;
+using core::helpers::store;
 
 constexpr int kBonusRunsPerDay = 3;
 constexpr int kBonusOpenStage = 5;    // Scenario stage of EASY that opens Bonus mode
@@ -64,16 +65,9 @@ bool Scenario_Clear(int stage) {
   return store().Stage_Clear_State_Return(stage, STAGE_DIFFICULTY::EASY) == save::STAGE_CLEAR_STATE::CLEAR;
 }
 
-void Set_Active(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* p = o.get()) p->set_active(on);
-}
+using core::helpers::show;
+using core::helpers::shown;
 
-bool Is_Active(const engine::Ref<engine::GameObject>& o) {
-  engine::GameObject* p = o.get();
-  return p && p->active_self();
-}
-
-engine::GameObject* Child(engine::GameObject& root, std::string_view name) { return core::Panel_Child(root, name); }
 
 void Toast(core::TOAST_TYPE t) { Link_Script::i().Toast_Message_Panel(static_cast<int>(t)); }
 
@@ -129,28 +123,28 @@ void Screen_Missing_Note(int name_key) {
 
 void TOP_UI_Script::awake() {
   engine::GameObject& o = object();
-  Coin_Value_Text = Child(o, "Coin_Value_Text");
-  Gold_Value_Text = Child(o, "Gold_Value_Text");
-  Coin2_Value_Text = Child(o, "Coin2_Value_Text");
-  Item1_Value_Text = Child(o, "Item1_Value_Text");
-  Item2_Value_Text = Child(o, "Item2_Value_Text");
-  Exit_Button_OJ = Child(o, "Top_Exit_Button");
-  Grenade_OJ = Child(o, "Grenade_UI");
-  Recovery_OJ = Child(o, "Recovery_UI");
+  Coin_Value_Text = core::Panel_Child(o, "Coin_Value_Text");
+  Gold_Value_Text = core::Panel_Child(o, "Gold_Value_Text");
+  Coin2_Value_Text = core::Panel_Child(o, "Coin2_Value_Text");
+  Item1_Value_Text = core::Panel_Child(o, "Item1_Value_Text");
+  Item2_Value_Text = core::Panel_Child(o, "Item2_Value_Text");
+  Exit_Button_OJ = core::Panel_Child(o, "Top_Exit_Button");
+  Grenade_OJ = core::Panel_Child(o, "Grenade_UI");
+  Recovery_OJ = core::Panel_Child(o, "Recovery_UI");
 }
 
 void TOP_UI_Script::UI_Init(TOP_UI_TYPE type, core::Panel_Script* owner) {
   Top_UI_Type = type;
   Send_Message_OJ = owner;
-  Set_Active(Exit_Button_OJ, false);
-  Set_Active(Grenade_OJ, false);
-  Set_Active(Recovery_OJ, false);
+  show(Exit_Button_OJ, false);
+  show(Grenade_OJ, false);
+  show(Recovery_OJ, false);
   if (type == TOP_UI_TYPE::SHOP_TYPE) {
-    Set_Active(Exit_Button_OJ, true);
-    Set_Active(Grenade_OJ, true);
-    Set_Active(Recovery_OJ, true);
+    show(Exit_Button_OJ, true);
+    show(Grenade_OJ, true);
+    show(Recovery_OJ, true);
   } else if (type == TOP_UI_TYPE::BACK_TYPE) {
-    Set_Active(Exit_Button_OJ, true);
+    show(Exit_Button_OJ, true);
   }
   std::fill(std::begin(shown_), std::end(shown_), -1);
   UI_Value_Opration();
@@ -200,27 +194,27 @@ void TOP_UI_Script::Button_Up_Event(const std::string& name) {
 
 void MAINMENU_UI_Script::Find_Fields() {
   engine::GameObject& o = object();
-  if (engine::GameObject* top = Child(o, "TOP_UI")) Top_UI_Script = top->get_component<TOP_UI_Script>();
-  Player_Level_Text = Child(o, "Player_Level_Text");
-  Player_Exp_Text = Child(o, "Player_Exp_Text");
-  Player_Exp_Bar = Child(o, "Player_Exp_Bar");
-  Player_HP_Text = Child(o, "Player_HP_Text");
-  Max_Stage_Text = Child(o, "Max_Stage_Text");
-  Defense_Stage_Text = Child(o, "Defense_Stage_Text");
-  Bonus_Timer_Text = Child(o, "Bonus_Timer_Text");
-  Bonus_Playable_Count = Child(o, "Bonus_Playable_Count");
-  Bonus_Lock_OJ = Child(o, "Bonus_Lock_OJ");
-  Bonus_Playable_OJ = Child(o, "Bonus_Playable_OJ");
-  Bonus_Confirm_OJ = Child(o, "Bonus_Confirm_OJ");
-  Bonus_Timer_OJ = Child(o, "Bonus_Timer_OJ");
-  Defense_Lock_OJ = Child(o, "Defense_Lock_OJ");
-  Stage_Difficulty_OJ = Child(o, "Stage_Difficulty_OJ");
-  New_Bonus_OJ = Child(o, "New_Bonus_OJ");
-  New_Defense_OJ = Child(o, "New_Defense_OJ");
-  New_Attendance_OJ = Child(o, "New_Attendance_OJ");
-  New_Pass_OJ = Child(o, "New_Pass_OJ");
-  Difficulty_Localizer = Child(o, "Difficulty_Text");
-  AD_ContentText = Child(o, "AD_ContentText");
+  if (engine::GameObject* top = core::Panel_Child(o, "TOP_UI")) Top_UI_Script = top->get_component<TOP_UI_Script>();
+  Player_Level_Text = core::Panel_Child(o, "Player_Level_Text");
+  Player_Exp_Text = core::Panel_Child(o, "Player_Exp_Text");
+  Player_Exp_Bar = core::Panel_Child(o, "Player_Exp_Bar");
+  Player_HP_Text = core::Panel_Child(o, "Player_HP_Text");
+  Max_Stage_Text = core::Panel_Child(o, "Max_Stage_Text");
+  Defense_Stage_Text = core::Panel_Child(o, "Defense_Stage_Text");
+  Bonus_Timer_Text = core::Panel_Child(o, "Bonus_Timer_Text");
+  Bonus_Playable_Count = core::Panel_Child(o, "Bonus_Playable_Count");
+  Bonus_Lock_OJ = core::Panel_Child(o, "Bonus_Lock_OJ");
+  Bonus_Playable_OJ = core::Panel_Child(o, "Bonus_Playable_OJ");
+  Bonus_Confirm_OJ = core::Panel_Child(o, "Bonus_Confirm_OJ");
+  Bonus_Timer_OJ = core::Panel_Child(o, "Bonus_Timer_OJ");
+  Defense_Lock_OJ = core::Panel_Child(o, "Defense_Lock_OJ");
+  Stage_Difficulty_OJ = core::Panel_Child(o, "Stage_Difficulty_OJ");
+  New_Bonus_OJ = core::Panel_Child(o, "New_Bonus_OJ");
+  New_Defense_OJ = core::Panel_Child(o, "New_Defense_OJ");
+  New_Attendance_OJ = core::Panel_Child(o, "New_Attendance_OJ");
+  New_Pass_OJ = core::Panel_Child(o, "New_Pass_OJ");
+  Difficulty_Localizer = core::Panel_Child(o, "Difficulty_Text");
+  AD_ContentText = core::Panel_Child(o, "AD_ContentText");
 }
 
 void MAINMENU_UI_Script::UI_Init() {
@@ -268,36 +262,36 @@ void MAINMENU_UI_Script::Stage_UI_Init() {
   auto& r = record();
   Show_Plain_Text(Bonus_Playable_Count.get(), std::to_string(r.Bonus_Count) + " / " + std::to_string(kBonusRunsPerDay));
   if (Scenario_Clear(kBonusOpenStage)) {
-    Set_Active(Bonus_Lock_OJ, false);
-    Set_Active(Bonus_Playable_OJ, true);
-    Set_Active(Bonus_Timer_OJ, false);
-    Set_Active(Bonus_Confirm_OJ, false);
-    Set_Active(New_Bonus_OJ, r.New_Bonus_Stage);
+    show(Bonus_Lock_OJ, false);
+    show(Bonus_Playable_OJ, true);
+    show(Bonus_Timer_OJ, false);
+    show(Bonus_Confirm_OJ, false);
+    show(New_Bonus_OJ, r.New_Bonus_Stage);
   } else {
-    Set_Active(Bonus_Lock_OJ, true);
-    Set_Active(Bonus_Playable_OJ, false);
-    Set_Active(Bonus_Timer_OJ, false);
-    Set_Active(New_Bonus_OJ, false);
+    show(Bonus_Lock_OJ, true);
+    show(Bonus_Playable_OJ, false);
+    show(Bonus_Timer_OJ, false);
+    show(New_Bonus_OJ, false);
   }
   if (r.Bonus_Count <= 0) {
-    Set_Active(Bonus_Playable_OJ, false);
-    Set_Active(Bonus_Timer_OJ, true);
+    show(Bonus_Playable_OJ, false);
+    show(Bonus_Timer_OJ, true);
   }
   Show_Plain_Text(Max_Stage_Text.get(), Chapter_Stage_Text(store().Last_Stage_Return(), data::kScenarioStagesPerChapter));
   const int difficulty = std::clamp(static_cast<int>(r.Last_Stage_Difficulty), 0, 3);
   Show_Text_Key(Difficulty_Localizer.get(), 680 + difficulty);
-  Set_Active(Stage_Difficulty_OJ, r.Last_Stage_Difficulty > STAGE_DIFFICULTY::EASY && r.Last_Stage_Difficulty != STAGE_DIFFICULTY::NONE);
+  show(Stage_Difficulty_OJ, r.Last_Stage_Difficulty > STAGE_DIFFICULTY::EASY && r.Last_Stage_Difficulty != STAGE_DIFFICULTY::NONE);
   if (Scenario_Clear(kDefenseOpenStage)) {
-    Set_Active(Defense_Lock_OJ, false);
-    Set_Active(New_Defense_OJ, r.New_Defense_Mode);
+    show(Defense_Lock_OJ, false);
+    show(New_Defense_OJ, r.New_Defense_Mode);
   } else {
-    Set_Active(Defense_Lock_OJ, true);
-    Set_Active(New_Defense_OJ, false);
+    show(Defense_Lock_OJ, true);
+    show(New_Defense_OJ, false);
   }
   Show_Plain_Text(Defense_Stage_Text.get(), Chapter_Stage_Text(store().Last_Defense_Return(), data::kDefenseStagesPerChapter));
   // Under a lock cover only the unlock condition reads.
   const bool defense_open = Scenario_Clear(kDefenseOpenStage);
-  Set_Active(Defense_Stage_Text, defense_open);
+  show(Defense_Stage_Text, defense_open);
   if (engine::GameObject* caption = object().find_descendant("Defense_Stage_Caption")) caption->set_active(defense_open);
   Show_Text_Key(object().find_descendant("Defense_Lock_Text"), 639, {core::FormatArg("1-" + std::to_string(kDefenseOpenStage))});
   Show_Text_Key(object().find_descendant("Bonus_Lock_Text"), 639, {core::FormatArg("1-" + std::to_string(kBonusOpenStage))});
@@ -307,7 +301,7 @@ void MAINMENU_UI_Script::Object_UI_Init() {
   Stage_UI_Init();
   auto& r = record();
   Show_Text_Key(AD_ContentText.get(), r.AD_Package ? 562 : 365);
-  Set_Active(New_Attendance_OJ, store().Attendance_Unlock_Check());
+  show(New_Attendance_OJ, store().Attendance_Unlock_Check());
   bool pass = false;
   for (int d = 0; d < 4 && !pass; ++d) {
     for (int s = 1; s <= data::GameConst::Scenario_Data_Loop_Count && !pass; ++s) {
@@ -319,7 +313,7 @@ void MAINMENU_UI_Script::Object_UI_Init() {
       pass = store().Defense_Pass_State_Return(s, static_cast<STAGE_DIFFICULTY>(d)) == save::PASS_STATE::CLEAR;
     }
   }
-  Set_Active(New_Pass_OJ, pass);
+  show(New_Pass_OJ, pass);
 }
 
 void MAINMENU_UI_Script::AD_Timer_Operation() {
@@ -368,7 +362,7 @@ void MAINMENU_UI_Script::Button_Up_Event(const std::string& name) {
   } else if (name == "Defense_Mode_Button") {
     menu->Defense_Mode_Button_Event();
   } else if (name == "Bonus_Mode_Button") {
-    if (Is_Active(Bonus_Confirm_OJ)) {
+    if (shown(Bonus_Confirm_OJ)) {
       menu->Bonus_Mode_Button_Event();
       return;
     }
@@ -386,7 +380,7 @@ void MAINMENU_UI_Script::Button_Up_Event(const std::string& name) {
       store().Save_Data();
       Stage_UI_Init();
     }
-    Set_Active(Bonus_Confirm_OJ, true);  // the first tap arms, the second starts
+    show(Bonus_Confirm_OJ, true);  // the first tap arms, the second starts
   } else if (name == "Google_Leaderboard_Button") {
     services::SOCIAL_PLATFORMS_Script::LeaderBoard_Show();
   } else if (name == "MoreGame_Button") {

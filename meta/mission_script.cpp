@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/object_sibling_script.h"
+#include "core/scene_helpers.h"
 #include "data/data_tables.h"
 #include "data/stage_layout.h"
 #include "engine/log.h"
@@ -21,18 +22,11 @@ using save::SAVE_Script;
 using save::USER_SAVE_DATA_Script;
 using STAGE_DIFFICULTY = data::STAGE_DIFFICULTY;
 
-USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
+using core::helpers::store;
+using core::helpers::show;
+using core::helpers::set_sprite;
 
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
-
-void set_sprite(const engine::Ref<engine::GameObject>& o, const core::Sprite& sprite) {
-  if (engine::GameObject* g = o.get())
-    if (auto* img = g->get_component<engine::ui::Image>()) img->set_sprite(sprite.path);
-}
-
-int Json_Int(const engine::Json& j, const char* key) {
+int Json_Whole_Int(const engine::Json& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_number_integer()) return 0;
   return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), INT32_MIN, INT32_MAX));
@@ -112,14 +106,14 @@ engine::Json MISSION_REWARD_INIT_DATA::To_Json() const {
 MISSION_REWARD_INIT_DATA MISSION_REWARD_INIT_DATA::From_Json(const engine::Json& j) {
   MISSION_REWARD_INIT_DATA d;
   if (!j.is_object()) return d;
-  const int type = Json_Int(j, "Mission_Type");
+  const int type = Json_Whole_Int(j, "Mission_Type");
   d.Mission_Type = type >= 0 && type <= 2 ? static_cast<MISSION_TYPE>(type) : MISSION_TYPE::REPEAT;
-  d.Info_Text_Key = Json_Int(j, "Info_Text_Key");
+  d.Info_Text_Key = Json_Whole_Int(j, "Info_Text_Key");
   auto goods = j.find("Goods_Check");
   d.Goods_Check = goods == j.end() || !goods->is_boolean() || goods->get<bool>();
   auto img = j.find("Reward_Img_Name");
   if (img != j.end() && img->is_string()) d.Reward_Img_Name = img->get<std::string>();
-  d.Reward_Value = Json_Int(j, "Reward_Value");
+  d.Reward_Value = Json_Whole_Int(j, "Reward_Value");
   return d;
 }
 
@@ -411,7 +405,7 @@ void register_mission_components() {
   Link_Script::Register_Panel(MISSION_UI_Script::kPath, [](engine::GameObject& p, const engine::Json& a, auto close) {
     auto* s = p.get_component<MISSION_UI_Script>();
     if (!s) return engine::log::error("panel 'MISSION_UI_Panel' has no MISSION_UI_Script");
-    s->UI_Init(Json_Int(a, "Mission_UI_Type"), close);
+    s->UI_Init(Json_Whole_Int(a, "Mission_UI_Type"), close);
   });
   Link_Script::Register_Panel(MISSION_REWARD_UI_Script::kPath, [](engine::GameObject& p, const engine::Json& a, auto close) {
     auto* s = p.get_component<MISSION_REWARD_UI_Script>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/object_sibling_script.h"
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "engine/log.h"
@@ -20,33 +21,26 @@ using core::Show_Plain_Text;
 using core::Show_Text_Key;
 using save::USER_SAVE_DATA_Script;
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
+using core::helpers::record;
 
-int Json_Int(const engine::Json& j, const char* key) {
+int Json_Number_Int(const engine::Json& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_number()) return 0;
   const double v = it->get<double>();
   return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-void Set_Active(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* p = o.get()) p->set_active(on);
-}
-
-bool Is_Active(const engine::Ref<engine::GameObject>& o) {
-  engine::GameObject* p = o.get();
-  return p && p->active_self();
-}
+using core::helpers::show;
+using core::helpers::shown;
 
 std::string Amount(int v) { return Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, v); }
 
 // Shows a goods row with its amount when the amount is above 0.
 void Goods_Row(const engine::Ref<engine::GameObject>& row, const engine::Ref<engine::GameObject>& amount, int value) {
-  Set_Active(row, value > 0);
+  show(row, value > 0);
   if (value > 0) Show_Plain_Text(amount.get(), Amount(value));
 }
 
-engine::GameObject* Child(engine::GameObject& root, std::string_view name) { return core::Panel_Child(root, name); }
 
 // Lines up the shown entries of a row side by side around its centre, so
 // hidden goods leave no gaps.
@@ -86,14 +80,14 @@ engine::Json PACKAGE_REWARD_INIT_DATA::To_Json() const {
 PACKAGE_REWARD_INIT_DATA PACKAGE_REWARD_INIT_DATA::From_Json(const engine::Json& j) {
   PACKAGE_REWARD_INIT_DATA d;
   if (!j.is_object()) return d;
-  d.Package_Index = Json_Int(j, "Package_Index");
-  d.Value_Coin = Json_Int(j, "Value_Coin");
-  d.Value_Coin2 = Json_Int(j, "Value_Coin2");
-  d.Value_Gold = Json_Int(j, "Value_Gold");
-  d.Value_Grenade = Json_Int(j, "Value_Grenade");
-  d.Value_Recovery = Json_Int(j, "Value_Recovery");
-  d.Weapon1_Type = Json_Int(j, "Weapon1_Type");
-  d.Weapon2_Type = Json_Int(j, "Weapon2_Type");
+  d.Package_Index = Json_Number_Int(j, "Package_Index");
+  d.Value_Coin = Json_Number_Int(j, "Value_Coin");
+  d.Value_Coin2 = Json_Number_Int(j, "Value_Coin2");
+  d.Value_Gold = Json_Number_Int(j, "Value_Gold");
+  d.Value_Grenade = Json_Number_Int(j, "Value_Grenade");
+  d.Value_Recovery = Json_Number_Int(j, "Value_Recovery");
+  d.Weapon1_Type = Json_Number_Int(j, "Weapon1_Type");
+  d.Weapon2_Type = Json_Number_Int(j, "Weapon2_Type");
   return d;
 }
 
@@ -105,12 +99,12 @@ engine::Json CHAPTER_REWARD_INIT_DATA::To_Json() const {
 CHAPTER_REWARD_INIT_DATA CHAPTER_REWARD_INIT_DATA::From_Json(const engine::Json& j) {
   CHAPTER_REWARD_INIT_DATA d;
   if (!j.is_object()) return d;
-  d.Value_Coin = Json_Int(j, "Value_Coin");
-  d.Value_Gold = Json_Int(j, "Value_Gold");
-  d.Value_Coin2 = Json_Int(j, "Value_Coin2");
-  d.Value_Grenade = Json_Int(j, "Value_Grenade");
-  d.Value_Recovery = Json_Int(j, "Value_Recovery");
-  d.Weapon_Type = Json_Int(j, "Weapon_Type");
+  d.Value_Coin = Json_Number_Int(j, "Value_Coin");
+  d.Value_Gold = Json_Number_Int(j, "Value_Gold");
+  d.Value_Coin2 = Json_Number_Int(j, "Value_Coin2");
+  d.Value_Grenade = Json_Number_Int(j, "Value_Grenade");
+  d.Value_Recovery = Json_Number_Int(j, "Value_Recovery");
+  d.Weapon_Type = Json_Number_Int(j, "Weapon_Type");
   return d;
 }
 
@@ -141,13 +135,13 @@ PLAYER_LEVE_UP_UI_Script::~PLAYER_LEVE_UP_UI_Script() = default;
 
 void PLAYER_LEVE_UP_UI_Script::awake() {
   engine::GameObject& o = object();
-  Before_Level_Text = Child(o, "Before_Level_Text");
-  After_Level_Text = Child(o, "After_Level_Text");
-  Reward_Text = Child(o, "Reward_Text");
-  AD_Reward_Text = Child(o, "AD_Reward_Text");
-  Inform_Text = Child(o, "Inform_Text");
-  Bonus_OJ = Child(o, "Bonus_OJ");
-  AD_Button_OJ = Child(o, "AD_Button");
+  Before_Level_Text = core::Panel_Child(o, "Before_Level_Text");
+  After_Level_Text = core::Panel_Child(o, "After_Level_Text");
+  Reward_Text = core::Panel_Child(o, "Reward_Text");
+  AD_Reward_Text = core::Panel_Child(o, "AD_Reward_Text");
+  Inform_Text = core::Panel_Child(o, "Inform_Text");
+  Bonus_OJ = core::Panel_Child(o, "Bonus_OJ");
+  AD_Button_OJ = core::Panel_Child(o, "AD_Button");
   ad_ = std::make_unique<services::Reward_Ad_Flow>();
   ad_->Analytics_Event = kAdEvent;
   ad_->Music_Name = "BGM_Lobby";
@@ -175,21 +169,21 @@ void PLAYER_LEVE_UP_UI_Script::UI_Init(core::Delegate_Bool Del_Bool) {
   const int after = record().User_Level;
   Show_Text_Key(Before_Level_Text.get(), 30, {core::FormatArg(Before_Level_Value)});
   Show_Text_Key(After_Level_Text.get(), 30, {core::FormatArg(after)});
-  Set_Active(Bonus_OJ, true);
+  show(Bonus_OJ, true);
   Show_Plain_Text(Reward_Text.get(), "X " + std::to_string(Reward_Value));
   Show_Plain_Text(AD_Reward_Text.get(), "X " + std::to_string(2 * Reward_Value));
   Show_Text_Key(Inform_Text.get(), 361);
   AD_View_Check = record().AD_Package;
   // Without ads the bonus is the player's at once, paid on the next frame.
   if (AD_View_Check) ad_->Press();
-  Set_Active(AD_Button_OJ, ad_->Button_Visible());
+  show(AD_Button_OJ, ad_->Button_Visible());
   object().set_as_last_sibling();
   core::SoundManager::i().Sound_SE_Play("Sound_Sweep_Success");
 }
 
 void PLAYER_LEVE_UP_UI_Script::update() {
   if (closed_) return;
-  if (Is_Active(Bonus_OJ) && !ad_->Busy() && !ad_->AD_End) Set_Active(AD_Button_OJ, ad_->Button_Visible());
+  if (shown(Bonus_OJ) && !ad_->Busy() && !ad_->AD_End) show(AD_Button_OJ, ad_->Button_Visible());
   if (ad_->Update()) AD_Reward_Pay();
   Panel_Script::update();
 }
@@ -200,8 +194,8 @@ void PLAYER_LEVE_UP_UI_Script::AD_Reward_Pay() {
   const int bonus = 2 * Reward_Value;
   r.User_Gold = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(r.User_Gold) + bonus, INT32_MAX));
   USER_SAVE_DATA_Script::i().Save_Data();
-  Set_Active(Bonus_OJ, false);
-  Set_Active(AD_Button_OJ, false);
+  show(Bonus_OJ, false);
+  show(AD_Button_OJ, false);
   Show_Text_Key(Inform_Text.get(), 90);
   if (r.AD_Package) {
     Show_Plain_Text(Reward_Text.get(), "X " + std::to_string(3 * Reward_Value));
@@ -211,18 +205,18 @@ void PLAYER_LEVE_UP_UI_Script::AD_Reward_Pay() {
 }
 
 void PLAYER_LEVE_UP_UI_Script::Bonus_Decline() {
-  Set_Active(Bonus_OJ, false);
-  Set_Active(AD_Button_OJ, false);
+  show(Bonus_OJ, false);
+  show(AD_Button_OJ, false);
   Show_Text_Key(Inform_Text.get(), 90);
 }
 
 void PLAYER_LEVE_UP_UI_Script::Button_Up_Event(const std::string& name) {
   if (closed_) return;
   if (name == "AD_Button") {
-    if (Is_Active(Bonus_OJ) && !AD_View_Check) ad_->Press();
+    if (shown(Bonus_OJ) && !AD_View_Check) ad_->Press();
   } else if (name == "OK_Button") {
     // While the offer shows, the first press only declines it.
-    if (Is_Active(Bonus_OJ) && !ad_->Busy()) {
+    if (shown(Bonus_OJ) && !ad_->Busy()) {
       Bonus_Decline();
       return;
     }
@@ -239,13 +233,13 @@ void PLAYER_LEVE_UP_UI_Script::Button_Up_Event(const std::string& name) {
 
 void PACKAGE_REWARD_UI_Script::awake() {
   engine::GameObject& o = object();
-  Title_Text = Child(o, "Title_Text");
+  Title_Text = core::Panel_Child(o, "Title_Text");
   for (auto [ref, name] : {std::pair{&Coin_OJ, "Coin_OJ"}, {&Coin_Amount, "Coin_Amount"}, {&Coin2_OJ, "Coin2_OJ"},
                            {&Coin2_Amount, "Coin2_Amount"}, {&Gold_OJ, "Gold_OJ"}, {&Gold_Amount, "Gold_Amount"},
                            {&Grenade_OJ, "Grenade_OJ"}, {&Grenade_Amount, "Grenade_Amount"}, {&Recovery_OJ, "Recovery_OJ"},
                            {&Recovery_Amount, "Recovery_Amount"}, {&Weapon1_OJ, "Weapon1_OJ"}, {&Weapon2_OJ, "Weapon2_OJ"},
                            {&AD_OJ, "AD_OJ"}}) {
-    *ref = Child(o, name);
+    *ref = core::Panel_Child(o, name);
   }
 }
 
@@ -257,7 +251,7 @@ void PACKAGE_REWARD_UI_Script::UI_Init(const PACKAGE_REWARD_INIT_DATA& data, cor
   if (Resume) time.set_time_scale(1.0f);
   const int title = data.Package_Index == -1 ? 610 : data.Package_Index == -2 ? 478 : 360;
   Show_Text_Key(Title_Text.get(), title);
-  for (auto* o : {&Coin_OJ, &Coin2_OJ, &Gold_OJ, &Grenade_OJ, &Recovery_OJ, &Weapon1_OJ, &Weapon2_OJ, &AD_OJ}) Set_Active(*o, false);
+  for (auto* o : {&Coin_OJ, &Coin2_OJ, &Gold_OJ, &Grenade_OJ, &Recovery_OJ, &Weapon1_OJ, &Weapon2_OJ, &AD_OJ}) show(*o, false);
   Goods_Row(Coin_OJ, Coin_Amount, data.Value_Coin);
   Goods_Row(Coin2_OJ, Coin2_Amount, data.Value_Coin2);
   Goods_Row(Gold_OJ, Gold_Amount, data.Value_Gold);
@@ -304,14 +298,14 @@ void CHAPTER_REWARD_UI_PANEL_Script::awake() {
                            {&Grenade_OJ, "Grenade_OJ"}, {&Grenade_Amount, "Grenade_Amount"}, {&Recovery_OJ, "Recovery_OJ"},
                            {&Recovery_Amount, "Recovery_Amount"}, {&Weapon1_OJ, "Weapon1_OJ"}, {&Weapon1_Img, "Weapon1_Img"},
                            {&Weapon1_Name, "Weapon1_Name"}, {&Weapon1_Grade, "Weapon1_Grade"}}) {
-    *ref = Child(o, name);
+    *ref = core::Panel_Child(o, name);
   }
 }
 
 void CHAPTER_REWARD_UI_PANEL_Script::UI_Init(const CHAPTER_REWARD_INIT_DATA& data, core::Delegate_Void Del_Void) {
   Reward_Init_Data = data;
   UI_Exit_Void = std::move(Del_Void);
-  for (auto* o : {&Coin_OJ, &Coin2_OJ, &Gold_OJ, &Grenade_OJ, &Recovery_OJ, &Weapon1_OJ}) Set_Active(*o, false);
+  for (auto* o : {&Coin_OJ, &Coin2_OJ, &Gold_OJ, &Grenade_OJ, &Recovery_OJ, &Weapon1_OJ}) show(*o, false);
   Goods_Row(Coin_OJ, Coin_Amount, data.Value_Coin);
   Goods_Row(Coin2_OJ, Coin2_Amount, data.Value_Coin2);
   Goods_Row(Gold_OJ, Gold_Amount, data.Value_Gold);
@@ -319,7 +313,7 @@ void CHAPTER_REWARD_UI_PANEL_Script::UI_Init(const CHAPTER_REWARD_INIT_DATA& dat
   Goods_Row(Recovery_OJ, Recovery_Amount, data.Value_Recovery);
   Weapon_Card card;
   if (Chapter_Weapon_Card(data.Weapon_Type, card)) {
-    Set_Active(Weapon1_OJ, true);
+    show(Weapon1_OJ, true);
     Link_Script& hub = Link_Script::i();
     if (auto* img = Weapon1_Img ? Weapon1_Img->get_component<engine::ui::Image>() : nullptr) {
       img->set_sprite(hub.UI_Sprite_Load(core::SPRITE_FILE::WEAPON_UI, card.UI_Img).path);

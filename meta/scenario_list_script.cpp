@@ -2,33 +2,26 @@
 
 #include "core/link_script.h"
 #include "core/popups.h"
+#include "core/scene_helpers.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 
 namespace meta {
 namespace {
 
-bool playable(STAGE_DIFFICULTY d) { return d >= STAGE_DIFFICULTY::EASY && d <= STAGE_DIFFICULTY::HELL; }
+using core::helpers::playable;
 
 constexpr int kFirstChapterKey = data::kScenarioStagesPerChapter;
 
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
-
-bool shown(const engine::Ref<engine::GameObject>& o) {
-  const engine::GameObject* g = o.get();
-  return g && g->active_self();
-}
+using core::helpers::show;
+using core::helpers::shown;
 
 glm::vec4 rgba(const std::array<int, 4>& c) {
   return {core::Link_Script::ColorResult(c[0]), core::Link_Script::ColorResult(c[1]), core::Link_Script::ColorResult(c[2]),
           core::Link_Script::ColorResult(c[3])};
 }
 
-engine::Ref<engine::GameObject> child(engine::GameObject& root, std::string_view name) {
-  return engine::Ref<engine::GameObject>(core::Panel_Child(root, name));
-}
+using core::helpers::child;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
@@ -11,11 +12,14 @@
 #include "engine/world.h"
 #include "meta/hp_recover_ui_script.h"
 #include "meta/mainmenu_script.h"
+#include "meta/shop_ui_common.h"
 #include "save/user_save_data_script.h"
 #include "services/analytics.h"
 
 namespace meta {
 namespace {
+
+using shop::kLevelKey;
 
 using save::USER_SAVE_DATA_Script;
 
@@ -36,24 +40,12 @@ constexpr const char* kBonusPopupPath = "1_MainMenu_Prefab/Bonus_Popup_Panel";
 constexpr int kStageTitleKey = 704;
 constexpr int kStarKeys[3] = {642, 643, 644};
 constexpr int kDifficultyKeys[4] = {680, 681, 682, 683};
-constexpr int kLevelKey = 30;
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
-const data::cData_CSVTable& tables() { return data::DataTables::instance().Data_CSVTable(); }
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
-
-engine::Ref<engine::GameObject> child(engine::GameObject& root, const std::string& name) {
-  return engine::Ref<engine::GameObject>(core::Panel_Child(root, name));
-}
-
-void set_sprite(const engine::Ref<engine::GameObject>& o, const core::Sprite& sprite) {
-  if (engine::GameObject* g = o.get()) {
-    if (auto* image = g->get_component<engine::ui::Image>()) image->set_sprite(sprite.path);
-  }
-}
+using core::helpers::record;
+using core::helpers::tables;
+using core::helpers::show;
+using core::helpers::child;
+using core::helpers::set_sprite;
 
 void set_image_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
   if (engine::GameObject* g = o.get()) {
@@ -61,18 +53,14 @@ void set_image_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
   }
 }
 
-void set_text_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
-  if (engine::GameObject* g = o.get()) {
-    if (auto* text = g->get_component<engine::ui::Text>()) text->color = c;
-  }
-}
+using core::helpers::set_text_color;
 
 glm::vec4 rgb(int r, int g, int b, int a = 255) {
   using core::Link_Script;
   return {Link_Script::ColorResult(r), Link_Script::ColorResult(g), Link_Script::ColorResult(b), Link_Script::ColorResult(a)};
 }
 
-bool playable(STAGE_DIFFICULTY d) { return d >= STAGE_DIFFICULTY::EASY && d <= STAGE_DIFFICULTY::HELL; }
+using core::helpers::playable;
 
 std::string plain_number(int v) { return core::Link_Script::String_Format(core::STRING_FORMAT::INTEGER_COMMA, v); }
 

@@ -13,6 +13,7 @@
 
 #include "core/link_script.h"
 #include "core/popups.h"
+#include "core/scene_helpers.h"
 #include "data/game_const.h"
 #include "engine/objects.h"
 #include "engine/ui.h"
@@ -20,30 +21,15 @@
 
 namespace meta::shop {
 
-inline save::SAVE_GAME_DATA& record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
-inline save::USER_SAVE_DATA_Script& store() { return save::USER_SAVE_DATA_Script::i(); }
+using core::helpers::child;
+using core::helpers::record;
+using core::helpers::set_sprite;
+using core::helpers::set_text_color;
+using core::helpers::show;
+using core::helpers::shown;
+using core::helpers::store;
 
-inline engine::Ref<engine::GameObject> child(engine::GameObject& root, std::string_view name) {
-  return engine::Ref<engine::GameObject>(core::Panel_Child(root, name));
-}
-inline void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
-inline bool shown(const engine::Ref<engine::GameObject>& o) {
-  engine::GameObject* g = o.get();
-  return g && g->active_self();
-}
 inline void set_text(const engine::Ref<engine::GameObject>& o, const std::string& s) { core::Show_Plain_Text(o.get(), s); }
-inline void set_text_color(const engine::Ref<engine::GameObject>& o, glm::vec4 c) {
-  if (engine::GameObject* g = o.get()) {
-    if (auto* t = g->get_component<engine::ui::Text>()) t->color = c;
-  }
-}
-inline void set_sprite(const engine::Ref<engine::GameObject>& o, const core::Sprite& sprite) {
-  if (engine::GameObject* g = o.get()) {
-    if (auto* image = g->get_component<engine::ui::Image>()) image->set_sprite(sprite.path);
-  }
-}
 inline engine::ui::Image* image_of(const engine::Ref<engine::GameObject>& o) {
   engine::GameObject* g = o.get();
   return g ? g->get_component<engine::ui::Image>() : nullptr;
@@ -51,6 +37,8 @@ inline engine::ui::Image* image_of(const engine::Ref<engine::GameObject>& o) {
 
 inline const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline const glm::vec4 kShortRed{1.0f, 0.3f, 0.28f, 1.0f};
+// The "Lv." label of a weapon's level.
+inline constexpr int kLevelKey = 30;
 // The label of a tab that is not the chosen one: RGB 122, 229, 160.
 inline const glm::vec4 kInactiveTab{122.0f / 255.0f, 229.0f / 255.0f, 160.0f / 255.0f, 1.0f};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/object_sibling_script.h"
+#include "core/scene_helpers.h"
 #include "data/data_tables.h"
 #include "data/stage_layout.h"
 #include "engine/log.h"
@@ -18,11 +19,8 @@ using data::STAGE_DIFFICULTY;
 using save::PASS_STATE;
 using save::USER_SAVE_DATA_Script;
 
-USER_SAVE_DATA_Script& store() { return USER_SAVE_DATA_Script::i(); }
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
+using core::helpers::store;
+using core::helpers::show;
 
 void colour(const engine::Ref<engine::GameObject>& o, int r, int g, int b) {
   engine::GameObject* go = o.get();

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/scene_helpers.h"
 #include "core/sound_manager.h"
 #include "data/data_tables.h"
 #include "engine/log.h"
@@ -22,12 +23,11 @@ using namespace shop;
 using save::WEAPON_BUY_STATE;
 using core::Link_Script;
 
-const data::cData_CSVTable& tables() { return data::DataTables::instance().Data_CSVTable(); }
+using core::helpers::tables;
 
 constexpr int kScenarioCapWeapon = 1000, kDefenseCapWeapon = 11;
 constexpr int kUnsoldScenarioRows = 2;  // the door gun and the prototype close the table
 constexpr int kNewWeaponKey = 649, kNewDefenseWeaponKey = 758, kUnlockKey = 639, kReceivedKey = 657;
-constexpr int kLevelKey = 30;
 constexpr int kWeaponClassKeys[] = {766, 767, 768, 769, 770, 771, 772};  // by WEAPON_TYPE
 constexpr float kGaugeRate = 10.0f;  // [Units: 1/s] share of the gap a bar closes per second
 

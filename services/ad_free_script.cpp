@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/object_sibling_script.h"
+#include "core/scene_helpers.h"
 #include "data/data_tables.h"
 #include "data/game_const.h"
 #include "engine/input.h"
@@ -18,11 +19,8 @@ namespace {
 
 using save::USER_SAVE_DATA_Script;
 
-save::SAVE_GAME_DATA& record() { return USER_SAVE_DATA_Script::i().Save_Game_Data; }
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->set_active(on);
-}
+using core::helpers::record;
+using core::helpers::show;
 
 const char* Tap_Event(core::AD_MAINMENU_OPEN_TAP tap) {
   switch (tap) {

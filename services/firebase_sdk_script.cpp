@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/link_script.h"
+#include "core/scene_helpers.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/prefs.h"
@@ -35,7 +36,7 @@ struct Fetch_State {
 
 namespace {
 
-save::SAVE_GAME_DATA& record() { return save::USER_SAVE_DATA_Script::i().Save_Game_Data; }
+using core::helpers::record;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);

@@ -38,10 +38,10 @@ constexpr float kFall_Land_Time = 2.0f;          // [Units: s] the landing befor
 constexpr float kBoard_Walk_Speed = 1.0f;        // [Units: m/s] on the car, at the player
 constexpr float kTurn_Rate_On_Car = 1.0f;        // [Units: 1/s]
 constexpr float kRush_Start_Distance = 7.0f;     // [Units: m] from the car's first end point
-constexpr float kRush_Charge_Speed = 3.0f;       // [Units: m/s]
+constexpr float kCar_Rush_Charge_Speed = 3.0f;   // [Units: m/s] a charger at the car (slower than on foot)
 constexpr float kRush_Strike_Distance = 1.0f;    // [Units: m]
 constexpr float kRush_Drift_Speed = 4.2f;        // [Units: m/s] falling back after a strike (0.07 a frame at 60 fps)
-constexpr float kRush_Recover_Time = 5.0f;       // [Units: s] falling back before it charges again
+constexpr float kCar_Rush_Recover_Time = 5.0f;   // [Units: s] falling back before it charges again
 constexpr float kExplosion_Sink = 100.0f;        // [Units: m] an exploded body leaves the view straight down
 constexpr int kRush_Walk_Variant = 102;          // chargers run with one fixed gait
 constexpr int kBoard_Walk_Variants = 12;
@@ -338,7 +338,7 @@ void ZOMBIE_Script::On_DEFENSE_RUSH_MOVE(const Frame& frame) {
       }
       break;
     case 1:
-      Move_Straight_Toward(glm::vec3(p0.x, pos.y, p0.z), kRush_Charge_Speed, dt);
+      Move_Straight_Toward(glm::vec3(p0.x, pos.y, p0.z), kCar_Rush_Charge_Speed, dt);
       if (Flat_Distance(object().world_position(), p0) <= kRush_Strike_Distance) {
         Zombie_Rush_Atk_Step = 2;
         Zombie_Rush_Time = 0.0f;
@@ -350,7 +350,7 @@ void ZOMBIE_Script::On_DEFENSE_RUSH_MOVE(const Frame& frame) {
     default:
       object().set_world_position(pos + glm::vec3(0.0f, 0.0f, 1.0f) * (kRush_Drift_Speed * dt));
       Zombie_Rush_Time += dt;
-      if (Zombie_Rush_Time >= kRush_Recover_Time) {
+      if (Zombie_Rush_Time >= kCar_Rush_Recover_Time) {
         Zombie_Rush_Atk_Step = 0;
         Zombie_Rush_Time = 0.0f;
         Animator_Play(ZOMBIE_ANI_INDEX::ANI_MOVE);
